@@ -1,0 +1,107 @@
+-- The data store's tables. Every number the application computes with is REAL, so a
+-- quotient such as srl/ckl is never an integer division. Dates are stored as text
+-- "yyyy-MM-dd", moments as "yyyy-MM-dd HH:mm:ss.zzz", so they sort as they read.
+
+CREATE TABLE Foodnurti (
+    foodid     TEXT,
+    foodname   TEXT,
+    dm         TEXT,
+    foodkind   TEXT,
+    foodish    REAL,
+    energy     REAL,
+    protein    REAL,
+    fat        REAL,
+    carbohydra REAL,
+    water      REAL,
+    vita       REAL,
+    vite       REAL,
+    vitb1      REAL,
+    vitb2      REAL,
+    vitc       REAL,
+    vitpp      REAL,
+    ca         REAL,
+    fe         REAL,
+    zn         REAL,
+    cu         REAL,
+    mg         REAL,
+    na         REAL,
+    se         REAL
+);
+-- The diet record, the analysis and the food card all find a food by its exact name.
+CREATE INDEX Foodnurti_foodname ON Foodnurti (foodname);
+CREATE INDEX Foodnurti_foodkind ON Foodnurti (foodkind);
+CREATE INDEX Foodnurti_foodid ON Foodnurti (foodid);
+
+CREATE TABLE foodkind (
+    foodkindid   TEXT PRIMARY KEY,
+    foodkindname TEXT
+);
+
+CREATE TABLE personinf (
+    name    TEXT,
+    age     REAL,
+    high    REAL,
+    csjd    TEXT,
+    hdsp    TEXT,
+    yltz    REAL,
+    yftz    REAL,
+    rmtz    REAL,
+    mcyjrq  TEXT,
+    ycq     TEXT,
+    yq_week INTEGER,
+    yq_jd   TEXT
+);
+
+CREATE TABLE lstzpj (
+    y        REAL,
+    csdate   TEXT,
+    week_add REAL,
+    week_dj  TEXT
+);
+
+-- yyname and unit are printed by the analysis reports; the application never writes them.
+CREATE TABLE lsyysfx (
+    id     INTEGER PRIMARY KEY,
+    yyname TEXT,
+    unit   TEXT,
+    srl    REAL,
+    ckl    REAL,
+    cz     REAL,
+    dris   REAL
+);
+
+-- yyname is the slice label of the energy-split chart.
+CREATE TABLE sdrn (
+    id     INTEGER PRIMARY KEY,
+    yyname TEXT,
+    value1 REAL
+);
+
+CREATE TABLE app_pj (
+    z_id     INTEGER,
+    range    TEXT,
+    content  TEXT,
+    rg_name  TEXT,
+    appraise TEXT
+);
+
+CREATE TABLE ts (
+    tsid INTEGER PRIMARY KEY
+);
+
+CREATE TABLE foodcheck (
+    foodid TEXT,
+    tc     INTEGER,
+    swname TEXT,
+    zl     REAL
+);
+CREATE INDEX foodcheck_tc ON foodcheck (tc);
+
+CREATE TABLE sps (
+    spname TEXT,
+    sptime TEXT,
+    foodid TEXT,
+    swname TEXT,
+    zl     REAL
+);
+CREATE INDEX sps_spname ON sps (spname);

@@ -1,0 +1,59 @@
+#include "gui/application.h"
+
+#include "common/config.h"
+#include "gui/error_guard.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/splash_window.h"
+#include "gui/theme.h"
+#include "store/error.h"
+
+#include <QDir>
+#include <QTimer>
+
+namespace gui {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const store::Error& e) {
+        showStoreError(nullptr, e);
+    } catch (const std::exception& e) {
+        showError(nullptr, e);
+    }
+    return false;
+}
+
+int run(Application& app, const StartOptions& options) {
+    theme::apply(app);
+    // Report projects and chart pictures are found in the current directory, which is
+    // the folder of the executable.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+
+    if (options.showSplash) {
+        auto* splash = new TForm5;
+        Form5 = splash;
+        const int result = splash->exec();
+        splash->hide();
+        Form5 = nullptr;
+        splash->deleteLater(); // freed once pending messages are handled
+        if (result != QDialog::Accepted)
+            return 0;
+    }
+
+    const common::Config config = common::Config::load();
+    QApplication::setApplicationDisplayName(config.value(common::Config::Key::ApplicationTitle));
+    QApplication::setApplicationName(config.value(common::Config::Key::ApplicationTitle));
+
+    TForm1 mainWindow(config);
+    Form1 = &mainWindow;
+    mainWindow.show();
+    if (options.quitWhenShown)
+        QTimer::singleShot(0, &app, [] { QApplication::exit(0); });
+    const int code = QApplication::exec();
+    Form1 = nullptr;
+    return code;
+}
+
+} // namespace gui

@@ -1,0 +1,100 @@
+#include "gui/message_box.h"
+
+#include <QGuiApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QQueue>
+#include <QtDebug>
+
+namespace gui {
+
+namespace {
+struct Recorder {
+    bool on = false;
+    QQueue<MessageBox::Answer> answers;
+    QList<MessageBox::Shown> shown;
+};
+
+Recorder& recorder() {
+    static Recorder r;
+    return r;
+}
+} // namespace
+
+MessageBox::Answer MessageBox::show(Kind kind, QWidget* parent, const QString& text, const QString& title) {
+    const QString caption = title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+    Recorder& r = recorder();
+    if (r.on) {
+        r.shown.append({kind, caption, text});
+        if (kind != Kind::Question)
+            return Answer::Yes;
+        if (r.answers.isEmpty()) {
+            qWarning("MessageBox: a question was asked with no answer set; answering No");
+            return Answer::No;
+        }
+        return r.answers.dequeue();
+    }
+
+    QMessageBox box(parent);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (kind) {
+    case Kind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Kind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Kind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Kind::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    if (kind == Kind::Question) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    }
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+void MessageBox::information(QWidget* parent, const QString& text, const QString& title) {
+    show(Kind::Information, parent, text, title);
+}
+
+void MessageBox::warning(QWidget* parent, const QString& text, const QString& title) {
+    show(Kind::Warning, parent, text, title);
+}
+
+void MessageBox::error(QWidget* parent, const QString& text, const QString& title) {
+    show(Kind::Error, parent, text, title);
+}
+
+MessageBox::Answer MessageBox::question(QWidget* parent, const QString& text, const QString& title) {
+    return show(Kind::Question, parent, text, title.isEmpty() ? QStringLiteral("确认") : title);
+}
+
+void MessageBox::setRecording(bool on) { recorder().on = on; }
+bool MessageBox::isRecording() { return recorder().on; }
+void MessageBox::setNextAnswer(Answer answer) { recorder().answers.enqueue(answer); }
+const QList<MessageBox::Shown>& MessageBox::shown() { return recorder().shown; }
+
+QStringList MessageBox::shownTexts() {
+    QStringList texts;
+    for (const Shown& s : recorder().shown)
+        texts << s.text;
+    return texts;
+}
+
+void MessageBox::clearRecord() {
+    recorder().shown.clear();
+    recorder().answers.clear();
+}
+
+} // namespace gui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace gui {
+
+// Every message and question of the application goes through here. Tests switch on
+// recording: then nothing is shown, each box is recorded, and a question takes the
+// answer given beforehand with setNextAnswer().
+class MessageBox {
+public:
+    enum class Kind { Information, Warning, Error, Question };
+    enum class Answer { Yes, No };
+
+    struct Shown {
+        Kind kind;
+        QString title;
+        QString text;
+    };
+
+    // The title defaults to the application title.
+    static void information(QWidget* parent, const QString& text, const QString& title = {});
+    static void warning(QWidget* parent, const QString& text, const QString& title = {});
+    static void error(QWidget* parent, const QString& text, const QString& title = {});
+    // Yes and No; No is the default button, so Enter does not delete by accident.
+    static Answer question(QWidget* parent, const QString& text, const QString& title = {});
+
+    // ---- test seam ----
+    static void setRecording(bool on);
+    static bool isRecording();
+    static void setNextAnswer(Answer answer); // queued; used in order
+    static const QList<Shown>& shown();
+    static QStringList shownTexts();
+    static void clearRecord();
+
+private:
+    static Answer show(Kind kind, QWidget* parent, const QString& text, const QString& title);
+};
+
+} // namespace gui

@@ -1,0 +1,128 @@
+#include "gui/shell/main_window.h"
+
+#include "common/paths.h"
+#include "gui/error_guard.h"
+#include "gui/shell/about_window.h"
+#include "gui/theme.h"
+#include "gui/widgets/image_button.h"
+#include "gui/widgets/picture.h"
+#include "gui/window_opener.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+std::function<void()>& processEnd() {
+    static std::function<void()> end = [] { QApplication::exit(0); };
+    return end;
+}
+
+struct ButtonPlace {
+    const char* name;
+    const char* label;
+    int left, top, width, height;
+    int hoverTop, restTop;
+};
+
+// Positions, sizes and tops as the window has always had them. Image12 and Image13 go
+// back to 344 and 469, not to where they first stand.
+constexpr ButtonPlace kButtons[] = {
+    {"Image8", "个人信息 体格评价", 73, 161, 182, 82, 158, 161},
+    {"Image9", "食谱信息管理", 332, 165, 213, 43, 162, 165},
+    {"Image10", "食物成分管理", 204, 253, 217, 43, 250, 253},
+    {"Image11", "推荐食谱", 72, 344, 144, 42, 341, 344},
+    {"Image12", "系统信息", 379, 343, 144, 41, 341, 344},
+    {"Image13", "退出", 660, 471, 104, 54, 466, 469},
+};
+
+void drawMainBackground(QPainter& p, const QRect& r) {
+    using namespace gui::theme;
+    p.setPen(kRose);
+    p.setFont(font(34, true));
+    p.drawText(QRect(60, 36, r.width() - 120, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Nurelle"));
+    p.setFont(font(20));
+    p.setPen(kText);
+    p.drawText(QRect(60, 86, r.width() - 120, 34), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("育龄 · 孕期 · 哺乳期妇女膳食营养分析"));
+    p.setPen(QPen(kRoseLight, 2));
+    p.drawLine(60, 128, r.width() - 60, 128);
+
+    // Soft circles on the right, the calm mark of the program.
+    p.setPen(Qt::NoPen);
+    QColor mint = kMint;
+    mint.setAlpha(40);
+    QColor rose = kRoseLight;
+    rose.setAlpha(45);
+    p.setBrush(rose);
+    p.drawEllipse(QPointF(700, 250), 110, 110);
+    p.setBrush(mint);
+    p.drawEllipse(QPointF(620, 330), 80, 80);
+
+    p.setPen(kText);
+    p.setFont(font(12));
+    p.drawText(QRect(60, r.height() - 40, 520, 24), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("食物成分数据：中国食物成分表 标准版 第6版"));
+}
+
+} // namespace
+
+TForm1::TForm1(const common::Config& config, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint),
+      ADOConnection1(common::storePath(), config.value(common::Config::Key::StorePassword)), config_(config) {
+    // FormCreate
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(config_.value(common::Config::Key::MainCaption));
+    setFixedSize(843, 530);
+
+    Image1 = new gui::Picture(this, drawMainBackground);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+
+    QList<gui::ImageButton*> buttons;
+    for (const ButtonPlace& b : kButtons) {
+        auto* button = new gui::ImageButton(QString::fromUtf8(b.label), this);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->place(b.left, b.top, b.width, b.height);
+        button->setHoverTops(b.hoverTop, b.restTop);
+        buttons << button;
+    }
+    Image8 = buttons[0];
+    Image9 = buttons[1];
+    Image10 = buttons[2];
+    Image11 = buttons[3];
+    Image12 = buttons[4];
+    Image13 = buttons[5];
+    Image1->restoresOnMouseMove(buttons);
+
+    gui::connectGuarded(Image8, &gui::ImageButton::clicked, this, &TForm1::Image8Click);
+    gui::connectGuarded(Image9, &gui::ImageButton::clicked, this, &TForm1::Image9Click);
+    gui::connectGuarded(Image10, &gui::ImageButton::clicked, this, &TForm1::Image10Click);
+    gui::connectGuarded(Image11, &gui::ImageButton::clicked, this, &TForm1::Image11Click);
+    gui::connectGuarded(Image12, &gui::ImageButton::clicked, this, &TForm1::Image12Click);
+    gui::connectGuarded(Image13, &gui::ImageButton::clicked, this, &TForm1::Image13Click);
+}
+
+// The profile, diet record, food maintenance and recommended recipe windows are not
+// part of this build yet; their buttons are in place and do nothing.
+void TForm1::Image8Click() {}
+void TForm1::Image9Click() {}
+void TForm1::Image10Click() {}
+void TForm1::Image11Click() {}
+
+void TForm1::Image12Click() { gui::openModal(Form9, this, config_); }
+
+void TForm1::Image13Click() { close(); }
+
+void TForm1::setProcessEnd(std::function<void()> end) { processEnd() = std::move(end); }
+
+void TForm1::FormCloseQuery() { processEnd()(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    FormCloseQuery();
+}

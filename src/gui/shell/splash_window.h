@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QTimer;
+
+namespace gui {
+class Picture;
+}
+
+// The splash: a borderless picture shown for 2800 ms, or until it is clicked.
+class TForm5 : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kShowMs = 2800;
+
+    explicit TForm5(QWidget* parent = nullptr);
+
+    gui::Picture* Image1;
+    QTimer* Timer1;
+
+    void Timer1Timer();
+    void Image1Click();
+
+private:
+    void finish();
+};
+
+extern TForm5* Form5;

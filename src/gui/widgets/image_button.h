@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+namespace gui {
+
+// A picture used as a push button: a rounded rose gradient with its label drawn in it.
+// A click (press and release on it) emits clicked(). Moving the mouse over it raises it
+// to its hover top; only the window's background picture puts it back (restore()):
+// there is deliberately no mouse-leave handling.
+class ImageButton : public QWidget {
+    Q_OBJECT
+public:
+    ImageButton(const QString& label, QWidget* parent);
+
+    const QString& label() const { return label_; }
+
+    // Places the button with its left, top, width and height, and the tops it takes
+    // when hovered and when put back. A button without hover keeps its place.
+    void place(int left, int top, int width, int height);
+    void setHoverTops(int hoverTop, int restTop);
+
+    void raiseToHover();
+    void restore();
+    bool isRaised() const { return raised_; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString label_;
+    bool hasHover_ = false;
+    int hoverTop_ = 0;
+    int restTop_ = 0;
+    bool raised_ = false;
+    bool pressed_ = false;
+};
+
+} // namespace gui

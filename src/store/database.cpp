@@ -1,0 +1,123 @@
+#include "store/database.h"
+
+#include "store/error.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace store {
+
+Database::Database(const QString& path, const QString& password, Mode mode)
+    : path_(path), password_(password.toUtf8()), mode_(mode) {}
+
+Database::~Database() { close(); }
+
+void Database::open() {
+    if (db_)
+        return;
+    const QFileInfo info(path_);
+    if (mode_ == Mode::OpenExisting && (!info.exists() || !info.isFile()))
+        throw Error(Error::Kind::Missing, SQLITE_CANTOPEN, QStringLiteral("unable to open database file: %1").arg(path_));
+
+    sqlite3* db = nullptr;
+    // No SQLITE_OPEN_CREATE: a missing file must stay missing.
+    const int flags = SQLITE_OPEN_READWRITE | (mode_ == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db, flags, nullptr);
+    auto fail = [&](int code) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+        sqlite3_close(db);
+        throw Error(Error::kindOf(code), code, message);
+    };
+    if (rc != SQLITE_OK)
+        fail(rc);
+    rc = sqlite3_key(db, password_.constData(), static_cast<int>(password_.size()));
+    if (rc != SQLITE_OK)
+        fail(rc);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // The key is only checked when a page is read: read the schema now, so that a
+    // wrong password or a damaged file is reported here and the handle is not kept.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    db_ = db;
+}
+
+void Database::close() {
+    if (!db_)
+        return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    transactionDepth_ = 0;
+}
+
+sqlite3* Database::handle() {
+    open();
+    return db_;
+}
+
+void Database::raise(int code) const {
+    const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
+    throw Error(Error::kindOf(code), code, message);
+}
+
+void Database::exec(const QString& sql) {
+    char* errorText = nullptr;
+    const int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &errorText);
+    if (rc != SQLITE_OK) {
+        const QString message = errorText ? QString::fromUtf8(errorText) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(errorText);
+        throw Error(Error::kindOf(rc), rc, message);
+    }
+}
+
+// The outermost level takes the write lock at once (IMMEDIATE), so two programs
+// writing the same store wait for each other instead of failing halfway; inner levels
+// are savepoints.
+void Database::begin() {
+    exec(transactionDepth_ == 0 ? QStringLiteral("BEGIN IMMEDIATE;")
+                                : QStringLiteral("SAVEPOINT level%1;").arg(transactionDepth_));
+    ++transactionDepth_;
+}
+
+void Database::commit() {
+    if (transactionDepth_ == 0)
+        throw Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("commit without a transaction"));
+    --transactionDepth_;
+    try {
+        exec(transactionDepth_ == 0 ? QStringLiteral("COMMIT;")
+                                    : QStringLiteral("RELEASE level%1;").arg(transactionDepth_));
+    } catch (const Error&) {
+        // A commit that fails (the lock was not had in time) must not leave the
+        // transaction open behind the caller's back: undo it and report.
+        ++transactionDepth_;
+        rollback();
+        throw;
+    }
+}
+
+void Database::rollback() {
+    if (transactionDepth_ == 0 || !db_)
+        return;
+    --transactionDepth_;
+    if (transactionDepth_ == 0)
+        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    else
+        sqlite3_exec(db_,
+                     QStringLiteral("ROLLBACK TO level%1; RELEASE level%1;").arg(transactionDepth_).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
+}
+
+Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+
+Transaction::~Transaction() {
+    if (!done_)
+        db_.rollback();
+}
+
+void Transaction::commit() {
+    done_ = true;
+    db_.commit();
+}
+
+} // namespace store

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace store {
+
+// The one connection to the encrypted data store. It is set up with the file and the
+// password but opens only when the first statement needs it, so a missing or damaged
+// file is reported by the first window that reads data, not at start-up. It never
+// creates a file: the store is delivered filled.
+class Database {
+public:
+    // How long a writer waits for another program's lock before it gives up.
+    static constexpr int kBusyTimeoutMs = 5000;
+
+    enum class Mode { OpenExisting, CreateIfMissing };
+
+    // CreateIfMissing is for the build tool that makes the store; the application
+    // only ever opens an existing one.
+    Database(const QString& path, const QString& password, Mode mode = Mode::OpenExisting);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const { return path_; }
+    bool isOpen() const { return db_ != nullptr; }
+
+    // Opens the connection if it is not open yet; throws store::Error.
+    void open();
+    void close();
+
+    // The open handle, opening it first if needed.
+    sqlite3* handle();
+
+    // Runs a script of constant statements (no parameters).
+    void exec(const QString& sql);
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return transactionDepth_ > 0; }
+
+    // Throws the store's error for a failed call on this connection.
+    [[noreturn]] void raise(int code) const;
+
+private:
+    QString path_;
+    QByteArray password_;
+    Mode mode_;
+    sqlite3* db_ = nullptr;
+    int transactionDepth_ = 0;
+};
+
+// Runs several writes as one: commits in commit(), rolls back when it goes out of scope
+// uncommitted, so a failure leaves nothing half-written.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+} // namespace store

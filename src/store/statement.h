@@ -1,0 +1,45 @@
+#pragma once
+
+// Internal to the store: one prepared statement, owned.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace store {
+
+class Database;
+
+class Statement {
+public:
+    // Prepares the first statement of `sql` starting at `offset` (bytes of the UTF-8
+    // text); `tail` receives where the next one starts. An empty statement (only
+    // blanks or comments) leaves isNull() true.
+    Statement(Database& db, const QByteArray& sql, int offset, int* tail);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool isNull() const { return stmt_ == nullptr; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+    void bind(int index, const QVariant& value);
+    // Binds every parameter of the statement by name from `params` (lower-case names
+    // without ':'); a parameter without a value is an error, not a silent NULL.
+    void bindAll(const QHash<QString, QVariant>& params);
+
+    // Steps once: true when a row is ready, false when done; throws on failure.
+    bool step();
+    int columnCount() const { return sqlite3_column_count(stmt_); }
+    QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+    QVariant column(int i) const;
+
+private:
+    Database& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+} // namespace store
