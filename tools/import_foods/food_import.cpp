@@ -554,6 +554,18 @@ QString tidyName(const QString& name) {
     return tidy;
 }
 
+namespace {
+
+// "桂圆（干）" + 福建 reads best as "桂圆（干，福建）"; a name without a closing bracket
+// gets one of its own: "香米（泰国）".
+QString withOrigin(const QString& name, const QString& origin) {
+    if (name.endsWith(u'）') && name.contains(u'（'))
+        return name.chopped(1) + u'，' + origin + u'）';
+    return name + u'（' + origin + u'）';
+}
+
+} // namespace
+
 void disambiguateNames(QList<Food>& foods, Report& report) {
     QHash<QString, QList<int>> byName;
     for (int i = 0; i < foods.size(); ++i)
@@ -576,12 +588,13 @@ void disambiguateNames(QList<Food>& foods, Report& report) {
         QList<int> unresolved;
         for (int member : group) {
             const QString& remark = foods[member].remark;
-            const QString candidate = base + QStringLiteral("（%1）").arg(remark);
+            const QString candidate = withOrigin(base, remark);
             if (!remark.isEmpty() && remarkCount.value(remark) == 1 && !taken.contains(candidate)) {
                 report.renamed << Note{foods[member].sourceCode, foods[member].sourceName, "foodname", base,
                                        candidate,
                                        QStringLiteral("name repeated %1 times; origin from the remark").arg(group.size())};
                 foods[member].foodname = candidate;
+                foods[member].dm = common::pinyinInitials(candidate);
                 taken.insert(candidate);
             } else {
                 unresolved << member;
@@ -601,6 +614,7 @@ void disambiguateNames(QList<Food>& foods, Report& report) {
                                                   "order")
                                        .arg(group.size())};
             foods[member].foodname = candidate;
+                foods[member].dm = common::pinyinInitials(candidate);
             taken.insert(candidate);
         }
     }

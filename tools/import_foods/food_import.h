@@ -155,7 +155,8 @@ std::optional<double> retinolEquivalents(const ParsedValue& retinol, const Parse
 QString tidyName(const QString& name);
 
 // Makes every foodname distinct: a repeated name gets its origin from the remark,
-// "栗子[板栗]（河北迁西）", or else a number, "黄豆芽（2）". Foods are in code order.
+// "栗子[板栗]（河北迁西）", "桂圆（干，福建）", or else a number, "黄豆芽（2）": the first
+// of those without a distinct origin, in code order, keeps the plain name.
 void disambiguateNames(QList<Food>& foods, Report& report);
 
 // Sorts the foods by source code and numbers them within their kind: "01001", "01002"...

@@ -1,0 +1,203 @@
+// The delivered food table, its kinds and the appraisal texts, as committed under data/:
+// what the diet record, the food windows and the analysis rely on.
+
+#include <QtTest>
+
+#include <QRegularExpression>
+
+namespace {
+
+struct Table {
+    QStringList columns;
+    QList<QHash<QString, QString>> rows;
+};
+
+QString unescape(const QString& cell) {
+    QString out;
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        if (cell[i] == u'\\' && i + 1 < cell.size()) {
+            const QChar next = cell[++i];
+            out += next == u't' ? QChar(u'\t') : next == u'n' ? QChar(u'\n') : next;
+        } else {
+            out += cell[i];
+        }
+    }
+    return out;
+}
+
+// Reads data/<name>.tsv the way the store builder does; fails the test on a malformed line.
+Table readTable(const QString& name) {
+    Table table;
+    const QString dir = qEnvironmentVariable("NURELLE_SOURCE_DIR");
+    if (dir.isEmpty())
+        qFatal("NURELLE_SOURCE_DIR is not set");
+    QFile file(dir + "/data/" + name + ".tsv");
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        qFatal("%s starts with a byte order mark", qPrintable(file.fileName()));
+    if (!bytes.endsWith('\n') || bytes.contains('\r'))
+        qFatal("%s: lines must end with \\n only", qPrintable(file.fileName()));
+    QStringList lines = QString::fromUtf8(bytes).split('\n');
+    lines.removeLast();
+    table.columns = lines.takeFirst().split('\t');
+    for (const QString& line : lines) {
+        const QStringList cells = line.split('\t');
+        if (cells.size() != table.columns.size())
+            qFatal("%s: a row with %d cells: %s", qPrintable(name), int(cells.size()), qPrintable(line));
+        QHash<QString, QString> row;
+        for (int c = 0; c < cells.size(); ++c)
+            row.insert(table.columns[c], unescape(cells[c]));
+        table.rows << row;
+    }
+    return table;
+}
+
+const QStringList kNumericColumns = {"foodish", "energy", "protein", "fat", "carbohydra", "water", "vita",
+                                     "vite",    "vitb1",  "vitb2",   "vitc", "vitpp",      "ca",    "fe",
+                                     "zn",      "cu",     "mg",      "na",   "se"};
+
+} // namespace
+
+class TestDeliveredFoods : public QObject {
+    Q_OBJECT
+
+    Table foods;
+    Table kinds;
+    Table appraisals;
+
+private slots:
+    void initTestCase() {
+        foods = readTable("foodnurti");
+        kinds = readTable("foodkind");
+        appraisals = readTable("app_pj");
+    }
+
+    void hasTheTableColumns() {
+        QCOMPARE(foods.columns, QStringList({"foodid", "foodname", "dm", "foodkind"}) + kNumericColumns);
+        QCOMPARE(kinds.columns, QStringList({"foodkindid", "foodkindname"}));
+        QCOMPARE(appraisals.columns, QStringList({"z_id", "range", "content", "rg_name", "appraise"}));
+    }
+
+    void holdsTheWholeTable() {
+        QVERIFY2(foods.rows.size() >= 1800, qPrintable(QString::number(foods.rows.size())));
+    }
+
+    // The food maintenance window accepts a number of 5 characters whose first two digits
+    // are at most 28, and the kind filters find a food by its foodkind.
+    void numbersFoodsByKind() {
+        QSet<QString> kindIds;
+        for (const auto& kind : kinds.rows) {
+            QVERIFY(!kind["foodkindname"].isEmpty());
+            kindIds.insert(kind["foodkindid"]);
+        }
+        static const QRegularExpression form("^\\d{5}$");
+        QSet<QString> ids;
+        for (const auto& food : foods.rows) {
+            const QString id = food["foodid"];
+            QVERIFY2(form.match(id).hasMatch(), qPrintable(id));
+            QVERIFY2(!ids.contains(id), qPrintable("repeated foodid " + id));
+            ids.insert(id);
+            QCOMPARE(id.left(2), food["foodkind"]);
+            QVERIFY2(id.left(2).toInt() <= 28, qPrintable(id));
+            QVERIFY2(kindIds.contains(food["foodkind"]), qPrintable(id));
+        }
+    }
+
+    void listsOnlyKindsThatHaveFoods() {
+        QSet<QString> used;
+        for (const auto& food : foods.rows)
+            used.insert(food["foodkind"]);
+        QCOMPARE(kinds.rows.size(), used.size());
+    }
+
+    // The diet record, the analysis and the food card find a food by its exact name.
+    void namesAreUniqueAndTidy() {
+        QSet<QString> names;
+        for (const auto& food : foods.rows) {
+            const QString name = food["foodname"];
+            QVERIFY(!name.isEmpty());
+            QVERIFY2(!names.contains(name), qPrintable("repeated name " + name));
+            names.insert(name);
+            QVERIFY2(name == name.trimmed() && !name.contains("  "), qPrintable(name));
+            QVERIFY2(!name.contains('(') && !name.contains(')'), qPrintable(name));
+        }
+    }
+
+    void everyChineseNameHasAShortCode() {
+        static const QRegularExpression han("\\p{Han}");
+        static const QRegularExpression code("^[A-Z0-9]+$");
+        for (const auto& food : foods.rows) {
+            if (!han.match(food["foodname"]).hasMatch())
+                continue;
+            QVERIFY2(code.match(food["dm"]).hasMatch(), qPrintable(food["foodname"] + " -> " + food["dm"]));
+        }
+    }
+
+    void valuesArePlainNumbersOrNull() {
+        static const QRegularExpression plain("^\\d+(\\.\\d+)?$");
+        for (const auto& food : foods.rows) {
+            for (const QString& column : kNumericColumns) {
+                const QString value = food[column];
+                QVERIFY2(value.isEmpty() || plain.match(value).hasMatch(),
+                         qPrintable(food["foodid"] + " " + column + " = " + value));
+            }
+            for (const char* column : {"protein", "fat", "carbohydra", "water", "foodish"})
+                QVERIFY2(food[column].isEmpty() || food[column].toDouble() <= 100,
+                         qPrintable(food["foodid"] + " " + column));
+        }
+    }
+
+    // Stated energy against 4/9/4 kcal per gram. The importer also counts fibre at 2 kcal/g,
+    // which the delivered table does not carry, so this is the stricter form of its check.
+    void energyAgreesWithTheMacronutrients() {
+        int applicable = 0;
+        int passed = 0;
+        for (const auto& food : foods.rows) {
+            const QStringList keys = {"energy", "protein", "fat", "carbohydra"};
+            if (std::any_of(keys.begin(), keys.end(), [&](const QString& k) { return food[k].isEmpty(); }))
+                continue;
+            ++applicable;
+            const double stated = food["energy"].toDouble();
+            const double computed =
+                4 * food["protein"].toDouble() + 9 * food["fat"].toDouble() + 4 * food["carbohydra"].toDouble();
+            if (stated > 0 ? std::abs(stated - computed) <= 0.15 * stated : computed <= 1)
+                ++passed;
+        }
+        QVERIFY(applicable >= 1700);
+        QVERIFY2(passed >= 0.9 * applicable, qPrintable(QStringLiteral("%1 of %2").arg(passed).arg(applicable)));
+    }
+
+    void knownFoodsCarryTheirValues() {
+        // Spot checks against the printed tables, through the whole import path.
+        QHash<QString, QHash<QString, QString>> byName;
+        for (const auto& food : foods.rows)
+            byName.insert(food["foodname"], food);
+        QVERIFY(byName.contains("稻米（代表值）"));
+        QCOMPARE(byName["稻米（代表值）"]["energy"], QString("346"));
+        QCOMPARE(byName["稻米（代表值）"]["dm"], QString("DMDBZ"));
+        QCOMPARE(byName["稻米（代表值）"]["foodid"].left(2), QString("01"));
+        // 豆角（鲜，白）: RE = 0 + 580 / 6, not the source's RAE of 48.
+        QCOMPARE(byName["豆角（鲜，白）"]["vita"], QString("96.67"));
+    }
+
+    void appraisesEveryNutrientBothWays() {
+        QHash<QString, QString> texts;
+        for (const auto& row : appraisals.rows) {
+            QVERIFY(!row["content"].isEmpty());
+            QVERIFY(!row["rg_name"].isEmpty());
+            texts[row["z_id"] + row["range"]] += row["appraise"];
+        }
+        for (int id = 1; id <= 14; ++id) {
+            for (const QString range : {"<90", ">110"}) {
+                const QString text = texts.value(QString::number(id) + range);
+                QVERIFY2(text.count(u'。') >= 2 && text.size() >= 60,
+                         qPrintable(QStringLiteral("nutrient %1, %2: \"%3\"").arg(id).arg(range, text)));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeliveredFoods)
+#include "test_delivered_foods.moc"
