@@ -20,6 +20,11 @@ void Database::open() {
     if (mode_ == Mode::OpenExisting && (!info.exists() || !info.isFile()))
         throw Error(Error::Kind::Missing, SQLITE_CANTOPEN, QStringLiteral("unable to open database file: %1").arg(path_));
 
+    // SQLite takes an empty file for a new, empty database and would start writing one
+    // into it; for the application that is no data store at all.
+    if (mode_ == Mode::OpenExisting && info.size() == 0)
+        throw Error(Error::Kind::NotADatabase, SQLITE_NOTADB, QStringLiteral("the file is empty: %1").arg(path_));
+
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file must stay missing.
     const int flags = SQLITE_OPEN_READWRITE | (mode_ == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);

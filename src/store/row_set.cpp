@@ -141,12 +141,15 @@ void RowSet::ensureChanging(const char* what) const {
 void RowSet::append() {
     if (state_ == State::Inactive)
         throw Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("table %1 is not open").arg(table_));
+    // An entry belongs to a day: without a master row there is nothing to attach it to.
+    if (master_ && (!master_->isActive() || master_->isEmpty()))
+        throw Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("no %1 row to add %2 rows to").arg(master_->table(), table_));
     if (state_ != State::Browse)
         post();
     pending_ = QVector<QVariant>(rows_.columns().size());
     touched_ = QVector<bool>(rows_.columns().size(), false);
     setState(State::Insert);
-    if (master_ && master_->isActive() && !master_->isEmpty())
+    if (master_)
         setField(detailField_, master_->field(masterField_).variant());
 }
 

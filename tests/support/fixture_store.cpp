@@ -18,6 +18,8 @@ QString sourcePath(const QString& relative) {
 QString fixtureStorePath() { return qEnvironmentVariable("NURELLE_FIXTURE_STORE"); }
 
 FixtureStore::FixtureStore() {
+    if (fixtureStorePath().isEmpty())
+        qFatal("NURELLE_FIXTURE_STORE is not set: run the tests through ctest");
     if (!dir_.isValid())
         return;
     const QString target = path();

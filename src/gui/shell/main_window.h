@@ -47,7 +47,7 @@ protected:
 private:
     void FormCloseQuery();
 
-    const common::Config& config_;
+    common::Config config_;
 };
 
 extern TForm1* Form1;

@@ -1,0 +1,299 @@
+#include "fixture_store.h"
+
+#include "common/paths.h"
+#include "gui/error_guard.h"
+#include "gui/message_box.h"
+#include "gui/shell/about_window.h"
+#include "gui/shell/activity_level_window.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/splash_window.h"
+#include "gui/theme.h"
+#include "gui/widgets/image_button.h"
+#include "gui/widgets/picture.h"
+#include "gui/window_opener.h"
+#include "store/error.h"
+#include "store/query.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+using gui::ImageButton;
+using gui::MessageBox;
+using testsupport::FixtureStore;
+
+namespace {
+void moveOver(QWidget* widget) {
+    QTest::mouseMove(widget, widget->rect().center());
+    // Offscreen, a synthetic move reaches the widget only through an event.
+    QMouseEvent move(QEvent::MouseMove, QPointF(widget->rect().center()), widget->mapToGlobal(QPointF(widget->rect().center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+// Records each window that the modal helper would show, then closes it.
+struct ModalRecorder {
+    QStringList opened;
+    std::function<void(QDialog*)> inspect;
+    ModalRecorder() {
+        gui::setModalHook([this](QDialog* window) {
+            opened << QString::fromLatin1(window->metaObject()->className());
+            if (inspect)
+                inspect(window);
+            return int(QDialog::Accepted);
+        });
+    }
+    ~ModalRecorder() { gui::setModalHook({}); }
+};
+
+void writeSettings(const QString& dir, const QByteArray& text) {
+    QFile f(QDir(dir).filePath(QStringLiteral("nurelle.ini")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+} // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void mainWindowCaptionAndSize();
+    void buttonsStandAndHover_data();
+    void buttonsStandAndHover();
+    void systemInfoOpensAboutWindow();
+    void otherButtonsOpenNothingYet();
+    void exitAndSystemCloseEndTheProcess();
+    void aboutWindowClosesWithItsButton();
+    void activityWindowCloses_data();
+    void activityWindowCloses();
+    void splashEndsOnClickOrTimer();
+    void unreadableStoreShowsErrorAndGoesOn_data();
+    void unreadableStoreShowsErrorAndGoesOn();
+    void chineseFont();
+};
+
+void TestShell::initTestCase() {
+    gui::theme::apply(*qApp);
+    MessageBox::setRecording(true);
+}
+
+void TestShell::init() { MessageBox::clearRecord(); }
+
+void TestShell::mainWindowCaptionAndSize() {
+    FixtureStore fixture;
+    TForm1 w(common::Config::load());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Nurelle2.5V-K.7m友情版"));
+    QCOMPARE(w.size(), QSize(843, 530));
+    QCOMPARE(w.ADOConnection1.path(), fixture.path());
+    QVERIFY(!w.ADOConnection1.isOpen()); // opens on the first statement, not at start-up
+}
+
+void TestShell::buttonsStandAndHover_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<int>("hoverTop");
+    QTest::addColumn<int>("restTop");
+    QTest::newRow("Image8") << "Image8" << "个人信息 体格评价" << QRect(73, 161, 182, 82) << 158 << 161;
+    QTest::newRow("Image9") << "Image9" << "食谱信息管理" << QRect(332, 165, 213, 43) << 162 << 165;
+    QTest::newRow("Image10") << "Image10" << "食物成分管理" << QRect(204, 253, 217, 43) << 250 << 253;
+    QTest::newRow("Image11") << "Image11" << "推荐食谱" << QRect(72, 344, 144, 42) << 341 << 344;
+    QTest::newRow("Image12 rests one lower") << "Image12" << "系统信息" << QRect(379, 343, 144, 41) << 341 << 344;
+    QTest::newRow("Image13 rests two higher") << "Image13" << "退出" << QRect(660, 471, 104, 54) << 466 << 469;
+}
+
+void TestShell::buttonsStandAndHover() {
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(QRect, place);
+    QFETCH(int, hoverTop);
+    QFETCH(int, restTop);
+    FixtureStore fixture;
+    TForm1 w(common::Config::load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* button = w.findChild<ImageButton*>(name);
+    QVERIFY(button);
+    QCOMPARE(button->label(), label);
+    QCOMPARE(button->geometry(), place);
+
+    moveOver(button);
+    QCOMPARE(button->y(), hoverTop);
+    QCOMPARE(button->x(), place.left());
+    // Leaving the button alone does not lower it: only the background does.
+    moveOver(w.findChild<ImageButton*>(name == QLatin1String("Image8") ? QStringLiteral("Image9")
+                                                                        : QStringLiteral("Image8")));
+    QCOMPARE(button->y(), hoverTop);
+    moveOver(w.Image1);
+    QCOMPARE(button->y(), restTop);
+    QCOMPARE(button->height(), place.height());
+}
+
+void TestShell::systemInfoOpensAboutWindow() {
+    FixtureStore fixture;
+    writeSettings(fixture.dir(), "[Nurelle]\nWebAddress=nurelle.example\nTelephone=010-8888\n");
+    TForm1 w(common::Config::load());
+    ModalRecorder modal;
+    QString caption, label1, label2;
+    bool instanceSet = false;
+    modal.inspect = [&](QDialog* window) {
+        instanceSet = Form9 == window;
+        caption = window->windowTitle();
+        label1 = window->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+        label2 = window->findChild<QLabel*>(QStringLiteral("Label2"))->text();
+    };
+    QTest::mouseClick(w.Image12, Qt::LeftButton);
+    QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm9")});
+    QVERIFY(instanceSet);
+    QCOMPARE(Form9, nullptr); // freed after it closes
+    QCOMPARE(caption, QStringLiteral("网址：nurelle.example 电话：010-8888"));
+    QCOMPARE(label1, QStringLiteral("网址：nurelle.example"));
+    QCOMPARE(label2, QStringLiteral("电话：010-8888"));
+}
+
+void TestShell::otherButtonsOpenNothingYet() {
+    FixtureStore fixture;
+    TForm1 w(common::Config::load());
+    ModalRecorder modal;
+    for (ImageButton* b : {w.Image8, w.Image9, w.Image10, w.Image11})
+        QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(modal.opened.isEmpty());
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestShell::exitAndSystemCloseEndTheProcess() {
+    FixtureStore fixture;
+    int ends = 0;
+    TForm1::setProcessEnd([&] { ++ends; });
+    {
+        TForm1 w(common::Config::load());
+        w.show();
+        QTest::mouseClick(w.Image13, Qt::LeftButton);
+        QCOMPARE(ends, 1);
+        QVERIFY(!w.isVisible());
+    }
+    {
+        TForm1 w(common::Config::load());
+        w.show();
+        w.close(); // the title bar's close button and the system menu come here
+        QCOMPARE(ends, 2);
+    }
+    TForm1::setProcessEnd([] { QApplication::exit(0); });
+}
+
+void TestShell::aboutWindowClosesWithItsButton() {
+    FixtureStore fixture;
+    TForm9 about(nullptr, common::Config::load());
+    QCOMPARE(about.size(), QSize(342, 260));
+    QCOMPARE(about.Label1->geometry(), QRect(34, 214, 159, 16));
+    QCOMPARE(about.Label2->geometry(), QRect(34, 230, 159, 16));
+    QCOMPARE(about.Image2->y(), 209);
+    about.show();
+    moveOver(about.Image2);
+    QCOMPARE(about.Image2->y(), 206);
+    moveOver(about.Image1);
+    QCOMPARE(about.Image2->y(), 209);
+    QTest::mouseClick(about.Image2, Qt::LeftButton);
+    QVERIFY(!about.isVisible());
+}
+
+void TestShell::activityWindowCloses_data() {
+    QTest::addColumn<bool>("byDoubleClick");
+    QTest::newRow("exit button") << false;
+    QTest::newRow("double-click on the table") << true;
+}
+
+void TestShell::activityWindowCloses() {
+    QFETCH(bool, byDoubleClick);
+    TForm2 table(nullptr);
+    QCOMPARE(table.windowTitle(), QStringLiteral("活动水平标准"));
+    QCOMPARE(table.size(), QSize(619, 330));
+    QCOMPARE(table.Image2->pos(), QPoint(488, 291));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    if (byDoubleClick)
+        QTest::mouseDClick(table.Image1, Qt::LeftButton, {}, QPoint(300, 150));
+    else
+        QTest::mouseClick(table.Image2, Qt::LeftButton);
+    QVERIFY(!table.isVisible());
+}
+
+void TestShell::splashEndsOnClickOrTimer() {
+    {
+        TForm5 splash;
+        QCOMPARE(splash.size(), QSize(459, 319));
+        QCOMPARE(splash.Timer1->interval(), 2800);
+        QTimer::singleShot(50, &splash, [&] { QTest::mouseClick(splash.Image1, Qt::LeftButton); });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(splash.exec(), int(QDialog::Accepted));
+        QVERIFY(clock.elapsed() < 2800); // the click ended it, not the timer
+        QVERIFY(!splash.Timer1->isActive());
+    }
+    {
+        TForm5 splash;
+        QCOMPARE(splash.exec(), int(QDialog::Accepted)); // the timer ends it by itself
+        QVERIFY(!splash.Timer1->isActive());
+    }
+}
+
+void TestShell::unreadableStoreShowsErrorAndGoesOn_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("explains");
+    QTest::addColumn<QString>("storeSays");
+    QTest::newRow("missing") << "missing" << "找不到数据文件" << "unable to open database file";
+    QTest::newRow("wrong password") << "password" << "密码不正确" << "not a database";
+    QTest::newRow("damaged") << "damaged" << "文件已损坏" << "not a database";
+}
+
+void TestShell::unreadableStoreShowsErrorAndGoesOn() {
+    QFETCH(QString, damage);
+    QFETCH(QString, explains);
+    QFETCH(QString, storeSays);
+    FixtureStore fixture;
+    if (damage == QLatin1String("missing")) {
+        QFile::remove(fixture.path());
+    } else if (damage == QLatin1String("password")) {
+        writeSettings(fixture.dir(), "[Nurelle]\nStorePassword=wrong\n");
+    } else {
+        QFile f(fixture.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(64, '\0'));
+    }
+    TForm1 w(common::Config::load());
+    // What a window's handler does on its first read.
+    const bool finished = gui::guarded(&w, [&] {
+        store::Query q(w.ADOConnection1);
+        q.setSql(QStringLiteral("select * from personinf"));
+        q.open();
+    });
+    QVERIFY(!finished);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Error);
+    const QString text = MessageBox::shown().at(0).text;
+    QVERIFY2(text.contains(explains), qPrintable(text));
+    QVERIFY2(text.contains(storeSays), qPrintable(text));
+    QVERIFY(!text.contains(QLatin1String("wrong")) && !text.contains(QLatin1String("kqmorb7.3")));
+
+    // The application goes on: the main window still answers its buttons.
+    ModalRecorder modal;
+    QTest::mouseClick(w.Image12, Qt::LeftButton);
+    QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm9")});
+    QCOMPARE(QFile::exists(fixture.path()), damage != QLatin1String("missing"));
+}
+
+void TestShell::chineseFont() {
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK SC")))
+        QSKIP("Noto Sans CJK SC is not installed");
+    QCOMPARE(gui::theme::chineseFontFamily(), QStringLiteral("Noto Sans CJK SC"));
+    QCOMPARE(QApplication::font().family(), QStringLiteral("Noto Sans CJK SC"));
+}
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"
