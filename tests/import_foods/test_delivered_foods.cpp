@@ -54,7 +54,7 @@ Table readTable(const QString& name) {
     return table;
 }
 
-const QStringList kNumericColumns = {"foodish", "energy", "protein", "fat", "carbohydra", "water", "vita",
+const QStringList kNumericColumns = {"foodish", "energy", "protein", "fat",  "carbohydra", "water", "vita",
                                      "vite",    "vitb1",  "vitb2",   "vitc", "vitpp",      "ca",    "fe",
                                      "zn",      "cu",     "mg",      "na",   "se"};
 
@@ -160,13 +160,14 @@ private slots:
                 continue;
             ++applicable;
             const double stated = food["energy"].toDouble();
-            const double computed =
-                4 * food["protein"].toDouble() + 9 * food["fat"].toDouble() + 4 * food["carbohydra"].toDouble();
+            const double computed = 4 * food["protein"].toDouble() + 9 * food["fat"].toDouble() +
+                                    4 * food["carbohydra"].toDouble();
             if (stated > 0 ? std::abs(stated - computed) <= 0.15 * stated : computed <= 1)
                 ++passed;
         }
         QVERIFY(applicable >= 1700);
-        QVERIFY2(passed >= 0.9 * applicable, qPrintable(QStringLiteral("%1 of %2").arg(passed).arg(applicable)));
+        QVERIFY2(passed >= 0.9 * applicable,
+                 qPrintable(QStringLiteral("%1 of %2").arg(passed).arg(applicable)));
     }
 
     void knownFoodsCarryTheirValues() {

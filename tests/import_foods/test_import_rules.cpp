@@ -112,13 +112,27 @@ private slots:
         QTest::addColumn<QString>("retinol");
         QTest::addColumn<QString>("carotene");
         QTest::addColumn<QString>("re");
-        QTest::newRow("carotene only") << "0" << "580" << "96.67";
-        QTest::newRow("both") << "10" << "60" << "20";
-        QTest::newRow("trace retinol") << "Tr" << "120" << "20";
-        QTest::newRow("trace carotene") << "12" << "Tr" << "12";
-        QTest::newRow("carotene not measured") << "840" << "—" << "NULL";
-        QTest::newRow("retinol not measured") << "—" << "300" << "NULL";
-        QTest::newRow("fault") << "12a" << "60" << "NULL";
+        QTest::newRow("carotene only") << "0"
+                                       << "580"
+                                       << "96.67";
+        QTest::newRow("both") << "10"
+                              << "60"
+                              << "20";
+        QTest::newRow("trace retinol") << "Tr"
+                                       << "120"
+                                       << "20";
+        QTest::newRow("trace carotene") << "12"
+                                        << "Tr"
+                                        << "12";
+        QTest::newRow("carotene not measured") << "840"
+                                               << "—"
+                                               << "NULL";
+        QTest::newRow("retinol not measured") << "—"
+                                              << "300"
+                                              << "NULL";
+        QTest::newRow("fault") << "12a"
+                               << "60"
+                               << "NULL";
     }
     void computesRetinolEquivalents() {
         QFETCH(QString, retinol);
@@ -129,7 +143,8 @@ private slots:
 
     void takesVitaminAFromRaeOnlyAsFallback() {
         Report report;
-        std::optional<Food> known = cleanRecord(record({{"vitaminA", "5"}, {"retinol", "0"}, {"carotene", "60"}}), report);
+        std::optional<Food> known =
+            cleanRecord(record({{"vitaminA", "5"}, {"retinol", "0"}, {"carotene", "60"}}), report);
         QVERIFY(known);
         QCOMPARE(valueText(known->values[Vita]), QString("10"));
         QVERIFY(report.vitaFromRae.isEmpty());
@@ -178,7 +193,8 @@ private slots:
 
     void recoversEnergyFromKilojoules() {
         Report report;
-        const std::optional<Food> f = cleanRecord(record({{"energyKCal", "un"}, {"energyKJ", "1335"}}), report);
+        const std::optional<Food> f =
+            cleanRecord(record({{"energyKCal", "un"}, {"energyKJ", "1335"}}), report);
         QVERIFY(f);
         QCOMPARE(valueText(f->values[Energy]), QString("319"));
         QCOMPARE(report.corrected.size(), 1);
@@ -188,14 +204,16 @@ private slots:
     void swapsKcalAndKilojoules() {
         Report report;
         // 罗勒-like: 108 in the kcal column, 26 in the kJ column; 26 × 4.184 = 108.8.
-        const std::optional<Food> f = cleanRecord(record({{"energyKCal", "108"}, {"energyKJ", "26"}}), report);
+        const std::optional<Food> f =
+            cleanRecord(record({{"energyKCal", "108"}, {"energyKJ", "26"}}), report);
         QVERIFY(f);
         QCOMPARE(valueText(f->values[Energy]), QString("26"));
         QCOMPARE(report.corrected.size(), 1);
 
         // A small kJ that does not match the kcal is no swap: it stays as transcribed.
         Report untouched;
-        const std::optional<Food> g = cleanRecord(record({{"energyKCal", "108"}, {"energyKJ", "60"}}), untouched);
+        const std::optional<Food> g =
+            cleanRecord(record({{"energyKCal", "108"}, {"energyKJ", "60"}}), untouched);
         QCOMPARE(valueText(g->values[Energy]), QString("108"));
         QVERIFY(untouched.corrected.isEmpty());
     }
@@ -244,18 +262,31 @@ private slots:
         // 黑米: the retinol column holds the thiamin in mg, thiamin holds riboflavin.
         QTest::newRow("retinol holds thiamin")
             << Fields{{"vitaminA", "—"}, {"carotene", "0"}, {"retinol", "0.33"}, {"thiamin", "0.13"}}
-            << "0.33" << "0.13" << "NULL";
+            << "0.33"
+            << "0.13"
+            << "NULL";
         // 罗勒: ash holds the vitamin A that carotene / 6 gives; everything up to thiamin moves.
-        QTest::newRow("ash holds vitamin A")
-            << Fields{{"ash", "410"}, {"vitaminA", "2460"}, {"carotene", "0"}, {"retinol", "—"}, {"thiamin", "0.05"}}
-            << "NULL" << "0.05" << "410";
+        QTest::newRow("ash holds vitamin A") << Fields{{"ash", "410"},
+                                                       {"vitaminA", "2460"},
+                                                       {"carotene", "0"},
+                                                       {"retinol", "—"},
+                                                       {"thiamin", "0.05"}}
+                                             << "NULL"
+                                             << "0.05"
+                                             << "410";
         // An ash of hundreds of grams that no carotene explains: nothing can be placed.
-        QTest::newRow("ash unexplained")
-            << Fields{{"ash", "245"}, {"vitaminA", "—"}, {"carotene", "0.33"}, {"retinol", "0.33"}, {"thiamin", "2.12"}}
-            << "NULL" << "NULL" << "NULL";
+        QTest::newRow("ash unexplained") << Fields{{"ash", "245"},
+                                                   {"vitaminA", "—"},
+                                                   {"carotene", "0.33"},
+                                                   {"retinol", "0.33"},
+                                                   {"thiamin", "2.12"}}
+                                         << "NULL"
+                                         << "NULL"
+                                         << "NULL";
         // Nothing shows a shift: thiamin stays, riboflavin is unknown.
-        QTest::newRow("no evidence of a shift")
-            << Fields{{"retinol", "Tr"}, {"thiamin", "0.67"}} << "0.67" << "NULL" << "0";
+        QTest::newRow("no evidence of a shift") << Fields{{"retinol", "Tr"}, {"thiamin", "0.67"}} << "0.67"
+                                                << "NULL"
+                                                << "0";
     }
     void realignsMissingRiboflavin() {
         QFETCH(Fields, overrides);
@@ -306,9 +337,11 @@ private slots:
 
     void joinsSplitRecords() {
         SourceRecord head;
-        head.fields = {{"foodCode", "08110x"}, {"foodName", "猪肉（瘦）"}, {"protein", "20.7"}, {"thiamin", "0.31"}};
+        head.fields = {
+            {"foodCode", "08110x"}, {"foodName", "猪肉（瘦）"}, {"protein", "20.7"}, {"thiamin", "0.31"}};
         SourceRecord tail;
-        tail.fields = {{"foodCode", "081110x"}, {"foodName", "猪肉（瘦）"}, {"niacin", "5.30"}, {"Se", "8.32"}};
+        tail.fields = {
+            {"foodCode", "081110x"}, {"foodName", "猪肉（瘦）"}, {"niacin", "5.30"}, {"Se", "8.32"}};
         SourceRecord other = record();
         Report report;
         const QList<SourceRecord> joined = mergeSplitRecords({head, other, tail}, report);
@@ -327,14 +360,22 @@ private slots:
     void tidiesNames_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("tidy");
-        QTest::newRow("blank before bracket") << "草菇 [大黑头细花草、稻菇]" << "草菇[大黑头细花草、稻菇]";
-        QTest::newRow("ascii parentheses") << "蜂蛹 (油蜂，干)" << "蜂蛹（油蜂，干）";
-        QTest::newRow("ascii commas") << "纯牛奶(全脂,光明纯牛奶)" << "纯牛奶（全脂，光明纯牛奶）";
-        QTest::newRow("blanks inside brackets") << "鸡肫 [ 鸡胗 ]" << "鸡肫[鸡胗]";
-        QTest::newRow("blank between latin words kept") << "猪肉（瘦，fat 8g）" << "猪肉（瘦，fat 8g）";
-        QTest::newRow("blank before latin dropped") << "惠氏 S-26金装" << "惠氏S-26金装";
-        QTest::newRow("lenticular brackets") << "橘【金橘】" << "橘[金橘]";
-        QTest::newRow("already tidy") << "粳米（标一）" << "粳米（标一）";
+        QTest::newRow("blank before bracket") << "草菇 [大黑头细花草、稻菇]"
+                                              << "草菇[大黑头细花草、稻菇]";
+        QTest::newRow("ascii parentheses") << "蜂蛹 (油蜂，干)"
+                                           << "蜂蛹（油蜂，干）";
+        QTest::newRow("ascii commas") << "纯牛奶(全脂,光明纯牛奶)"
+                                      << "纯牛奶（全脂，光明纯牛奶）";
+        QTest::newRow("blanks inside brackets") << "鸡肫 [ 鸡胗 ]"
+                                                << "鸡肫[鸡胗]";
+        QTest::newRow("blank between latin words kept") << "猪肉（瘦，fat 8g）"
+                                                        << "猪肉（瘦，fat 8g）";
+        QTest::newRow("blank before latin dropped") << "惠氏 S-26金装"
+                                                    << "惠氏S-26金装";
+        QTest::newRow("lenticular brackets") << "橘【金橘】"
+                                             << "橘[金橘]";
+        QTest::newRow("already tidy") << "粳米（标一）"
+                                      << "粳米（标一）";
     }
     void tidiesNames() {
         QFETCH(QString, source);
@@ -355,8 +396,8 @@ private slots:
         QTest::newRow("no origins: first keeps the name")
             << QStringList{"黄豆芽", "黄豆芽", "黄豆芽"} << QStringList{"", "", ""}
             << QStringList{"黄豆芽", "黄豆芽（2）", "黄豆芽（3）"};
-        QTest::newRow("one origin")
-            << QStringList{"腐竹", "腐竹"} << QStringList{"", "广西"} << QStringList{"腐竹", "腐竹（广西）"};
+        QTest::newRow("one origin") << QStringList{"腐竹", "腐竹"} << QStringList{"", "广西"}
+                                    << QStringList{"腐竹", "腐竹（广西）"};
         QTest::newRow("same origin twice")
             << QStringList{"酥油", "酥油"} << QStringList{"青海", "青海"} << QStringList{"酥油", "酥油（2）"};
         QTest::newRow("origin name already taken")
@@ -381,13 +422,15 @@ private slots:
     }
 
     void numbersFoodsWithinTheirKind() {
-        QList<Food> foods = {food("031101", "黄豆"), food("012102", "粳米（标二）"), food("012001x", "稻米（代表值）"),
-                             food("012101", "粳米（标一）"), food("219001", "蜂蜜")};
+        QList<Food> foods = {food("031101", "黄豆"), food("012102", "粳米（标二）"),
+                             food("012001x", "稻米（代表值）"), food("012101", "粳米（标一）"),
+                             food("219001", "蜂蜜")};
         assignFoodIds(foods);
         QStringList pairs;
         for (const Food& f : foods)
             pairs << f.sourceCode + "=" + f.foodid;
-        QCOMPARE(pairs, (QStringList{"012001x=01001", "012101=01002", "012102=01003", "031101=03001", "219001=21001"}));
+        QCOMPARE(pairs, (QStringList{"012001x=01001", "012101=01002", "012102=01003", "031101=03001",
+                                     "219001=21001"}));
     }
 
     void checksEnergy_data() {

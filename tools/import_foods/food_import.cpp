@@ -24,11 +24,12 @@ const QString kNull = QStringLiteral("NULL");
 // Source keys in the order the tables print their columns. The order matters for the
 // rules that re-align a record whose values slid by one column.
 const QStringList kDataKeys = {
-    "edible",  "water",      "energyKCal",    "energyKJ",  "protein",   "fat",       "CHO",
-    "dietaryFiber", "cholesterol", "ash",    "vitaminA",  "carotene",  "retinol",   "thiamin",
-    "riboflavin",   "niacin",  "vitaminC",  "vitaminETotal", "vitaminE1", "vitaminE2", "vitaminE3",
-    "Ca",      "P",          "K",             "Na",        "Mg",        "Fe",        "Zn",
-    "Se",      "Cu",         "Mn"};
+    "edible",    "water",        "energyKCal",  "energyKJ", "protein",  "fat",
+    "CHO",       "dietaryFiber", "cholesterol", "ash",      "vitaminA", "carotene",
+    "retinol",   "thiamin",      "riboflavin",  "niacin",   "vitaminC", "vitaminETotal",
+    "vitaminE1", "vitaminE2",    "vitaminE3",   "Ca",       "P",        "K",
+    "Na",        "Mg",           "Fe",          "Zn",       "Se",       "Cu",
+    "Mn"};
 
 struct FieldInfo {
     const char* column;
@@ -36,24 +37,15 @@ struct FieldInfo {
 };
 
 constexpr std::array<FieldInfo, FieldCount> kFields = {{
-    {"foodish", "edible"},
-    {"energy", "energyKCal"},
-    {"protein", "protein"},
-    {"fat", "fat"},
-    {"carbohydra", "CHO"},
-    {"water", "water"},
-    {"vita", ""},
-    {"vite", "vitaminETotal"},
-    {"vitb1", "thiamin"},
-    {"vitb2", "riboflavin"},
-    {"vitc", "vitaminC"},
-    {"vitpp", "niacin"},
-    {"ca", "Ca"},
-    {"fe", "Fe"},
-    {"zn", "Zn"},
-    {"cu", "Cu"},
-    {"mg", "Mg"},
-    {"na", "Na"},
+    {"foodish", "edible"},  {"energy", "energyKCal"},
+    {"protein", "protein"}, {"fat", "fat"},
+    {"carbohydra", "CHO"},  {"water", "water"},
+    {"vita", ""},           {"vite", "vitaminETotal"},
+    {"vitb1", "thiamin"},   {"vitb2", "riboflavin"},
+    {"vitc", "vitaminC"},   {"vitpp", "niacin"},
+    {"ca", "Ca"},           {"fe", "Fe"},
+    {"zn", "Zn"},           {"cu", "Cu"},
+    {"mg", "Mg"},           {"na", "Na"},
     {"se", "Se"},
 }};
 
@@ -108,7 +100,6 @@ struct Notes {
         return Note{code, name, field, before, after, why};
     }
 };
-
 
 // Moves raw values between keys (from -> to, all read before any is written; an empty
 // "from" blanks the key) and records the whole move as one correction, listing each change
@@ -203,11 +194,13 @@ QList<SourceRecord> readSourceDir(const QString& dir, Report& report) {
     for (const QString& name : files) {
         QFile file(source.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()).toStdString());
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
         if (error.error != QJsonParseError::NoError || !document.isArray())
-            throw std::runtime_error(QStringLiteral("%1 is not a JSON array: %2").arg(name, error.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("%1 is not a JSON array: %2").arg(name, error.errorString()).toStdString());
         ++report.filesRead;
         for (const QJsonValue& item : document.array()) {
             SourceRecord record;
@@ -248,7 +241,11 @@ QList<SourceRecord> mergeSplitRecords(const QList<SourceRecord>& records, Report
             for (auto it = records[j].fields.begin(); it != records[j].fields.end(); ++it)
                 record.fields.insert(it.key(), it.value());
             record.fields.insert(QStringLiteral("foodCode"), code);
-            report.merged << Note{code, record.value("foodName"), {}, codeA + " + " + codeB, code,
+            report.merged << Note{code,
+                                  record.value("foodName"),
+                                  {},
+                                  codeA + " + " + codeB,
+                                  code,
                                   QStringLiteral("one record split over two objects whose keys complete each "
                                                  "other; the joined record keeps the well-formed code")};
             used[j] = true;
@@ -268,8 +265,9 @@ std::optional<Food> cleanRecord(const SourceRecord& record, Report& report) {
     QHash<QString, QString> raw = record.fields;
 
     if (!wellFormedCode(code)) {
-        report.dropped << notes.make({}, shown(code), {}, QStringLiteral("the code is not six digits (and an "
-                                                                          "optional x), so the food has no place in its group"));
+        report.dropped << notes.make({}, shown(code), {},
+                                     QStringLiteral("the code is not six digits (and an "
+                                                    "optional x), so the food has no place in its group"));
         return std::nullopt;
     }
     if (tidyName(sourceName).isEmpty()) {
@@ -283,10 +281,11 @@ std::optional<Food> cleanRecord(const SourceRecord& record, Report& report) {
     if (absent.size() >= 2) {
         // One lost value can often be placed from its neighbours; with two or more lost
         // no value before the last missing key can be trusted to sit in its column.
-        report.dropped << notes.make({}, {}, {},
-                                     QStringLiteral("keys %1 are absent, so several values were lost and the rest "
-                                                    "of the record cannot be aligned with the columns")
-                                         .arg(absent.join(", ")));
+        report.dropped << notes.make(
+            {}, {}, {},
+            QStringLiteral("keys %1 are absent, so several values were lost and the rest "
+                           "of the record cannot be aligned with the columns")
+                .arg(absent.join(", ")));
         return std::nullopt;
     }
 
@@ -294,7 +293,8 @@ std::optional<Food> cleanRecord(const SourceRecord& record, Report& report) {
     const QString mn = raw.value("Mn");
     if (hasHan(mn) && !hasHan(raw.value("remark"))) {
         moveValues(raw, {{"Mn", "remark"}, {QString(), "Mn"}},
-                   QStringLiteral("the origin stands in the Mn column, one column early"), notes, report.corrected);
+                   QStringLiteral("the origin stands in the Mn column, one column early"), notes,
+                   report.corrected);
     }
 
     // kcal and kJ swapped: the smaller value is the kcal, and the ratio proves it.
@@ -325,25 +325,28 @@ std::optional<Food> cleanRecord(const SourceRecord& record, Report& report) {
             const ParsedValue fibre = parseValue(raw.value("cholesterol"));
             if (kcal.hasNumber() && kj.hasNumber() && p.hasNumber() && f.hasNumber() && c.hasNumber() &&
                 sameEnergy(kcal.number, kj.number) &&
-                energyFits(kcal.number,
-                           computedEnergy(p.number, f.number, c.number,
-                                          fibre.hasNumber() ? std::optional<double>(fibre.number) : std::nullopt),
-                           0.15)) {
-                moveValues(raw,
-                           {{"water", "edible"},
-                            {"energyKCal", "water"},
-                            {"energyKJ", "energyKCal"},
-                            {"protein", "energyKJ"},
-                            {"fat", "protein"},
-                            {"CHO", "fat"},
-                            {"dietaryFiber", "CHO"},
-                            {"cholesterol", "dietaryFiber"}},
-                           QStringLiteral("the head of the record is one column to the right: the shifted "
-                                          "kcal and kJ agree and protein, fat and carbohydrate give that energy"),
-                           notes, report.corrected);
+                energyFits(
+                    kcal.number,
+                    computedEnergy(p.number, f.number, c.number,
+                                   fibre.hasNumber() ? std::optional<double>(fibre.number) : std::nullopt),
+                    0.15)) {
+                moveValues(
+                    raw,
+                    {{"water", "edible"},
+                     {"energyKCal", "water"},
+                     {"energyKJ", "energyKCal"},
+                     {"protein", "energyKJ"},
+                     {"fat", "protein"},
+                     {"CHO", "fat"},
+                     {"dietaryFiber", "CHO"},
+                     {"cholesterol", "dietaryFiber"}},
+                    QStringLiteral("the head of the record is one column to the right: the shifted "
+                                   "kcal and kJ agree and protein, fat and carbohydrate give that energy"),
+                    notes, report.corrected);
                 QList<std::pair<QString, QString>> blanks;
-                for (const char* key : {"vitaminA", "carotene", "retinol", "thiamin", "riboflavin", "niacin",
-                                           "vitaminC", "vitaminETotal", "Ca", "Fe", "Zn", "Cu", "Mg", "Na", "Se"})
+                for (const char* key :
+                     {"vitaminA", "carotene", "retinol", "thiamin", "riboflavin", "niacin", "vitaminC",
+                      "vitaminETotal", "Ca", "Fe", "Zn", "Cu", "Mg", "Na", "Se"})
                     blanks << std::pair<QString, QString>{QString(), key};
                 moveValues(raw, blanks,
                            QStringLiteral("after the shifted head, where the values fall back into their "
@@ -384,32 +387,34 @@ std::optional<Food> cleanRecord(const SourceRecord& record, Report& report) {
                                .arg(raw.value("ash")),
                            notes, report.corrected);
             } else {
-                moveValues(raw,
-                           {{QString(), "vitaminA"},
-                            {QString(), "carotene"},
-                            {QString(), "retinol"},
-                            {QString(), "thiamin"},
-                            {QString(), "riboflavin"}},
-                           QStringLiteral("riboflavin key absent and the ash column holds %1, so the values "
-                                          "from ash to thiamin are out of their columns, by how much cannot be "
-                                          "proven")
-                               .arg(raw.value("ash")),
-                           notes, report.corrected);
+                moveValues(
+                    raw,
+                    {{QString(), "vitaminA"},
+                     {QString(), "carotene"},
+                     {QString(), "retinol"},
+                     {QString(), "thiamin"},
+                     {QString(), "riboflavin"}},
+                    QStringLiteral("riboflavin key absent and the ash column holds %1, so the values "
+                                   "from ash to thiamin are out of their columns, by how much cannot be "
+                                   "proven")
+                        .arg(raw.value("ash")),
+                    notes, report.corrected);
             }
         } else if (retinol.kind == ValueKind::Number && retinolText.contains(QLatin1Char('.')) &&
                    retinol.number < 10) {
             // Retinol is counted in whole micrograms; a value like 0.33 is the thiamin in mg.
-            moveValues(raw,
-                       {{"retinol", "thiamin"},
-                        {"thiamin", "riboflavin"},
-                        {QString(), "vitaminA"},
-                        {QString(), "carotene"},
-                        {QString(), "retinol"}},
-                       QStringLiteral("riboflavin key absent and the retinol column holds %1, a thiamin value "
-                                      "in mg: thiamin and riboflavin are one column to the left, and which of "
-                                      "the vitamin A values was lost cannot be told")
-                           .arg(retinolText),
-                       notes, report.corrected);
+            moveValues(
+                raw,
+                {{"retinol", "thiamin"},
+                 {"thiamin", "riboflavin"},
+                 {QString(), "vitaminA"},
+                 {QString(), "carotene"},
+                 {QString(), "retinol"}},
+                QStringLiteral("riboflavin key absent and the retinol column holds %1, a thiamin value "
+                               "in mg: thiamin and riboflavin are one column to the left, and which of "
+                               "the vitamin A values was lost cannot be told")
+                    .arg(retinolText),
+                notes, report.corrected);
         } else {
             report.missingKeys << notes.make(
                 "vitb1", shown(raw.value("thiamin")), shown(raw.value("thiamin")),
@@ -446,12 +451,15 @@ std::optional<Food> cleanRecord(const SourceRecord& record, Report& report) {
             if (f == Energy && kj.hasNumber()) {
                 food.values[f] = std::round(kj.number / kKjPerKcal);
                 report.corrected << notes.make(
-                    QStringLiteral("%1: %2 → %3").arg(key, shown(raw.value(key)), shownValue(food.values[f])), {}, {},
-                    QStringLiteral("not a number; the kJ column gives it: %1 kJ / 4.184").arg(raw.value("energyKJ")));
+                    QStringLiteral("%1: %2 → %3").arg(key, shown(raw.value(key)), shownValue(food.values[f])),
+                    {}, {},
+                    QStringLiteral("not a number; the kJ column gives it: %1 kJ / 4.184")
+                        .arg(raw.value("energyKJ")));
             } else {
-                report.faults << notes.make(column, shown(raw.value(key)), kNull,
-                                            QStringLiteral("not one number, and nothing in the record proves a "
-                                                           "reading"));
+                report.faults << notes.make(
+                    column, shown(raw.value(key)), kNull,
+                    QStringLiteral("not one number, and nothing in the record proves a "
+                                   "reading"));
             }
             continue;
         }
@@ -460,7 +468,8 @@ std::optional<Food> cleanRecord(const SourceRecord& record, Report& report) {
             if (kj.hasNumber()) {
                 food.values[f] = std::round(kj.number / kKjPerKcal);
                 report.corrected << notes.make(
-                    QStringLiteral("%1: %2 → %3").arg(key, shown(raw.value(key)), shownValue(food.values[f])), {}, {},
+                    QStringLiteral("%1: %2 → %3").arg(key, shown(raw.value(key)), shownValue(food.values[f])),
+                    {}, {},
                     QStringLiteral("kcal not given; converted from %1 kJ").arg(raw.value("energyKJ")));
             }
         }
@@ -468,7 +477,7 @@ std::optional<Food> cleanRecord(const SourceRecord& record, Report& report) {
 
     // Values that cannot be: a share above 100 %, more than 100 g in 100 g, more energy
     // than pure fat. They are slid or misread columns that no rule above could place.
-    const std::map<Field, double> ceilings = {{Foodish, 100}, {Water, 100}, {Protein, 100},
+    const std::map<Field, double> ceilings = {{Foodish, 100}, {Water, 100},      {Protein, 100},
                                               {Fat, 100},     {Carbohydra, 100}, {Energy, 900}};
     for (const auto& [field, ceiling] : ceilings) {
         if (food.values[field] && *food.values[field] > ceiling) {
@@ -493,10 +502,12 @@ std::optional<Food> cleanRecord(const SourceRecord& record, Report& report) {
             food.values[Vita] = rae.number;
             report.vitaFromRae << notes.make(
                 "vita", shown(raw.value("vitaminA")), formatNumber(rae.number),
-                QStringLiteral("retinol %1, carotene %2").arg(shown(raw.value("retinol")), shown(raw.value("carotene"))));
+                QStringLiteral("retinol %1, carotene %2")
+                    .arg(shown(raw.value("retinol")), shown(raw.value("carotene"))));
         } else if (rae.kind == ValueKind::Fault) {
-            report.faults << notes.make("vita (vitaminA)", shown(raw.value("vitaminA")), kNull,
-                                        QStringLiteral("not one number, and retinol/carotene are not both known"));
+            report.faults << notes.make(
+                "vita (vitaminA)", shown(raw.value("vitaminA")), kNull,
+                QStringLiteral("not one number, and retinol/carotene are not both known"));
         }
     }
 
@@ -547,7 +558,8 @@ QString tidyName(const QString& name) {
         while (next < mapped.size() && mapped[next] == u' ')
             ++next;
         // A blank stays only where it separates two Latin words or numbers ("fat 8g").
-        if (!tidy.isEmpty() && next < mapped.size() && isAsciiAlnum(tidy.back()) && isAsciiAlnum(mapped[next]))
+        if (!tidy.isEmpty() && next < mapped.size() && isAsciiAlnum(tidy.back()) &&
+            isAsciiAlnum(mapped[next]))
             tidy += u' ';
         i = next - 1;
     }
@@ -590,9 +602,13 @@ void disambiguateNames(QList<Food>& foods, Report& report) {
             const QString& remark = foods[member].remark;
             const QString candidate = withOrigin(base, remark);
             if (!remark.isEmpty() && remarkCount.value(remark) == 1 && !taken.contains(candidate)) {
-                report.renamed << Note{foods[member].sourceCode, foods[member].sourceName, "foodname", base,
-                                       candidate,
-                                       QStringLiteral("name repeated %1 times; origin from the remark").arg(group.size())};
+                report.renamed << Note{
+                    foods[member].sourceCode,
+                    foods[member].sourceName,
+                    "foodname",
+                    base,
+                    candidate,
+                    QStringLiteral("name repeated %1 times; origin from the remark").arg(group.size())};
                 foods[member].foodname = candidate;
                 foods[member].dm = common::pinyinInitials(candidate);
                 taken.insert(candidate);
@@ -609,12 +625,17 @@ void disambiguateNames(QList<Food>& foods, Report& report) {
             do {
                 candidate = base + QStringLiteral("（%1）").arg(++number);
             } while (taken.contains(candidate));
-            report.renamed << Note{foods[member].sourceCode, foods[member].sourceName, "foodname", base, candidate,
-                                   QStringLiteral("name repeated %1 times and no distinct origin; numbered in code "
-                                                  "order")
-                                       .arg(group.size())};
+            report.renamed << Note{
+                foods[member].sourceCode,
+                foods[member].sourceName,
+                "foodname",
+                base,
+                candidate,
+                QStringLiteral("name repeated %1 times and no distinct origin; numbered in code "
+                               "order")
+                    .arg(group.size())};
             foods[member].foodname = candidate;
-                foods[member].dm = common::pinyinInitials(candidate);
+            foods[member].dm = common::pinyinInitials(candidate);
             taken.insert(candidate);
         }
     }
@@ -627,7 +648,8 @@ void assignFoodIds(QList<Food>& foods) {
     for (Food& food : foods) {
         const int number = ++counter[food.foodkind];
         if (number > 999)
-            throw std::runtime_error(QStringLiteral("kind %1 has more than 999 foods").arg(food.foodkind).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("kind %1 has more than 999 foods").arg(food.foodkind).toStdString());
         food.foodid = food.foodkind + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
     }
 }
@@ -656,12 +678,15 @@ void runEnergyCheck(const QList<Food>& foods, Report& report) {
             ++report.energyPassed;
             continue;
         }
-        report.energyFailures << Note{
-            food.sourceCode, food.foodname, "energy", formatNumber(check.stated),
-            formatNumber(std::round(check.computed * 10) / 10),
-            QStringLiteral("%1 %; protein %2, fat %3, carbohydrate %4, fibre %5")
-                .arg(QString::number(check.deviation() * 100, 'f', 0), shownValue(food.values[Protein]),
-                     shownValue(food.values[Fat]), shownValue(food.values[Carbohydra]), shownValue(food.fibre))};
+        report.energyFailures << Note{food.sourceCode,
+                                      food.foodname,
+                                      "energy",
+                                      formatNumber(check.stated),
+                                      formatNumber(std::round(check.computed * 10) / 10),
+                                      QStringLiteral("%1 %; protein %2, fat %3, carbohydrate %4, fibre %5")
+                                          .arg(QString::number(check.deviation() * 100, 'f', 0),
+                                               shownValue(food.values[Protein]), shownValue(food.values[Fat]),
+                                               shownValue(food.values[Carbohydra]), shownValue(food.fibre))};
     }
 }
 
@@ -699,11 +724,11 @@ QString foodTableTsv(const QList<Food>& foods) {
 
 QString kindName(const QString& kindCode) {
     static const QHash<QString, QString> names = {
-        {"01", "谷类及制品"}, {"02", "薯类淀粉及制品"}, {"03", "干豆类及制品"}, {"04", "蔬菜类及制品"},
-        {"05", "菌藻类"},     {"06", "水果类及制品"},   {"07", "坚果种子类"},   {"08", "畜肉类及制品"},
-        {"09", "禽肉类及制品"}, {"10", "乳类及制品"},   {"11", "蛋类及制品"},   {"12", "鱼虾蟹贝类"},
-        {"13", "婴幼儿食品"}, {"14", "小吃甜饼"},       {"15", "速食食品"},     {"16", "饮料类"},
-        {"17", "含酒精饮料"}, {"18", "糖、蜜饯类"},     {"19", "油脂类"},       {"20", "调味品类"},
+        {"01", "谷类及制品"},   {"02", "薯类淀粉及制品"}, {"03", "干豆类及制品"}, {"04", "蔬菜类及制品"},
+        {"05", "菌藻类"},       {"06", "水果类及制品"},   {"07", "坚果种子类"},   {"08", "畜肉类及制品"},
+        {"09", "禽肉类及制品"}, {"10", "乳类及制品"},     {"11", "蛋类及制品"},   {"12", "鱼虾蟹贝类"},
+        {"13", "婴幼儿食品"},   {"14", "小吃甜饼"},       {"15", "速食食品"},     {"16", "饮料类"},
+        {"17", "含酒精饮料"},   {"18", "糖、蜜饯类"},     {"19", "油脂类"},       {"20", "调味品类"},
         {"21", "其他"},
     };
     return names.value(kindCode);
@@ -731,7 +756,8 @@ QString checkedAppraisals(const QString& tsv) {
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     if (lines.isEmpty() || lines.first().trimmed().split(u'\t') != expectedHeader)
-        throw std::runtime_error("appraisals: the first line must be the columns z_id, range, content, rg_name, appraise");
+        throw std::runtime_error(
+            "appraisals: the first line must be the columns z_id, range, content, rg_name, appraise");
     QString out = expectedHeader.join(u'\t') + u'\n';
     QSet<QString> seen;
     for (int i = 1; i < lines.size(); ++i) {
@@ -740,7 +766,8 @@ QString checkedAppraisals(const QString& tsv) {
             line.chop(1);
         const QStringList cells = line.split(u'\t');
         const auto fail = [&](const QString& why) {
-            throw std::runtime_error(QStringLiteral("appraisals line %1: %2").arg(i + 1).arg(why).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("appraisals line %1: %2").arg(i + 1).arg(why).toStdString());
         };
         if (cells.size() != expectedHeader.size())
             fail(QStringLiteral("%1 cells instead of 5").arg(cells.size()));
@@ -759,8 +786,10 @@ QString checkedAppraisals(const QString& tsv) {
     for (int id = 1; id <= 14; ++id)
         for (const char* range : {"<90", ">110"})
             if (!seen.contains(QString::number(id) + QLatin1String(range)))
-                throw std::runtime_error(
-                    QStringLiteral("appraisals: no text for nutrient %1, range %2").arg(id).arg(range).toStdString());
+                throw std::runtime_error(QStringLiteral("appraisals: no text for nutrient %1, range %2")
+                                             .arg(id)
+                                             .arg(range)
+                                             .toStdString());
     return out;
 }
 
@@ -769,7 +798,8 @@ namespace {
 void writeText(const QString& path, const QString& text) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
 } // namespace
@@ -786,7 +816,11 @@ Report runImport(const QString& sourceDir, const QString& dataDir, const QString
     QSet<QString> codes;
     for (const SourceRecord& record : records) {
         if (codes.contains(record.code().trimmed())) {
-            report.dropped << Note{record.code(), record.value("foodName"), {}, {}, {},
+            report.dropped << Note{record.code(),
+                                   record.value("foodName"),
+                                   {},
+                                   {},
+                                   {},
                                    QStringLiteral("a second record with the same code")};
             continue;
         }

@@ -84,8 +84,8 @@ struct SourceRecord {
 struct Food {
     QString sourceCode; // the table's own code, e.g. "012101" or "012001x"
     QString sourceName;
-    QString remark;     // origin, when the record names one
-    QString foodid;     // ours: kind code + number within the kind, e.g. "01002"
+    QString remark; // origin, when the record names one
+    QString foodid; // ours: kind code + number within the kind, e.g. "01002"
     QString foodname;
     QString dm;
     QString foodkind;

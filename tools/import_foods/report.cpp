@@ -15,8 +15,9 @@ QString cell(const QString& text) {
 QString table(const QList<Note>& notes, const QStringList& headings) {
     if (notes.isEmpty())
         return QStringLiteral("None.\n");
-    QString out = QStringLiteral("| %1 |\n|%2\n").arg(headings.join(QStringLiteral(" | ")),
-                                                       QStringLiteral("---|").repeated(headings.size()));
+    QString out =
+        QStringLiteral("| %1 |\n|%2\n")
+            .arg(headings.join(QStringLiteral(" | ")), QStringLiteral("---|").repeated(headings.size()));
     for (const Note& note : notes) {
         QStringList row;
         for (const QString& heading : headings) {
@@ -30,7 +31,7 @@ QString table(const QList<Note>& notes, const QStringList& headings) {
                      heading == QLatin1String("energy"))
                 row << cell(note.before);
             else if (heading == QLatin1String("now") || heading == QLatin1String("delivered") ||
-                     heading == QLatin1String("4P+9F+4C−2fibre"))
+                     heading == QLatin1String("4P+9F+4C-2fibre"))
                 row << cell(note.after);
             else
                 row << cell(note.why);
@@ -44,11 +45,12 @@ QString table(const QList<Note>& notes, const QStringList& headings) {
 
 QString Report::toMarkdown() const {
     QString md;
-    md += QStringLiteral("# Food table import report\n\n"
-                         "Written by `tools/import_foods` from the machine-transcribed China Food Composition "
-                         "Tables (Standard Edition, 6th edition, volumes 1 and 2). See `data/README.md` for "
-                         "the meaning of NULL and 0 and how to re-run the import. Codes are the source "
-                         "`foodCode`s; every list below is complete.\n\n");
+    md +=
+        QStringLiteral("# Food table import report\n\n"
+                       "Written by `tools/import_foods` from the machine-transcribed China Food Composition "
+                       "Tables (Standard Edition, 6th edition, volumes 1 and 2). See `data/README.md` for "
+                       "the meaning of NULL and 0 and how to re-run the import. Codes are the source "
+                       "`foodCode`s; every list below is complete.\n\n");
 
     const int correctedRecords = [this] {
         QSet<QString> codes;
@@ -86,7 +88,8 @@ QString Report::toMarkdown() const {
               .arg(energyApplicable ? QString::number(100.0 * energyPassed / energyApplicable, 'f', 1)
                                     : QStringLiteral("-"));
 
-    md += QStringLiteral("## Split records joined\n\n") + table(merged, {"code", "name", "was", "now", "why"});
+    md +=
+        QStringLiteral("## Split records joined\n\n") + table(merged, {"code", "name", "was", "now", "why"});
     md += QStringLiteral("\n## Dropped records\n\n") + table(dropped, {"code", "name", "why"});
     md += QStringLiteral("\n## Corrected values\n\n"
                          "A value is moved or recomputed only where the record's own values prove the "
@@ -98,18 +101,21 @@ QString Report::toMarkdown() const {
           table(corrected, {"code", "name", "changes", "why"});
     md += QStringLiteral("\n## Values set NULL as transcription faults\n\n") +
           table(faults, {"code", "name", "field", "source", "delivered", "why"});
-    md += QStringLiteral("\n## Absent keys\n\n") + table(missingKeys, {"code", "name", "field", "source", "delivered", "why"});
-    md += QStringLiteral("\n## Vitamin A taken from the RAE column\n\n"
-                         "`vita` is delivered in µg retinol equivalents, retinol + carotene ÷ 6. Where "
-                         "retinol or carotene is not known, the source's vitamin A (µg RAE, carotene ÷ 12) is "
-                         "delivered instead; for a food whose vitamin A comes from carotene it understates "
-                         "the RE value by up to half.\n\n") +
-          table(vitaFromRae, {"code", "name", "source", "why"});
+    md += QStringLiteral("\n## Absent keys\n\n") +
+          table(missingKeys, {"code", "name", "field", "source", "delivered", "why"});
+    md +=
+        QStringLiteral("\n## Vitamin A taken from the RAE column\n\n"
+                       "`vita` is delivered in µg retinol equivalents, retinol + carotene ÷ 6. Where "
+                       "retinol or carotene is not known, the source's vitamin A (µg RAE, carotene ÷ 12) is "
+                       "delivered instead; for a food whose vitamin A comes from carotene it understates "
+                       "the RE value by up to half.\n\n") +
+        table(vitaFromRae, {"code", "name", "source", "why"});
     md += QStringLiteral("\n## Duplicate names renamed\n\n") + table(renamed, {"code", "was", "now", "why"});
     md += QStringLiteral("\n## Names tidied\n\nBrackets made consistent and stray blanks removed.\n\n") +
           table(tidiedNames, {"code", "was", "now"});
     if (!emptyCodes.isEmpty())
-        md += QStringLiteral("\n## Names without a short code\n\n") + table(emptyCodes, {"code", "name", "why"});
+        md += QStringLiteral("\n## Names without a short code\n\n") +
+              table(emptyCodes, {"code", "name", "why"});
     md += QStringLiteral(
               "\n## Energy check\n\n"
               "Stated energy against 4 kcal/g protein + 9 kcal/g fat + 4 kcal/g carbohydrate − 2 kcal/g "
@@ -125,7 +131,7 @@ QString Report::toMarkdown() const {
               .arg(energyApplicable)
               .arg(energyApplicable ? QString::number(100.0 * energyPassed / energyApplicable, 'f', 1)
                                     : QStringLiteral("-")) +
-          table(energyFailures, {"code", "name", "energy", "4P+9F+4C−2fibre", "deviation and values"});
+          table(energyFailures, {"code", "name", "energy", "4P+9F+4C-2fibre", "deviation and values"});
     return md;
 }
 
