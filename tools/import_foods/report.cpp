@@ -48,7 +48,7 @@ QString Report::toMarkdown() const {
     md +=
         QStringLiteral("# Food table import report\n\n"
                        "Written by `tools/import_foods` from the machine-transcribed China Food Composition "
-                       "Tables (Standard Edition, 6th edition, volumes 1 and 2). See `data/README.md` for "
+                       "Tables (Standard Edition, 6th edition, volumes 1 and 2). See the README for "
                        "the meaning of NULL and 0 and how to re-run the import. Codes are the source "
                        "`foodCode`s; every list below is complete.\n\n");
 
