@@ -23,7 +23,8 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString path = args.size() > 1 ? args[1] : QDir(app.applicationDirPath()).filePath(QStringLiteral("yfdb.dbz"));
+    const QString path =
+        args.size() > 1 ? args[1] : QDir(app.applicationDirPath()).filePath(QStringLiteral("yfdb.dbz"));
     const int opens = args.size() > 2 ? args[2].toInt() : 15;
     const int queries = args.size() > 3 ? args[3].toInt() : 2000;
     const QString password = common::Config::load().value(common::Config::Key::StorePassword);
@@ -56,8 +57,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < queries; ++i) {
         QElapsedTimer t;
         t.start();
-        lookup.setSql(QStringLiteral("select energy, protein, fat, carbohydra, vita, vite, vitc, vitb1, vitb2, vitpp, "
-                                     "ca, fe, zn, se from Foodnurti where foodname = :lsfn"));
+        lookup.setSql(
+            QStringLiteral("select energy, protein, fat, carbohydra, vita, vite, vitc, vitb1, vitb2, vitpp, "
+                           "ca, fe, zn, se from Foodnurti where foodname = :lsfn"));
         lookup.bind(QStringLiteral("lsfn"), foods[(i * 7919) % foods.size()]);
         lookup.open();
         checksum += lookup.field(QStringLiteral("energy")).asDouble();
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
 
     std::printf("store: %s (%lld foods)\n", qPrintable(path), static_cast<long long>(foods.size()));
     std::printf("open with key derivation: median %.1f ms over %d opens\n", median(openMs), opens);
-    std::printf("keyed lookup by food name: median %.1f us over %d queries (checksum %.0f)\n", median(queryUs), queries,
-                checksum);
+    std::printf("keyed lookup by food name: median %.1f us over %d queries (checksum %.0f)\n",
+                median(queryUs), queries, checksum);
     return 0;
 }

@@ -27,7 +27,9 @@ constexpr std::array<Setting, Config::kKeyCount> kSettings{{
 
 constexpr const char* kSection = "Nurelle";
 
-int indexOf(Config::Key key) { return static_cast<int>(key); }
+int indexOf(Config::Key key) {
+    return static_cast<int>(key);
+}
 
 } // namespace
 
@@ -50,8 +52,8 @@ Config::Config(const QString& iniPath) : Config() {
             continue;
         const QVariant v = file.value(name);
         // QSettings reads an unquoted value with commas as a list; put it back together.
-        read[indexOf(s.key)] = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
-                                                                     : v.toString();
+        read[indexOf(s.key)] =
+            v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
         present << name;
     }
     file.endGroup();
@@ -63,12 +65,20 @@ Config::Config(const QString& iniPath) : Config() {
     }
 }
 
-Config Config::load() { return Config(settingsPath()); }
+Config Config::load() {
+    return Config(settingsPath());
+}
 
-QString Config::value(Key key) const { return values_[indexOf(key)]; }
+QString Config::value(Key key) const {
+    return values_[indexOf(key)];
+}
 
-QString Config::storedName(Key key) { return QString::fromLatin1(kSettings[indexOf(key)].storedName); }
+QString Config::storedName(Key key) {
+    return QString::fromLatin1(kSettings[indexOf(key)].storedName);
+}
 
-QString Config::defaultValue(Key key) { return QString::fromUtf8(kSettings[indexOf(key)].defaultValue); }
+QString Config::defaultValue(Key key) {
+    return QString::fromUtf8(kSettings[indexOf(key)].defaultValue);
+}
 
 } // namespace common

@@ -10,6 +10,8 @@ QStringList buildKindList(const QList<FoodKind>& kinds, const QString& separator
     return entries;
 }
 
-QString kindCodeOfEntry(const QString& entry) { return entry.left(2); }
+QString kindCodeOfEntry(const QString& entry) {
+    return entry.left(2);
+}
 
 } // namespace common

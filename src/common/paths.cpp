@@ -18,10 +18,16 @@ QString appDir() {
     return QCoreApplication::applicationDirPath();
 }
 
-void setAppDirOverride(const QString& dir) { appDirOverride() = dir; }
+void setAppDirOverride(const QString& dir) {
+    appDirOverride() = dir;
+}
 
-QString storePath() { return QDir(appDir()).filePath(QString::fromLatin1(kStoreFileName)); }
+QString storePath() {
+    return QDir(appDir()).filePath(QString::fromLatin1(kStoreFileName));
+}
 
-QString settingsPath() { return QDir(appDir()).filePath(QString::fromLatin1(kSettingsFileName)); }
+QString settingsPath() {
+    return QDir(appDir()).filePath(QString::fromLatin1(kSettingsFileName));
+}
 
 } // namespace common

@@ -20,9 +20,9 @@ int gbkLength(const QString& text) {
         return static_cast<int>(text.toLocal8Bit().size());
     // Preflight: with a null target ICU reports the length it needs.
     status = U_ZERO_ERROR;
-    const int32_t length = ucnv_fromUChars(converter.get(), nullptr, 0,
-                                           reinterpret_cast<const UChar*>(text.utf16()),
-                                           static_cast<int32_t>(text.size()), &status);
+    const int32_t length =
+        ucnv_fromUChars(converter.get(), nullptr, 0, reinterpret_cast<const UChar*>(text.utf16()),
+                        static_cast<int32_t>(text.size()), &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
         return static_cast<int>(text.size());
     return length;

@@ -24,20 +24,19 @@ void showError(QWidget* parent, const std::exception& error);
 
 // Runs one event's work. A failure ends that work only: it is shown in the error box
 // and the application goes on. Returns whether the work finished.
-template <class Work>
-bool guarded(QWidget* parent, Work&& work);
+template <class Work> bool guarded(QWidget* parent, Work&& work);
 
 // Connects a signal to a window's handler through the guard.
 template <class Sender, class Signal, class Window>
 void connectGuarded(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
-    QObject::connect(sender, signal, window, [window, handler] { guarded(window, [&] { (window->*handler)(); }); });
+    QObject::connect(sender, signal, window,
+                     [window, handler] { guarded(window, [&] { (window->*handler)(); }); });
 }
 
 // ---- implementation ----
 bool runGuarded(QWidget* parent, void (*call)(void*), void* context);
 
-template <class Work>
-bool guarded(QWidget* parent, Work&& work) {
+template <class Work> bool guarded(QWidget* parent, Work&& work) {
     using W = std::remove_reference_t<Work>;
     return runGuarded(
         parent, [](void* context) { (*static_cast<W*>(context))(); },

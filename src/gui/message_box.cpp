@@ -1,7 +1,7 @@
 #include "gui/message_box.h"
 
-#include <QGuiApplication>
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QQueue>
 #include <QtDebug>
@@ -80,10 +80,18 @@ MessageBox::Answer MessageBox::question(QWidget* parent, const QString& text, co
     return show(Kind::Question, parent, text, title.isEmpty() ? QStringLiteral("确认") : title);
 }
 
-void MessageBox::setRecording(bool on) { recorder().on = on; }
-bool MessageBox::isRecording() { return recorder().on; }
-void MessageBox::setNextAnswer(Answer answer) { recorder().answers.enqueue(answer); }
-const QList<MessageBox::Shown>& MessageBox::shown() { return recorder().shown; }
+void MessageBox::setRecording(bool on) {
+    recorder().on = on;
+}
+bool MessageBox::isRecording() {
+    return recorder().on;
+}
+void MessageBox::setNextAnswer(Answer answer) {
+    recorder().answers.enqueue(answer);
+}
+const QList<MessageBox::Shown>& MessageBox::shown() {
+    return recorder().shown;
+}
 
 QStringList MessageBox::shownTexts() {
     QStringList texts;

@@ -13,7 +13,8 @@ QString chineseFontFamily() {
         const QStringList families = QFontDatabase::families();
         // Without an explicit family fontconfig picks the Japanese face of the CJK
         // fonts, whose glyphs differ from the Simplified Chinese ones.
-        for (const char* preferred : {"Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC", "WenQuanYi Micro Hei"}) {
+        for (const char* preferred :
+             {"Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC", "WenQuanYi Micro Hei"}) {
             if (families.contains(QString::fromLatin1(preferred)))
                 return QString::fromLatin1(preferred);
         }

@@ -15,6 +15,8 @@ int execModal(QDialog* window) {
     return window->exec();
 }
 
-void setModalHook(ModalHook h) { hook() = std::move(h); }
+void setModalHook(ModalHook h) {
+    hook() = std::move(h);
+}
 
 } // namespace gui

@@ -17,8 +17,7 @@ void setModalHook(ModalHook hook); // empty: back to exec()
 // The one way a window opens another: create it, store it in its class's instance
 // reference, show it modally (the opener waits), then free it. A window whose creation
 // fails (its data cannot be read) is not shown; the failure goes to the caller's guard.
-template <class Window, class... Args>
-int openModal(Window*& instance, QWidget* opener, Args&&... args) {
+template <class Window, class... Args> int openModal(Window*& instance, QWidget* opener, Args&&... args) {
     std::unique_ptr<Window> window(new Window(opener, std::forward<Args>(args)...));
     instance = window.get();
     struct Clear {
@@ -27,6 +26,5 @@ int openModal(Window*& instance, QWidget* opener, Args&&... args) {
     } clear{instance};
     return execModal(window.get());
 }
-
 
 } // namespace gui

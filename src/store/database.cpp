@@ -11,26 +11,31 @@ namespace store {
 Database::Database(const QString& path, const QString& password, Mode mode)
     : path_(path), password_(password.toUtf8()), mode_(mode) {}
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 void Database::open() {
     if (db_)
         return;
     const QFileInfo info(path_);
     if (mode_ == Mode::OpenExisting && (!info.exists() || !info.isFile()))
-        throw Error(Error::Kind::Missing, SQLITE_CANTOPEN, QStringLiteral("unable to open database file: %1").arg(path_));
+        throw Error(Error::Kind::Missing, SQLITE_CANTOPEN,
+                    QStringLiteral("unable to open database file: %1").arg(path_));
 
     // SQLite takes an empty file for a new, empty database and would start writing one
     // into it; for the application that is no data store at all.
     if (mode_ == Mode::OpenExisting && info.size() == 0)
-        throw Error(Error::Kind::NotADatabase, SQLITE_NOTADB, QStringLiteral("the file is empty: %1").arg(path_));
+        throw Error(Error::Kind::NotADatabase, SQLITE_NOTADB,
+                    QStringLiteral("the file is empty: %1").arg(path_));
 
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file must stay missing.
     const int flags = SQLITE_OPEN_READWRITE | (mode_ == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db, flags, nullptr);
     auto fail = [&](int code) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
         sqlite3_close(db);
         throw Error(Error::kindOf(code), code, message);
     };
@@ -62,7 +67,8 @@ sqlite3* Database::handle() {
 }
 
 void Database::raise(int code) const {
-    const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
+    const QString message =
+        db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
     throw Error(Error::kindOf(code), code, message);
 }
 
@@ -70,7 +76,8 @@ void Database::exec(const QString& sql) {
     char* errorText = nullptr;
     const int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &errorText);
     if (rc != SQLITE_OK) {
-        const QString message = errorText ? QString::fromUtf8(errorText) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            errorText ? QString::fromUtf8(errorText) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(errorText);
         throw Error(Error::kindOf(rc), rc, message);
     }
@@ -109,11 +116,16 @@ void Database::rollback() {
         sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
     else
         sqlite3_exec(db_,
-                     QStringLiteral("ROLLBACK TO level%1; RELEASE level%1;").arg(transactionDepth_).toUtf8().constData(),
+                     QStringLiteral("ROLLBACK TO level%1; RELEASE level%1;")
+                         .arg(transactionDepth_)
+                         .toUtf8()
+                         .constData(),
                      nullptr, nullptr, nullptr);
 }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.begin();
+}
 
 Transaction::~Transaction() {
     if (!done_)

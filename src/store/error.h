@@ -11,12 +11,12 @@ namespace store {
 class Error : public std::runtime_error {
 public:
     enum class Kind {
-        Missing,       // the data store file is not there
-        NotADatabase,  // wrong password, or not a data store at all
-        Corrupt,       // the file is damaged
-        Busy,          // another program kept the store locked for too long
-        Constraint,    // a row broke a rule of the schema
-        Usage,         // the program asked for something the store cannot do (unknown field…)
+        Missing,      // the data store file is not there
+        NotADatabase, // wrong password, or not a data store at all
+        Corrupt,      // the file is damaged
+        Busy,         // another program kept the store locked for too long
+        Constraint,   // a row broke a rule of the schema
+        Usage,        // the program asked for something the store cannot do (unknown field…)
         Other,
     };
 

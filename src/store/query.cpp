@@ -13,7 +13,8 @@ namespace store {
 Statement::Statement(Database& db, const QByteArray& sql, int offset, int* tail) : db_(db) {
     const char* start = sql.constData() + offset;
     const char* rest = nullptr;
-    const int rc = sqlite3_prepare_v2(db.handle(), start, static_cast<int>(sql.size() - offset), &stmt_, &rest);
+    const int rc =
+        sqlite3_prepare_v2(db.handle(), start, static_cast<int>(sql.size() - offset), &stmt_, &rest);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
@@ -23,7 +24,9 @@ Statement::Statement(Database& db, const QByteArray& sql, int offset, int* tail)
         *tail = rest ? static_cast<int>(rest - sql.constData()) : static_cast<int>(sql.size());
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 void Statement::bind(int index, const QVariant& value) {
     int rc = SQLITE_OK;
@@ -48,17 +51,20 @@ void Statement::bind(int index, const QVariant& value) {
             rc = sqlite3_bind_double(stmt_, index, value.toDouble());
             break;
         case QMetaType::QDate:
-            rc = sqlite3_bind_text(stmt_, index, value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(),
+            rc = sqlite3_bind_text(stmt_, index,
+                                   value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(),
                                    -1, SQLITE_TRANSIENT);
             break;
         case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(stmt_, index,
-                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8().constData(),
-                                   -1, SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(
+                stmt_, index,
+                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8().constData(),
+                -1, SQLITE_TRANSIENT);
             break;
         default: {
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt_, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt_, index, text.constData(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
         }
         }
     }
@@ -75,7 +81,8 @@ void Statement::bindAll(const QHash<QString, QVariant>& params) {
         const QString name = QString::fromUtf8(rawName + 1).toLower(); // drop ':'
         const auto it = params.constFind(name);
         if (it == params.constEnd())
-            throw Error(Error::Kind::Usage, SQLITE_RANGE, QStringLiteral("no value for parameter :%1").arg(name));
+            throw Error(Error::Kind::Usage, SQLITE_RANGE,
+                        QStringLiteral("no value for parameter :%1").arg(name));
         bind(i, it.value());
     }
 }
@@ -99,7 +106,8 @@ QVariant Statement::column(int i) const {
         return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
                                           sqlite3_column_bytes(stmt_, i)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)), sqlite3_column_bytes(stmt_, i)));
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
+                                   sqlite3_column_bytes(stmt_, i)));
     default:
         return QVariant();
     }
@@ -177,7 +185,9 @@ void ResultRows::reset(QStringList columns) {
     eof_ = true;
 }
 
-int ResultRows::columnIndex(const QString& name) const { return index_.value(name.toLower(), -1); }
+int ResultRows::columnIndex(const QString& name) const {
+    return index_.value(name.toLower(), -1);
+}
 
 void ResultRows::setCurrentRow(int row) {
     if (rows_.isEmpty()) {
@@ -274,7 +284,8 @@ Field Query::field(const QString& name) const {
     if (column < 0)
         throw Error(Error::Kind::Usage, SQLITE_ERROR, QStringLiteral("no field %1 in the result").arg(name));
     if (rows_.eof())
-        throw Error(Error::Kind::Usage, SQLITE_ERROR, QStringLiteral("no current row for field %1").arg(name));
+        throw Error(Error::Kind::Usage, SQLITE_ERROR,
+                    QStringLiteral("no current row for field %1").arg(name));
     return Field(rows_.value(rows_.currentRow(), column));
 }
 

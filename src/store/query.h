@@ -95,5 +95,4 @@ private:
     bool open_ = false;
 };
 
-
 } // namespace store

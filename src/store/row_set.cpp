@@ -11,17 +11,22 @@ namespace {
 const QString kRowIdColumn = QStringLiteral("__rowid__");
 const QString kMasterParam = QStringLiteral("__master__");
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 } // namespace
 
-RowSet::RowSet(Database& db, const QString& table, QObject* parent) : QObject(parent), db_(db), table_(table) {}
+RowSet::RowSet(Database& db, const QString& table, QObject* parent)
+    : QObject(parent), db_(db), table_(table) {}
 
 void RowSet::setFilter(const QString& condition, const QVariantMap& params) {
     condition_ = condition;
     params_ = params;
 }
 
-void RowSet::setOrderBy(const QString& orderBy) { orderBy_ = orderBy; }
+void RowSet::setOrderBy(const QString& orderBy) {
+    orderBy_ = orderBy;
+}
 
 void RowSet::setMaster(RowSet* master, const QString& masterField, const QString& detailField) {
     if (master_)
@@ -84,14 +89,19 @@ void RowSet::close() {
     emit reset();
 }
 
-QStringList RowSet::fieldNames() const { return rows_.columns().mid(1); }
+QStringList RowSet::fieldNames() const {
+    return rows_.columns().mid(1);
+}
 
-bool RowSet::hasField(const QString& name) const { return rows_.columnIndex(name) > 0; }
+bool RowSet::hasField(const QString& name) const {
+    return rows_.columnIndex(name) > 0;
+}
 
 int RowSet::column(const QString& name) const {
     const int c = rows_.columnIndex(name);
     if (c <= 0)
-        throw Error(Error::Kind::Usage, SQLITE_ERROR, QStringLiteral("no field %1 in table %2").arg(name, table_));
+        throw Error(Error::Kind::Usage, SQLITE_ERROR,
+                    QStringLiteral("no field %1 in table %2").arg(name, table_));
     return c;
 }
 
@@ -119,23 +129,29 @@ void RowSet::next() {
     setCurrentRow(rows_.currentRow() + 1);
 }
 
-void RowSet::prior() { setCurrentRow(rows_.currentRow() - 1); }
+void RowSet::prior() {
+    setCurrentRow(rows_.currentRow() - 1);
+}
 
 Field RowSet::field(const QString& name) const {
     const int c = column(name);
     if (state_ == State::Insert || state_ == State::Edit)
         return Field(pending_[c]);
     if (rows_.isEmpty())
-        throw Error(Error::Kind::Usage, SQLITE_ERROR, QStringLiteral("no current row in table %1").arg(table_));
+        throw Error(Error::Kind::Usage, SQLITE_ERROR,
+                    QStringLiteral("no current row in table %1").arg(table_));
     return Field(rows_.value(rows_.currentRow(), c));
 }
 
-Field RowSet::fieldAt(int row, const QString& name) const { return Field(rows_.value(row, column(name))); }
+Field RowSet::fieldAt(int row, const QString& name) const {
+    return Field(rows_.value(row, column(name)));
+}
 
 void RowSet::ensureChanging(const char* what) const {
     if (state_ != State::Insert && state_ != State::Edit)
         throw Error(Error::Kind::Usage, SQLITE_MISUSE,
-                    QStringLiteral("%1 needs a row being added or changed in table %2").arg(QLatin1String(what), table_));
+                    QStringLiteral("%1 needs a row being added or changed in table %2")
+                        .arg(QLatin1String(what), table_));
 }
 
 void RowSet::append() {
@@ -143,7 +159,8 @@ void RowSet::append() {
         throw Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("table %1 is not open").arg(table_));
     // An entry belongs to a day: without a master row there is nothing to attach it to.
     if (master_ && (!master_->isActive() || master_->isEmpty()))
-        throw Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("no %1 row to add %2 rows to").arg(master_->table(), table_));
+        throw Error(Error::Kind::Usage, SQLITE_MISUSE,
+                    QStringLiteral("no %1 row to add %2 rows to").arg(master_->table(), table_));
     if (state_ != State::Browse)
         post();
     pending_ = QVector<QVariant>(rows_.columns().size());
@@ -157,7 +174,8 @@ void RowSet::edit() {
     if (state_ == State::Edit || state_ == State::Insert)
         return;
     if (state_ == State::Inactive || rows_.isEmpty())
-        throw Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("no row to change in table %1").arg(table_));
+        throw Error(Error::Kind::Usage, SQLITE_MISUSE,
+                    QStringLiteral("no row to change in table %1").arg(table_));
     pending_ = rows_.row(rows_.currentRow());
     touched_ = QVector<bool>(rows_.columns().size(), false);
     setState(State::Edit);
@@ -172,7 +190,8 @@ void RowSet::setField(const QString& name, const QVariant& value) {
 
 QVector<QVariant> RowSet::readRow(qint64 rowid) {
     Query query(db_);
-    query.setSql(QStringLiteral("SELECT rowid AS %1, * FROM %2 WHERE rowid = :rid").arg(kRowIdColumn, quoted(table_)));
+    query.setSql(
+        QStringLiteral("SELECT rowid AS %1, * FROM %2 WHERE rowid = :rid").arg(kRowIdColumn, quoted(table_)));
     query.bind(QStringLiteral("rid"), rowid);
     query.open();
     if (query.rows().isEmpty())
@@ -200,7 +219,8 @@ void RowSet::post() {
             for (int i = 0; i < columns.size(); ++i)
                 placeholders << QStringLiteral(":p%1").arg(i);
             query.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(quoted(table_), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
+                             .arg(quoted(table_), names.join(QStringLiteral(", ")),
+                                  placeholders.join(QStringLiteral(", "))));
         }
         for (int i = 0; i < columns.size(); ++i)
             query.bind(QStringLiteral("p%1").arg(i), pending_[columns[i]]);
@@ -222,8 +242,8 @@ void RowSet::post() {
         QStringList assignments;
         for (int i = 0; i < columns.size(); ++i)
             assignments << names[i] + QStringLiteral(" = :p%1").arg(i);
-        query.setSql(
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :rid").arg(quoted(table_), assignments.join(QStringLiteral(", "))));
+        query.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :rid")
+                         .arg(quoted(table_), assignments.join(QStringLiteral(", "))));
         for (int i = 0; i < columns.size(); ++i)
             query.bind(QStringLiteral("p%1").arg(i), pending_[columns[i]]);
         query.bind(QStringLiteral("rid"), rows_.value(row, 0));
@@ -252,7 +272,8 @@ void RowSet::remove() {
     }
     cancel();
     if (state_ == State::Inactive || rows_.isEmpty())
-        throw Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("no row to delete in table %1").arg(table_));
+        throw Error(Error::Kind::Usage, SQLITE_MISUSE,
+                    QStringLiteral("no row to delete in table %1").arg(table_));
     const int row = rows_.currentRow();
     Query query(db_);
     query.setSql(QStringLiteral("DELETE FROM %1 WHERE rowid = :rid").arg(quoted(table_)));

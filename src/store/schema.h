@@ -23,13 +23,14 @@ inline constexpr const char* kEntries = "foodcheck";
 inline constexpr const char* kRecipes = "sps";
 
 // Every table the application reads or writes; the store must hold them all.
-inline constexpr std::array<const char*, 10> kAllTables{kFoods,    kFoodKinds,   kProfile,    kPhysique, kAnalysis,
-                                                       kEnergySplit, kAppraisals, kDays, kEntries, kRecipes};
+inline constexpr std::array<const char*, 10> kAllTables{
+    kFoods, kFoodKinds, kProfile, kPhysique, kAnalysis, kEnergySplit, kAppraisals, kDays, kEntries, kRecipes};
 
 // ---- Foodnurti: the 22 fields of a food, in column order, then its kind -----------
 inline constexpr std::array<const char*, 22> kFoodFields{
-    "foodid", "foodname", "dm",  "foodish", "energy", "protein", "fat", "carbohydra", "water", "vita", "vite",
-    "vitb1",  "vitb2",    "vitc", "vitpp",  "ca",     "fe",      "zn",  "cu",         "mg",    "na",   "se"};
+    "foodid", "foodname", "dm",   "foodish", "energy", "protein", "fat",   "carbohydra",
+    "water",  "vita",     "vite", "vitb1",   "vitb2",  "vitc",    "vitpp", "ca",
+    "fe",     "zn",       "cu",   "mg",      "na",     "se"};
 inline constexpr const char* kFoodKindField = "foodkind";
 
 // ---- the analysed nutrients --------------------------------------------------------

@@ -90,9 +90,10 @@ void insertRows(Database& db, const QString& table, const TsvTable& data) {
         names << QLatin1Char('"') + column + QLatin1Char('"');
         placeholders << QStringLiteral("?");
     }
-    const QByteArray sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                               .arg(table, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")))
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+            .arg(table, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")))
+            .toUtf8();
     Statement statement(db, sql, 0, nullptr);
     for (const QVector<QVariant>& row : data.rows) {
         sqlite3_reset(statement.get());

@@ -31,8 +31,9 @@ namespace {
 void moveOver(QWidget* widget) {
     QTest::mouseMove(widget, widget->rect().center());
     // Offscreen, a synthetic move reaches the widget only through an event.
-    QMouseEvent move(QEvent::MouseMove, QPointF(widget->rect().center()), widget->mapToGlobal(QPointF(widget->rect().center())),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(widget->rect().center()),
+                     widget->mapToGlobal(QPointF(widget->rect().center())), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
 
@@ -83,7 +84,9 @@ void TestShell::initTestCase() {
     MessageBox::setRecording(true);
 }
 
-void TestShell::init() { MessageBox::clearRecord(); }
+void TestShell::init() {
+    MessageBox::clearRecord();
+}
 
 void TestShell::mainWindowCaptionAndSize() {
     FixtureStore fixture;
@@ -100,12 +103,18 @@ void TestShell::buttonsStandAndHover_data() {
     QTest::addColumn<QRect>("place");
     QTest::addColumn<int>("hoverTop");
     QTest::addColumn<int>("restTop");
-    QTest::newRow("Image8") << "Image8" << "个人信息 体格评价" << QRect(73, 161, 182, 82) << 158 << 161;
-    QTest::newRow("Image9") << "Image9" << "食谱信息管理" << QRect(332, 165, 213, 43) << 162 << 165;
-    QTest::newRow("Image10") << "Image10" << "食物成分管理" << QRect(204, 253, 217, 43) << 250 << 253;
-    QTest::newRow("Image11") << "Image11" << "推荐食谱" << QRect(72, 344, 144, 42) << 341 << 344;
-    QTest::newRow("Image12 rests one lower") << "Image12" << "系统信息" << QRect(379, 343, 144, 41) << 341 << 344;
-    QTest::newRow("Image13 rests two higher") << "Image13" << "退出" << QRect(660, 471, 104, 54) << 466 << 469;
+    QTest::newRow("Image8") << "Image8"
+                            << "个人信息 体格评价" << QRect(73, 161, 182, 82) << 158 << 161;
+    QTest::newRow("Image9") << "Image9"
+                            << "食谱信息管理" << QRect(332, 165, 213, 43) << 162 << 165;
+    QTest::newRow("Image10") << "Image10"
+                             << "食物成分管理" << QRect(204, 253, 217, 43) << 250 << 253;
+    QTest::newRow("Image11") << "Image11"
+                             << "推荐食谱" << QRect(72, 344, 144, 42) << 341 << 344;
+    QTest::newRow("Image12 rests one lower") << "Image12"
+                                             << "系统信息" << QRect(379, 343, 144, 41) << 341 << 344;
+    QTest::newRow("Image13 rests two higher") << "Image13"
+                                              << "退出" << QRect(660, 471, 104, 54) << 466 << 469;
 }
 
 void TestShell::buttonsStandAndHover() {
@@ -128,7 +137,7 @@ void TestShell::buttonsStandAndHover() {
     QCOMPARE(button->x(), place.left());
     // Leaving the button alone does not lower it: only the background does.
     moveOver(w.findChild<ImageButton*>(name == QLatin1String("Image8") ? QStringLiteral("Image9")
-                                                                        : QStringLiteral("Image8")));
+                                                                       : QStringLiteral("Image8")));
     QCOMPARE(button->y(), hoverTop);
     moveOver(w.Image1);
     QCOMPARE(button->y(), restTop);
@@ -247,9 +256,15 @@ void TestShell::unreadableStoreShowsErrorAndGoesOn_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("explains");
     QTest::addColumn<QString>("storeSays");
-    QTest::newRow("missing") << "missing" << "找不到数据文件" << "unable to open database file";
-    QTest::newRow("wrong password") << "password" << "密码不正确" << "not a database";
-    QTest::newRow("damaged") << "damaged" << "文件已损坏" << "not a database";
+    QTest::newRow("missing") << "missing"
+                             << "找不到数据文件"
+                             << "unable to open database file";
+    QTest::newRow("wrong password") << "password"
+                                    << "密码不正确"
+                                    << "not a database";
+    QTest::newRow("damaged") << "damaged"
+                             << "文件已损坏"
+                             << "not a database";
 }
 
 void TestShell::unreadableStoreShowsErrorAndGoesOn() {

@@ -10,7 +10,9 @@
 #include <QTest>
 
 namespace {
-QString deliveredPath() { return qEnvironmentVariable("NURELLE_DELIVERED_STORE"); }
+QString deliveredPath() {
+    return qEnvironmentVariable("NURELLE_DELIVERED_STORE");
+}
 } // namespace
 
 // The store that the build puts beside the executable.

@@ -72,7 +72,9 @@ void TestRowSet::appendPostWritesAtOnce() {
     QVERIFY(foods.field(QStringLiteral("protein")).isNull());
     // Another connection sees it: the row is in the store, not only in the set.
     auto other = fixture.open();
-    QCOMPARE(count(*other, QStringLiteral("select count(*) from foodnurti where foodname = '菠菜' and energy = 28")), 1);
+    QCOMPARE(count(*other,
+                   QStringLiteral("select count(*) from foodnurti where foodname = '菠菜' and energy = 28")),
+             1);
 }
 
 void TestRowSet::editPostAndCancel() {
@@ -95,7 +97,9 @@ void TestRowSet::editPostAndCancel() {
     foods.post();
     QCOMPARE(changed.count(), 1);
     QCOMPARE(foods.field(QStringLiteral("energy")).asString(), QStringLiteral("85.5"));
-    QCOMPARE(count(*db, QStringLiteral("select count(*) from foodnurti where foodid = '03001' and energy = 85.5")), 1);
+    QCOMPARE(
+        count(*db, QStringLiteral("select count(*) from foodnurti where foodid = '03001' and energy = 85.5")),
+        1);
     // Only the changed row was touched.
     QCOMPARE(count(*db, QStringLiteral("select count(*) from foodnurti where energy = 85.5")), 1);
 }
@@ -172,12 +176,14 @@ void TestRowSet::filterWithBoundValues() {
     FixtureStore fixture;
     auto db = fixture.open();
     RowSet foods(*db, QStringLiteral("Foodnurti"));
-    foods.setFilter(QStringLiteral("foodname like :lsfn"), {{QStringLiteral("lsfn"), QStringLiteral("%代表值%")}});
+    foods.setFilter(QStringLiteral("foodname like :lsfn"),
+                    {{QStringLiteral("lsfn"), QStringLiteral("%代表值%")}});
     foods.setOrderBy(QStringLiteral("energy desc"));
     foods.open();
     QCOMPARE(foods.recordCount(), 5);
     QCOMPARE(foods.field(QStringLiteral("foodname")).asString(), QStringLiteral("稻米（代表值）"));
-    foods.setFilter(QStringLiteral("foodname like :lsfn"), {{QStringLiteral("lsfn"), QStringLiteral("%' or 1=1 --")}});
+    foods.setFilter(QStringLiteral("foodname like :lsfn"),
+                    {{QStringLiteral("lsfn"), QStringLiteral("%' or 1=1 --")}});
     foods.open();
     QCOMPARE(foods.recordCount(), 0);
 }

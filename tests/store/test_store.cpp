@@ -102,8 +102,8 @@ void TestStore::numbersReadBackAsTheyWereStored_data() {
     QTest::newRow("two decimals") << QVariant(21.29) << QStringLiteral("21.29") << 21.29 << qint64(21);
     QTest::newRow("whole REAL") << QVariant(519.0) << QStringLiteral("519") << 519.0 << qint64(519);
     QTest::newRow("negative") << QVariant(-3.75) << QStringLiteral("-3.75") << -3.75 << qint64(-3);
-    QTest::newRow("text of a whole number") << QVariant(QStringLiteral("12")) << QStringLiteral("12") << 12.0
-                                            << qint64(12);
+    QTest::newRow("text of a whole number")
+        << QVariant(QStringLiteral("12")) << QStringLiteral("12") << 12.0 << qint64(12);
     QTest::newRow("date") << QVariant(QDate(2026, 3, 9)) << QStringLiteral("2026-03-09") << 0.0 << qint64(0);
 }
 
@@ -117,7 +117,8 @@ void TestStore::numbersReadBackAsTheyWereStored() {
     store::Query q(*db);
     // ycq is a text column and yq_week a whole-number one: what comes back must not
     // depend on which kind of column held the value.
-    const QString column = stored.typeId() == QMetaType::QDate ? QStringLiteral("ycq") : QStringLiteral("yltz");
+    const QString column =
+        stored.typeId() == QMetaType::QDate ? QStringLiteral("ycq") : QStringLiteral("yltz");
     q.setSql(QStringLiteral("update personinf set %1 = :lsv").arg(column));
     q.bind(QStringLiteral("lsv"), stored);
     QCOMPARE(q.execute(), 1);
@@ -283,8 +284,8 @@ void TestStore::writerWaitsForAnotherConnectionsLock() {
 }
 
 void TestStore::tsvParsing() {
-    const store::TsvTable t = store::parseTsv(
-        QByteArray("a\tb\tc\n1\t\tx\\ty\n\tz\\\\n\\nq\t3\r\n"), QStringLiteral("t.tsv"));
+    const store::TsvTable t =
+        store::parseTsv(QByteArray("a\tb\tc\n1\t\tx\\ty\n\tz\\\\n\\nq\t3\r\n"), QStringLiteral("t.tsv"));
     QCOMPARE(t.columns, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     QCOMPARE(t.rows.size(), 2);
     QCOMPARE(t.rows[0][0].toString(), QStringLiteral("1"));

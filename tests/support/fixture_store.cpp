@@ -9,13 +9,17 @@
 
 namespace testsupport {
 
-QString defaultPassword() { return common::Config::defaultValue(common::Config::Key::StorePassword); }
+QString defaultPassword() {
+    return common::Config::defaultValue(common::Config::Key::StorePassword);
+}
 
 QString sourcePath(const QString& relative) {
     return QDir(qEnvironmentVariable("NURELLE_SOURCE_DIR")).filePath(relative);
 }
 
-QString fixtureStorePath() { return qEnvironmentVariable("NURELLE_FIXTURE_STORE"); }
+QString fixtureStorePath() {
+    return qEnvironmentVariable("NURELLE_FIXTURE_STORE");
+}
 
 FixtureStore::FixtureStore() {
     if (fixtureStorePath().isEmpty())
@@ -29,9 +33,13 @@ FixtureStore::FixtureStore() {
     common::setAppDirOverride(dir_.path());
 }
 
-FixtureStore::~FixtureStore() { common::setAppDirOverride(QString()); }
+FixtureStore::~FixtureStore() {
+    common::setAppDirOverride(QString());
+}
 
-QString FixtureStore::path() const { return QDir(dir_.path()).filePath(QStringLiteral("yfdb.dbz")); }
+QString FixtureStore::path() const {
+    return QDir(dir_.path()).filePath(QStringLiteral("yfdb.dbz"));
+}
 
 std::unique_ptr<store::Database> FixtureStore::open() const {
     return std::make_unique<store::Database>(path(), defaultPassword());

@@ -23,7 +23,8 @@ namespace {
 QString readText(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw store::Error(store::Error::Kind::Missing, 0, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        throw store::Error(store::Error::Kind::Missing, 0,
+                           QStringLiteral("%1: %2").arg(path, file.errorString()));
     return QString::fromUtf8(file.readAll());
 }
 
@@ -53,16 +54,17 @@ void build(const QString& output, const QString& schemaPath, const QStringList& 
                 continue;
             const store::TsvTable data = store::readTsv(source);
             store::insertRows(db, table, data);
-            std::printf("%s: %lld rows from %s\n", qPrintable(table), static_cast<long long>(data.rows.size()),
-                        qPrintable(source));
+            std::printf("%s: %lld rows from %s\n", qPrintable(table),
+                        static_cast<long long>(data.rows.size()), qPrintable(source));
         }
         transaction.commit();
         // A .tsv that names no table is a typo that would silently leave a table empty.
         for (const QString& dir : dirs) {
             for (const QString& name : QDir(dir).entryList({QStringLiteral("*.tsv")}, QDir::Files)) {
                 if (!known.contains(name.toLower()))
-                    throw store::Error(store::Error::Kind::Usage, 0,
-                                       QStringLiteral("%1: no table of that name").arg(QDir(dir).filePath(name)));
+                    throw store::Error(
+                        store::Error::Kind::Usage, 0,
+                        QStringLiteral("%1: no table of that name").arg(QDir(dir).filePath(name)));
             }
         }
         db.exec(QStringLiteral("VACUUM;"));

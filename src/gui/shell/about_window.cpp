@@ -38,8 +38,8 @@ void drawAbout(QPainter& p, const QRect& r) {
 } // namespace
 
 TForm9::TForm9(QWidget* parent, const common::Config& config)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowSystemMenuHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) {
     // FormCreate
     setObjectName(QStringLiteral("Form9"));
     setFixedSize(342, 260);
@@ -72,4 +72,6 @@ TForm9::TForm9(QWidget* parent, const common::Config& config)
     connect(Image2, &gui::ImageButton::clicked, this, &TForm9::Image2Click);
 }
 
-void TForm9::Image2Click() { close(); }
+void TForm9::Image2Click() {
+    close();
+}

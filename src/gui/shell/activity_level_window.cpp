@@ -18,9 +18,12 @@ struct ActivityRow {
 };
 
 constexpr ActivityRow kRows[] = {
-    {"轻", "75%时间坐或站立\n25%时间站着活动", "办公室工作、修理电器钟表、售货员、酒店服务员、化学实验操作、讲课等", "1.56"},
-    {"中", "25%时间坐或站立\n75%时间特殊职业活动", "学生日常活动、机动车驾驶、电工安装、车床操作、金工切割等", "1.64"},
-    {"重", "40%时间坐或站立\n60%时间特殊职业活动", "非机械化农业劳动、炼钢、舞蹈、体育运动、装卸、采矿等", "1.82"},
+    {"轻", "75%时间坐或站立\n25%时间站着活动",
+     "办公室工作、修理电器钟表、售货员、酒店服务员、化学实验操作、讲课等", "1.56"},
+    {"中", "25%时间坐或站立\n75%时间特殊职业活动", "学生日常活动、机动车驾驶、电工安装、车床操作、金工切割等",
+     "1.64"},
+    {"重", "40%时间坐或站立\n60%时间特殊职业活动", "非机械化农业劳动、炼钢、舞蹈、体育运动、装卸、采矿等",
+     "1.82"},
 };
 
 void drawActivityTable(QPainter& p, const QRect& r) {
@@ -43,7 +46,8 @@ void drawActivityTable(QPainter& p, const QRect& r) {
     p.fillRect(QRect(left, headerTop, tableWidth, headerHeight), kRose);
     for (int i = 0; i < 3; ++i) {
         if (i % 2 == 1)
-            p.fillRect(QRect(left, headerTop + headerHeight + i * rowHeight, tableWidth, rowHeight), kGridAlternate);
+            p.fillRect(QRect(left, headerTop + headerHeight + i * rowHeight, tableWidth, rowHeight),
+                       kGridAlternate);
     }
 
     auto cell = [&](int column, int top, int height, const QString& text, const QColor& color, int pixelSize,
@@ -61,8 +65,10 @@ void drawActivityTable(QPainter& p, const QRect& r) {
         const int top = headerTop + headerHeight + i * rowHeight;
         const ActivityRow& row = kRows[i];
         cell(0, top, rowHeight, QString::fromUtf8(row.level), kRose, 18, true, Qt::AlignCenter);
-        cell(1, top, rowHeight, QString::fromUtf8(row.time), kText, 12, false, Qt::AlignVCenter | Qt::AlignLeft);
-        cell(2, top, rowHeight, QString::fromUtf8(row.work), kText, 12, false, Qt::AlignVCenter | Qt::AlignLeft);
+        cell(1, top, rowHeight, QString::fromUtf8(row.time), kText, 12, false,
+             Qt::AlignVCenter | Qt::AlignLeft);
+        cell(2, top, rowHeight, QString::fromUtf8(row.work), kText, 12, false,
+             Qt::AlignVCenter | Qt::AlignLeft);
         cell(3, top, rowHeight, QString::fromUtf8(row.index), kText, 15, true, Qt::AlignCenter);
     }
 
@@ -92,8 +98,7 @@ void drawActivityTable(QPainter& p, const QRect& r) {
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("活动水平标准"));
     setFixedSize(619, 330);
@@ -110,6 +115,10 @@ TForm2::TForm2(QWidget* parent)
     connect(Image2, &gui::ImageButton::clicked, this, &TForm2::Image2Click);
 }
 
-void TForm2::Image1DblClick() { close(); }
+void TForm2::Image1DblClick() {
+    close();
+}
 
-void TForm2::Image2Click() { close(); }
+void TForm2::Image2Click() {
+    close();
+}

@@ -43,7 +43,8 @@ void drawMainBackground(QPainter& p, const QRect& r) {
     using namespace gui::theme;
     p.setPen(kRose);
     p.setFont(font(34, true));
-    p.drawText(QRect(60, 36, r.width() - 120, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Nurelle"));
+    p.drawText(QRect(60, 36, r.width() - 120, 50), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Nurelle"));
     p.setFont(font(20));
     p.setPen(kText);
     p.drawText(QRect(60, 86, r.width() - 120, 34), Qt::AlignLeft | Qt::AlignVCenter,
@@ -71,8 +72,8 @@ void drawMainBackground(QPainter& p, const QRect& r) {
 } // namespace
 
 TForm1::TForm1(const common::Config& config, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint),
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
       ADOConnection1(common::storePath(), config.value(common::Config::Key::StorePassword)), config_(config) {
     // FormCreate
     setObjectName(QStringLiteral("Form1"));
@@ -114,13 +115,21 @@ void TForm1::Image9Click() {}
 void TForm1::Image10Click() {}
 void TForm1::Image11Click() {}
 
-void TForm1::Image12Click() { gui::openModal(Form9, this, config_); }
+void TForm1::Image12Click() {
+    gui::openModal(Form9, this, config_);
+}
 
-void TForm1::Image13Click() { close(); }
+void TForm1::Image13Click() {
+    close();
+}
 
-void TForm1::setProcessEnd(std::function<void()> end) { processEnd() = std::move(end); }
+void TForm1::setProcessEnd(std::function<void()> end) {
+    processEnd() = std::move(end);
+}
 
-void TForm1::FormCloseQuery() { processEnd()(); }
+void TForm1::FormCloseQuery() {
+    processEnd()();
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();

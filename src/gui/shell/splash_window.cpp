@@ -70,6 +70,10 @@ void TForm5::finish() {
     accept();
 }
 
-void TForm5::Timer1Timer() { finish(); }
+void TForm5::Timer1Timer() {
+    finish();
+}
 
-void TForm5::Image1Click() { finish(); }
+void TForm5::Image1Click() {
+    finish();
+}
