@@ -43,7 +43,8 @@ int run(Application& app, const StartOptions& options) {
     }
 
     const common::Config config = common::Config::load();
-    QApplication::setApplicationDisplayName(config.value(common::Config::Key::ApplicationTitle));
+    // The application name, not the display name: Qt would append a display name to
+    // every window's caption, and captions are fixed texts.
     QApplication::setApplicationName(config.value(common::Config::Key::ApplicationTitle));
 
     TForm1 mainWindow(config);

@@ -1,7 +1,7 @@
 #include "gui/message_box.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QQueue>
 #include <QtDebug>
@@ -22,7 +22,7 @@ Recorder& recorder() {
 } // namespace
 
 MessageBox::Answer MessageBox::show(Kind kind, QWidget* parent, const QString& text, const QString& title) {
-    const QString caption = title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+    const QString caption = title.isEmpty() ? QCoreApplication::applicationName() : title;
     Recorder& r = recorder();
     if (r.on) {
         r.shown.append({kind, caption, text});

@@ -57,4 +57,19 @@ void paintBackground(QPainter& painter, const QRectF& rect) {
     painter.fillRect(rect, gradient);
 }
 
+void paintBand(QPainter& painter, const QRect& band) {
+    QLinearGradient gradient(band.topLeft(), band.topRight());
+    gradient.setColorAt(0.0, kRose);
+    gradient.setColorAt(1.0, kRoseLight);
+    painter.fillRect(band, gradient);
+}
+
+void paintFrame(QPainter& painter, const QRect& rect) {
+    painter.save();
+    painter.setPen(QPen(kRose, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+    painter.restore();
+}
+
 } // namespace gui::theme

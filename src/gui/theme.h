@@ -29,5 +29,9 @@ QFont font(int pixelSize, bool bold = false);
 
 // The soft background gradient of every window, over `rect`.
 void paintBackground(QPainter& painter, const QRectF& rect);
+// The rose band that carries the product name on the splash and about pictures.
+void paintBand(QPainter& painter, const QRect& band);
+// The thin rose frame of a borderless window.
+void paintFrame(QPainter& painter, const QRect& rect);
 
 } // namespace gui::theme

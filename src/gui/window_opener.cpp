@@ -1,5 +1,8 @@
 #include "gui/window_opener.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace gui {
 
 namespace {
@@ -17,6 +20,15 @@ int execModal(QDialog* window) {
 
 void setModalHook(ModalHook h) {
     hook() = std::move(h);
+}
+
+void centerOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 } // namespace gui

@@ -14,6 +14,9 @@ int execModal(QDialog* window);
 using ModalHook = std::function<int(QDialog*)>;
 void setModalHook(ModalHook hook); // empty: back to exec()
 
+// Puts a top-level window in the middle of the screen's available area.
+void centerOnScreen(QWidget* window);
+
 // The one way a window opens another: create it, store it in its class's instance
 // reference, show it modally (the opener waits), then free it. A window whose creation
 // fails (its data cannot be read) is not shown; the failure goes to the caller's guard.

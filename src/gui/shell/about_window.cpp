@@ -3,6 +3,7 @@
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/picture.h"
+#include "gui/window_opener.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -13,10 +14,7 @@ namespace {
 
 void drawAbout(QPainter& p, const QRect& r) {
     using namespace gui::theme;
-    QLinearGradient band(r.topLeft(), r.topRight());
-    band.setColorAt(0.0, kRose);
-    band.setColorAt(1.0, kRoseLight);
-    p.fillRect(QRect(0, 0, r.width(), 96), band);
+    paintBand(p, QRect(0, 0, r.width(), 96));
     p.setPen(Qt::white);
     p.setFont(font(30, true));
     p.drawText(QRect(0, 14, r.width(), 44), Qt::AlignCenter, QStringLiteral("Nurelle"));
@@ -43,6 +41,7 @@ TForm9::TForm9(QWidget* parent, const common::Config& config)
     // FormCreate
     setObjectName(QStringLiteral("Form9"));
     setFixedSize(342, 260);
+    gui::centerOnScreen(this);
     const QString web = config.value(common::Config::Key::WebAddress);
     const QString phone = config.value(common::Config::Key::Telephone);
     setWindowTitle(QStringLiteral("网址：") + web + QLatin1Char(' ') + QStringLiteral("电话：") + phone);

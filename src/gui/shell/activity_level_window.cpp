@@ -3,6 +3,7 @@
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/picture.h"
+#include "gui/window_opener.h"
 
 #include <QPainter>
 
@@ -91,9 +92,7 @@ void drawActivityTable(QPainter& p, const QRect& r) {
     p.setFont(font(11));
     p.drawText(QRect(left, bottom + 6, 440, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("双击表格或点击“退出”关闭"));
-    p.setPen(QPen(kRose, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(r).adjusted(1, 1, -1, -1));
+    paintFrame(p, r);
 }
 
 } // namespace
@@ -102,6 +101,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("活动水平标准"));
     setFixedSize(619, 330);
+    gui::centerOnScreen(this);
 
     Image1 = new gui::Picture(this, drawActivityTable);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -79,6 +79,7 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(config_.value(common::Config::Key::MainCaption));
     setFixedSize(843, 530);
+    gui::centerOnScreen(this);
 
     Image1 = new gui::Picture(this, drawMainBackground);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -2,6 +2,7 @@
 
 #include "gui/theme.h"
 #include "gui/widgets/picture.h"
+#include "gui/window_opener.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,10 +15,7 @@ namespace {
 void drawSplash(QPainter& p, const QRect& r) {
     using namespace gui::theme;
     // A rose band with the product name, over the window's soft gradient.
-    QLinearGradient band(r.topLeft(), r.topRight());
-    band.setColorAt(0.0, kRose);
-    band.setColorAt(1.0, kRoseLight);
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 150), band);
+    paintBand(p, QRect(r.left(), r.top(), r.width(), 150));
 
     p.setPen(Qt::white);
     p.setFont(font(44, true));
@@ -41,9 +39,7 @@ void drawSplash(QPainter& p, const QRect& r) {
     p.setFont(font(12));
     p.drawText(QRect(r.left(), r.bottom() - 40, r.width(), 30), Qt::AlignCenter,
                QStringLiteral("正在启动……  点击可跳过"));
-    p.setPen(QPen(kRose, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(r).adjusted(1, 1, -1, -1));
+    paintFrame(p, r);
 }
 
 } // namespace
@@ -51,6 +47,7 @@ void drawSplash(QPainter& p, const QRect& r) {
 TForm5::TForm5(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
     setObjectName(QStringLiteral("Form5"));
     setFixedSize(459, 319);
+    gui::centerOnScreen(this);
     Image1 = new gui::Picture(this, drawSplash);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());
