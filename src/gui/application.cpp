@@ -1,6 +1,7 @@
 #include "gui/application.h"
 
 #include "common/config.h"
+#include "common/paths.h"
 #include "gui/error_guard.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/splash_window.h"
@@ -29,7 +30,7 @@ int run(Application& app, const StartOptions& options) {
     theme::apply(app);
     // Report projects and chart pictures are found in the current directory, which is
     // the folder of the executable.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QDir::setCurrent(common::appDir());
 
     if (options.showSplash) {
         auto* splash = new TForm5;
