@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include "store/tsv.h"
+
 namespace {
 
 struct Table {
@@ -12,20 +14,7 @@ struct Table {
     QList<QHash<QString, QString>> rows;
 };
 
-QString unescape(const QString& cell) {
-    QString out;
-    for (qsizetype i = 0; i < cell.size(); ++i) {
-        if (cell[i] == u'\\' && i + 1 < cell.size()) {
-            const QChar next = cell[++i];
-            out += next == u't' ? QChar(u'\t') : next == u'n' ? QChar(u'\n') : next;
-        } else {
-            out += cell[i];
-        }
-    }
-    return out;
-}
-
-// Reads data/<name>.tsv the way the store builder does; fails the test on a malformed line.
+// Reads data/<name>.tsv; a malformed line fails the test.
 Table readTable(const QString& name) {
     Table table;
     const QString dir = qEnvironmentVariable("NURELLE_SOURCE_DIR");
@@ -39,16 +28,13 @@ Table readTable(const QString& name) {
         qFatal("%s starts with a byte order mark", qPrintable(file.fileName()));
     if (!bytes.endsWith('\n') || bytes.contains('\r'))
         qFatal("%s: lines must end with \\n only", qPrintable(file.fileName()));
-    QStringList lines = QString::fromUtf8(bytes).split('\n');
-    lines.removeLast();
-    table.columns = lines.takeFirst().split('\t');
-    for (const QString& line : lines) {
-        const QStringList cells = line.split('\t');
-        if (cells.size() != table.columns.size())
-            qFatal("%s: a row with %d cells: %s", qPrintable(name), int(cells.size()), qPrintable(line));
+    // The same reader as the store builder's, so the test sees what the store will hold.
+    const store::TsvTable tsv = store::parseTsv(bytes, file.fileName());
+    table.columns = tsv.columns;
+    for (const QVector<QVariant>& cells : tsv.rows) {
         QHash<QString, QString> row;
         for (int c = 0; c < cells.size(); ++c)
-            row.insert(table.columns[c], unescape(cells[c]));
+            row.insert(table.columns[c], cells[c].toString());
         table.rows << row;
     }
     return table;

@@ -1,6 +1,7 @@
 #include "food_import.h"
 
 #include "common/pinyin.h"
+#include "store/tsv.h"
 
 #include <QDir>
 #include <QFile>
@@ -692,29 +693,13 @@ void runEnergyCheck(const QList<Food>& foods, Report& report) {
 
 // ---- output ---------------------------------------------------------------------------------
 
-QString tsvEscape(const QString& value) {
-    QString out;
-    out.reserve(value.size());
-    for (QChar c : value) {
-        if (c == u'\\')
-            out += QStringLiteral("\\\\");
-        else if (c == u'\t')
-            out += QStringLiteral("\\t");
-        else if (c == u'\n')
-            out += QStringLiteral("\\n");
-        else if (c != u'\r')
-            out += c;
-    }
-    return out;
-}
-
 QString foodTableTsv(const QList<Food>& foods) {
     QStringList header = {"foodid", "foodname", "dm", "foodkind"};
     for (int f = 0; f < FieldCount; ++f)
         header << QLatin1String(kFields[f].column);
     QString out = header.join(u'\t') + u'\n';
     for (const Food& food : foods) {
-        QStringList cells = {food.foodid, tsvEscape(food.foodname), food.dm, food.foodkind};
+        QStringList cells = {food.foodid, store::tsvEscape(food.foodname), food.dm, food.foodkind};
         for (int f = 0; f < FieldCount; ++f)
             cells << (food.values[f] ? formatNumber(*food.values[f]) : QString());
         out += cells.join(u'\t') + u'\n';

@@ -169,7 +169,6 @@ void runEnergyCheck(const QList<Food>& foods, Report& report);
 
 // ---- output ---------------------------------------------------------------------------
 
-QString tsvEscape(const QString& value);
 QString foodTableTsv(const QList<Food>& foods);
 // One row per kind that has foods, with its Chinese name. Throws for an unknown kind.
 QString foodKindTsv(const QList<Food>& foods);
