@@ -1,6 +1,7 @@
 #include "fixture_store.h"
 
 #include "common/paths.h"
+#include "gui/application.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/shell/about_window.h"
@@ -74,6 +75,8 @@ private slots:
     void activityWindowCloses_data();
     void activityWindowCloses();
     void splashEndsOnClickOrTimer();
+    void startUpRunsSplashThenMainWindow();
+    void startUpEndsWhenSplashIsDismissed();
     void unreadableStoreShowsErrorAndGoesOn_data();
     void unreadableStoreShowsErrorAndGoesOn();
     void chineseFont();
@@ -252,6 +255,45 @@ void TestShell::splashEndsOnClickOrTimer() {
     }
 }
 
+void TestShell::startUpRunsSplashThenMainWindow() {
+    FixtureStore fixture;
+    writeSettings(fixture.dir(), "[Nurelle]\nApplicationTitle=Nurelle 测试\n");
+    bool splashFirst = false;
+    QString captionShown;
+    QTimer::singleShot(100, [&] {
+        splashFirst = Form5 && Form5->isVisible() && !Form1;
+        QTest::mouseClick(Form5->Image1, Qt::LeftButton);
+    });
+    QTimer::singleShot(600, [&] {
+        if (Form1 && Form1->isVisible()) {
+            captionShown = Form1->windowTitle();
+            Form1->close(); // ends the event loop, as the real process end does
+        } else {
+            QApplication::exit(1);
+        }
+    });
+    const int code = gui::run(*static_cast<gui::Application*>(qApp), {});
+    QCOMPARE(code, 0);
+    QVERIFY(splashFirst);
+    QCOMPARE(captionShown, QStringLiteral("Nurelle2.5V-K.7m友情版"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Nurelle 测试"));
+    QCOMPARE(Form1, nullptr);
+    QCOMPARE(QDir::currentPath(), QDir(fixture.dir()).canonicalPath());
+}
+
+void TestShell::startUpEndsWhenSplashIsDismissed() {
+    FixtureStore fixture;
+    bool mainWindowMade = false;
+    QTimer::singleShot(100, [] { Form5->reject(); }); // Escape on the splash
+    QTimer::singleShot(400, [&] {
+        mainWindowMade = Form1 != nullptr;
+        QApplication::exit(1);
+    });
+    QCOMPARE(gui::run(*static_cast<gui::Application*>(qApp), {}), 0);
+    QVERIFY(!mainWindowMade);
+    QCOMPARE(Form1, nullptr);
+}
+
 void TestShell::unreadableStoreShowsErrorAndGoesOn_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("explains");
@@ -310,5 +352,10 @@ void TestShell::chineseFont() {
     QCOMPARE(QApplication::font().family(), QStringLiteral("Noto Sans CJK SC"));
 }
 
-QTEST_MAIN(TestShell)
+int main(int argc, char** argv) {
+    // The start-up is tested with the application's own application object.
+    gui::Application app(argc, argv);
+    TestShell test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_shell.moc"
