@@ -207,12 +207,6 @@ void ResultRows::next() {
     ++current_;
 }
 
-void ResultRows::prior() {
-    if (current_ > 0)
-        --current_;
-    eof_ = rows_.isEmpty();
-}
-
 // ---- Query --------------------------------------------------------------------------
 
 Query::Query(Database& db) : db_(db) {}

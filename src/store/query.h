@@ -30,14 +30,12 @@ public:
     void first() { setCurrentRow(0); }
     void last() { setCurrentRow(recordCount() - 1); }
     void next();
-    void prior();
     bool eof() const { return eof_ || rows_.isEmpty(); }
     bool bof() const { return current_ <= 0; }
 
     const QVariant& value(int row, int column) const { return rows_[row][column]; }
     QVector<QVariant>& row(int row) { return rows_[row]; }
     const QVector<QVariant>& row(int row) const { return rows_[row]; }
-    void insertRow(int at, QVector<QVariant> row) { rows_.insert(at, std::move(row)); }
     void removeRow(int at) { rows_.remove(at); }
 
 private:

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace store {
 
 namespace {
@@ -50,7 +52,7 @@ void RowSet::open() {
     QStringList conditions;
     if (!condition_.isEmpty())
         conditions << QLatin1Char('(') + condition_ + QLatin1Char(')');
-    QVariant masterValue;
+    std::optional<QVariant> masterValue; // set when the master has a row to follow
     if (master_) {
         if (master_->isActive() && !master_->isEmpty()) {
             conditions << quoted(detailField_) + QStringLiteral(" = :") + kMasterParam;
@@ -68,8 +70,8 @@ void RowSet::open() {
     query.setSql(sql);
     for (auto it = params_.cbegin(); it != params_.cend(); ++it)
         query.bind(it.key(), it.value());
-    if (conditions.contains(quoted(detailField_) + QStringLiteral(" = :") + kMasterParam))
-        query.bind(kMasterParam, masterValue);
+    if (masterValue)
+        query.bind(kMasterParam, *masterValue);
     query.open();
 
     rows_ = query.rows();

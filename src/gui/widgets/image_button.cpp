@@ -17,8 +17,6 @@ ImageButton::ImageButton(const QString& label, QWidget* parent) : QWidget(parent
 
 void ImageButton::place(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
-    if (!hasHover_)
-        restTop_ = hoverTop_ = top;
 }
 
 void ImageButton::setHoverTops(int hoverTop, int restTop) {

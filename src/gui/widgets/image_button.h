@@ -22,7 +22,6 @@ public:
 
     void raiseToHover();
     void restore();
-    bool isRaised() const { return raised_; }
 
 signals:
     void clicked();
