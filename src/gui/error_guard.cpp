@@ -36,7 +36,7 @@ void showStoreError(QWidget* parent, const store::Error& error) {
 }
 
 void showError(QWidget* parent, const std::exception& error) {
-    MessageBox::error(parent, QStringLiteral("操作失败：") + QString::fromLocal8Bit(error.what()));
+    MessageBox::error(parent, QStringLiteral("操作失败：") + QString::fromUtf8(error.what()));
 }
 
 bool runGuarded(QWidget* parent, void (*call)(void*), void* context) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+class Database;
+}
+
+namespace reports {
+
+// The energy split as a pie: one slice per sdrn row, labelled with its share, titled,
+// on white, saved as a 257 x 153 Windows bitmap (replacing an earlier file).
+void saveEnergyPie(store::Database& db, const QString& path = QStringLiteral("lsbmp1.bmp"));
+
+// The body-mass index as bars: title "体质指数", axis 0 to 35 step 5, one red bar per
+// lstzpj row (field y) labelled with the class word, saved as a 209 x 169 Windows bitmap
+// (replacing an earlier file).
+void saveBmiBars(store::Database& db, const QString& classWord, const QString& path = QStringLiteral("lsbmp.bmp"));
+
+} // namespace reports
