@@ -4,7 +4,9 @@
 # (scripts/setup.sh). Uses Xvfb when it is installed, otherwise the offscreen platform.
 #   bench/run.sh [runs]
 set -euo pipefail
-cd "$(dirname "$0")/../build/out"
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root/build/bench"
+store=../out/yfdb.dbz
 runs=${1:-20}
 
 if command -v Xvfb >/dev/null 2>&1 && [ -z "${DISPLAY:-}" ]; then
@@ -39,4 +41,10 @@ m=$(printf '%s\n' "${minimal[@]}" | median)
 echo "start-up to the main window shown: nurelle ${a} ms, minimal Qt Widgets program ${m} ms (medians of $runs)"
 awk -v a="$a" -v m="$m" 'BEGIN { if (m > 0) printf "ratio nurelle/minimal: %.2f\n", a / m }'
 
-./bench_store
+./bench_store "$store"
+
+# Each subsystem's benchmarks, where built.
+# Each gets the folder of the built benchmark programs and the delivered store.
+for part in reports foods diet analysis; do
+    if [ -f "$root/bench/$part/run.sh" ]; then bash "$root/bench/$part/run.sh" "$PWD" "$PWD/$store"; fi
+done
