@@ -2,8 +2,9 @@
 
 #include "common/paths.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace common {
@@ -25,6 +26,16 @@ constexpr std::array<Setting, Config::kKeyCount> kSettings{{
     {Config::Key::StorePassword, "StorePassword", "kqmorb7.3"},
 }};
 
+// The table must list every key once, in the enum's order: value() indexes it by key.
+constexpr bool tableFollowsKeys() {
+    for (int i = 0; i < Config::kKeyCount; ++i) {
+        if (static_cast<int>(kSettings[i].key) != i)
+            return false;
+    }
+    return static_cast<int>(Config::Key::StorePassword) == Config::kKeyCount - 1;
+}
+static_assert(tableFollowsKeys(), "the settings table and Config::Key are out of step");
+
 constexpr const char* kSection = "Nurelle";
 
 int indexOf(Config::Key key) {
@@ -40,29 +51,75 @@ Config::Config() {
 
 Config::Config(const QString& iniPath) : Config() {
     const QFileInfo info(iniPath);
-    if (!info.isFile() || !info.isReadable())
+    if (!info.exists())
         return;
-    QSettings file(iniPath, QSettings::IniFormat);
-    file.beginGroup(QString::fromLatin1(kSection));
-    QStringList present;
-    std::array<QString, kKeyCount> read;
-    for (const Setting& s : kSettings) {
-        const QString name = QString::fromLatin1(s.storedName);
-        if (!file.contains(name))
+    QFile file(iniPath);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        warnings_ << QStringLiteral("设置文件无法读取，全部使用默认值");
+        return;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QString section;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString where = QStringLiteral("第 %1 行").arg(i + 1);
+        QByteArray raw = lines[i];
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        QStringDecoder decode(QStringDecoder::Utf8);
+        const QString line = decode(raw);
+        if (decode.hasError()) {
+            warnings_ << where + QStringLiteral("：不是 UTF-8 文字");
             continue;
-        const QVariant v = file.value(name);
-        // QSettings reads an unquoted value with commas as a list; put it back together.
-        read[indexOf(s.key)] =
-            v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
-        present << name;
+        }
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            section = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            warnings_ << where + QStringLiteral("：无法识别");
+            continue;
+        }
+        const QString name = line.left(eq).trimmed();
+        if (section != QLatin1String(kSection)) {
+            warnings_ << where + QStringLiteral("：%1 不在 [%2] 节中").arg(name, QLatin1String(kSection));
+            continue;
+        }
+        const Setting* setting = nullptr;
+        const Setting* miscased = nullptr;
+        for (const Setting& s : kSettings) {
+            const QLatin1String stored(s.storedName);
+            if (name == stored)
+                setting = &s;
+            else if (name.compare(stored, Qt::CaseInsensitive) == 0)
+                miscased = &s;
+        }
+        if (!setting) {
+            warnings_ << where + (miscased ? QStringLiteral("：%1 大小写不对，应为 %2")
+                                                 .arg(name, QLatin1String(miscased->storedName))
+                                           : QStringLiteral("：未知的设置项 %1").arg(name));
+            continue;
+        }
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        if (value.isEmpty()) {
+            warnings_ << where + QStringLiteral("：%1 的值为空").arg(name);
+            continue;
+        }
+        values_[indexOf(setting->key)] = value;
     }
-    file.endGroup();
-    if (file.status() != QSettings::NoError)
-        return; // a damaged file: keep every default rather than half of it
-    for (const Setting& s : kSettings) {
-        if (present.contains(QString::fromLatin1(s.storedName)))
-            values_[indexOf(s.key)] = read[indexOf(s.key)];
-    }
+}
+
+QString Config::warningText() const {
+    if (warnings_.isEmpty())
+        return {};
+    return QStringLiteral("设置文件 %1 中以下内容未被采用，相应设置使用默认值：\n")
+               .arg(QLatin1String(kSettingsFileName)) +
+           warnings_.join(QLatin1Char('\n'));
 }
 
 Config Config::load() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -8,11 +9,17 @@ namespace common {
 
 // The application's five settings. Each has a stored name in the [Nurelle] section of
 // the settings file beside the executable and a default that applies when the file, the
-// section or the key is missing, or the file cannot be read.
+// section or the key is missing, the value is empty, or the file cannot be read.
+//
+// The file is read line by line: `Name=value`, the value taken as written up to the end
+// of the line (blanks around it dropped; wrap it in double quotes to keep them), so a
+// password may hold ; # \ or a comma. Lines starting with ; or # are comments. A line
+// that is not used (unknown or miscased name, no '=', another section, an empty value)
+// keeps its default and is named in warnings(); one bad line never costs the others.
 class Config {
 public:
     enum class Key { ApplicationTitle, MainCaption, WebAddress, Telephone, StorePassword };
-    static constexpr int kKeyCount = 5;
+    static constexpr int kKeyCount = static_cast<int>(Key::StorePassword) + 1;
 
     // Defaults only.
     Config();
@@ -23,11 +30,18 @@ public:
 
     QString value(Key key) const;
 
+    // The lines that were not used, by line number and name (never by value: the
+    // password must not be shown); empty when all was well.
+    const QStringList& warnings() const { return warnings_; }
+    // One message naming all of them, for the user; empty when there are none.
+    QString warningText() const;
+
     static QString storedName(Key key);
     static QString defaultValue(Key key);
 
 private:
     std::array<QString, kKeyCount> values_;
+    QStringList warnings_;
 };
 
 } // namespace common

@@ -34,7 +34,12 @@ double cutNonNegative(double x) {
     long long hundredths = 0;
     for (int i = 0; i < kept; ++i)
         hundredths = hundredths * 10 + (digits[i] - '0');
-    return static_cast<double>(hundredths) / 100.0;
+    // The whole part plus the two decimals read back as a number: 7 + 0.94, which is one
+    // unit in the last place below the double nearest 7.94. Stored values are exactly this
+    // sum, so a value computed elsewhere by the same rule compares equal bit for bit.
+    const double whole = static_cast<double>(hundredths / 100);
+    const double fraction = static_cast<double>(hundredths % 100) / 100.0;
+    return whole + fraction;
 }
 
 } // namespace

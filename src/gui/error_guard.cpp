@@ -23,6 +23,9 @@ QString describeStoreError(const store::Error& error) {
     case store::Error::Kind::Constraint:
         what = QStringLiteral("数据不符合要求，未能保存。");
         break;
+    case store::Error::Kind::Gone:
+        what = QStringLiteral("该记录已被删除或修改，请刷新后重试。");
+        break;
     case store::Error::Kind::Usage:
     case store::Error::Kind::Other:
         what = QStringLiteral("数据操作失败。");
@@ -39,9 +42,9 @@ void showError(QWidget* parent, const std::exception& error) {
     MessageBox::error(parent, QStringLiteral("操作失败：") + QString::fromUtf8(error.what()));
 }
 
-bool runGuarded(QWidget* parent, void (*call)(void*), void* context) {
+bool runGuarded(QWidget* parent, const std::function<void()>& work) {
     try {
-        call(context);
+        work();
         return true;
     } catch (const store::Error& e) {
         showStoreError(parent, e);

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include <exception>
-#include <type_traits>
+#include <functional>
 
 class QWidget;
 
@@ -34,13 +34,11 @@ void connectGuarded(Sender* sender, Signal signal, Window* window, void (Window:
 }
 
 // ---- implementation ----
-bool runGuarded(QWidget* parent, void (*call)(void*), void* context);
+bool runGuarded(QWidget* parent, const std::function<void()>& work);
 
 template <class Work> bool guarded(QWidget* parent, Work&& work) {
-    using W = std::remove_reference_t<Work>;
-    return runGuarded(
-        parent, [](void* context) { (*static_cast<W*>(context))(); },
-        const_cast<void*>(static_cast<const void*>(&work)));
+    // std::ref: the work runs in place, captures and all, without a copy.
+    return runGuarded(parent, std::function<void()>(std::ref(work)));
 }
 
 } // namespace gui

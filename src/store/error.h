@@ -17,6 +17,7 @@ public:
         Busy,         // another program kept the store locked for too long
         Constraint,   // a row broke a rule of the schema
         Usage,        // the program asked for something the store cannot do (unknown field…)
+        Gone,         // the row being changed or deleted is no longer in the store
         Other,
     };
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "store/field.h"
-#include "store/query.h"
+#include "store/result_rows.h"
+#include "store/table_info.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace store {
 
@@ -20,6 +23,11 @@ class Database;
 // appear on the next open(). A detail set follows a master set: it holds only the rows
 // whose key field equals the master's current value of its key, and reloads whenever the
 // master moves or reloads.
+//
+// A change is never dropped silently: every way of leaving a pending row (moving, next
+// past the end, close, a reload, a master that moves) posts it first; when that post
+// fails the error reaches the caller and the row stays pending. A value for a number
+// field is stored as a number or NULL (empty text), never as text.
 class RowSet : public QObject {
     Q_OBJECT
 public:
@@ -29,14 +37,19 @@ public:
 
     const QString& table() const { return table_; }
 
-    // A condition and an order written in code (never from the user); values go in
-    // `params` and are bound. Take effect on the next open().
+    // A condition written in code (never from the user); values go in `params` and are
+    // bound. Takes effect on the next open().
     void setFilter(const QString& condition, const QVariantMap& params = {});
+    // Fields of the table (or rowid), comma-separated, each optionally ASC or DESC; checked
+    // against the table's fields on the next open().
     void setOrderBy(const QString& orderBy);
 
-    // Follow `master`: rows where `detailField` equals the master's `masterField`.
+    // Follow `master`: rows where `detailField` equals the master's `masterField`. Both
+    // names are checked against the tables' fields on the next open(). A detail adds rows
+    // only while its master is browsing a stored row.
     void setMaster(RowSet* master, const QString& masterField, const QString& detailField);
 
+    // Both post a pending row (and the details' pending rows) first.
     void open();
     void close();
     bool isActive() const { return state_ != State::Inactive; }
@@ -65,8 +78,12 @@ public:
     void append();
     void edit();
     void setField(const QString& name, const QVariant& value);
+    // Writes the pending row. A changed row that another program deleted meanwhile is an
+    // error (store::Error::Kind::Gone) and leaves the set.
     void post();
     void cancel();
+    // Deletes the current row (a row being added is only dropped). A row that is already
+    // gone from the store is an error too, and leaves the set.
     void remove();
 
 signals:
@@ -81,9 +98,20 @@ signals:
 private:
     int column(const QString& name) const; // throws for an unknown field
     void setState(State state);
+    void clearPending();
+    bool isChanging() const { return state_ == State::Insert || state_ == State::Edit; }
+    void postDetails();
+    void reloadDetails();
     void reloadFromMaster();
-    QVector<QVariant> readRow(qint64 rowid);
+    QString orderClause() const;
+    std::optional<QVector<QVariant>> readRow(qint64 rowid);
     void ensureChanging(const char* what) const;
+    void insertPending();
+    void updatePending();
+    // Drops a row the store no longer has and reports it.
+    [[noreturn]] void dropVanishedRow(int row, const QString& what);
+    // The value as the field's declared type stores it; throws for a non-number.
+    QVariant storedValue(int column, const QVariant& value) const;
 
     Database& db_;
     QString table_;
@@ -93,6 +121,8 @@ private:
     QPointer<RowSet> master_;
     QString masterField_;
     QString detailField_;
+    QList<QPointer<RowSet>> details_;
+    std::optional<TableInfo> info_; // read on the first open()
 
     ResultRows rows_; // column 0 is the hidden rowid
     State state_ = State::Inactive;

@@ -1,5 +1,7 @@
 #include "store/tsv.h"
 
+#include "store/table_info.h"
+
 #include "store/database.h"
 #include "store/error.h"
 #include "store/statement.h"
@@ -87,12 +89,12 @@ void insertRows(Database& db, const QString& table, const TsvTable& data) {
     QStringList names;
     QStringList placeholders;
     for (const QString& column : data.columns) {
-        names << QLatin1Char('"') + column + QLatin1Char('"');
+        names << quoteName(column);
         placeholders << QStringLiteral("?");
     }
     const QByteArray sql =
-        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-            .arg(table, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")))
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoteName(table), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")))
             .toUtf8();
     Statement statement(db, sql, 0, nullptr);
     for (const QVector<QVariant>& row : data.rows) {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <bit>
+
 using common::Config;
 
 class TestCommon : public QObject {
@@ -23,32 +25,42 @@ private slots:
     void configFromFile();
     void configUnreadableFallsBack_data();
     void configUnreadableFallsBack();
+    void configValueTakenAsWritten_data();
+    void configValueTakenAsWritten();
+    void configNamesIgnoredLinesOnce();
 };
 
 void TestCommon::cutTwoDecimals_data() {
+    // The expected value is written as the rule builds it: the whole part plus the two
+    // decimals read back, so the comparison can be bit for bit.
     QTest::addColumn<double>("input");
     QTest::addColumn<double>("expected");
-    QTest::newRow("drops the third decimal") << 123.456 << 123.45;
-    QTest::newRow("never rounds up") << 0.999 << 0.99;
-    QTest::newRow("float just below a hundredth") << 21.29 << 21.29;
+    QTest::newRow("drops the third decimal") << 123.456 << 123.0 + 0.45;
+    QTest::newRow("never rounds up") << 0.999 << 0.0 + 0.99;
+    QTest::newRow("float just below a hundredth") << 21.29 << 21.0 + 0.29;
     QTest::newRow("tiny fraction adds nothing") << 519.0000000001 << 519.0;
-    QTest::newRow("987.654") << 987.654 << 987.65;
-    QTest::newRow("1500.6195") << 1500.6195 << 1500.61;
-    QTest::newRow("negative") << -123.456 << -123.45;
+    QTest::newRow("987.654") << 987.654 << 987.0 + 0.65;
+    QTest::newRow("1500.6195") << 1500.6195 << 1500.0 + 0.61;
+    QTest::newRow("two days' mean") << 3001.239 / 2 << 1500.0 + 0.61;
+    QTest::newRow("sum differs from the nearest double") << 7.94 << 7.0 + 0.94;
+    QTest::newRow("negative") << -123.456 << -(123.0 + 0.45);
     QTest::newRow("negative below one") << -0.999 << -0.99;
     QTest::newRow("zero") << 0.0 << 0.0;
     QTest::newRow("below a hundredth") << 0.0049 << 0.0;
     QTest::newRow("whole number") << 2100.0 << 2100.0;
-    QTest::newRow("sum with binary noise") << (0.1 + 0.2) << 0.3;
+    QTest::newRow("sum with binary noise") << (0.1 + 0.2) << 0.0 + 0.3;
     QTest::newRow("noise just below a whole") << 2.9999999999999996 << 3.0;
-    QTest::newRow("quotient") << (55.0 * 4 / 2100 * 100) << 10.47;
-    QTest::newRow("large") << 123456789.987 << 123456789.98;
+    QTest::newRow("quotient") << (55.0 * 4 / 2100 * 100) << 10.0 + 0.47;
+    QTest::newRow("large") << 123456789.987 << 123456789.0 + 0.98;
 }
 
 void TestCommon::cutTwoDecimals() {
     QFETCH(double, input);
     QFETCH(double, expected);
-    QCOMPARE(common::cutTwoDecimals(input), expected);
+    const double cut = common::cutTwoDecimals(input);
+    // Bit for bit: one unit in the last place off is a different stored value.
+    QVERIFY2(std::bit_cast<quint64>(cut) == std::bit_cast<quint64>(expected),
+             qPrintable(QStringLiteral("%1 != %2").arg(cut, 0, 'g', 17).arg(expected, 0, 'g', 17)));
 }
 
 void TestCommon::gbkLength_data() {
@@ -132,6 +144,73 @@ void TestCommon::configUnreadableFallsBack() {
         const auto key = static_cast<Config::Key>(k);
         QCOMPARE(config.value(key), defaults.value(key));
     }
+}
+
+namespace {
+QString writeSettings(const QTemporaryDir& dir, const QByteArray& content) {
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("nurelle.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(content);
+    return path;
+}
+} // namespace
+
+void TestCommon::configValueTakenAsWritten_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("semicolon") << QByteArray("StorePassword=ab;cd") << QStringLiteral("ab;cd");
+    QTest::newRow("hash") << QByteArray("StorePassword=ab#cd") << QStringLiteral("ab#cd");
+    QTest::newRow("backslash") << QByteArray("StorePassword=a\\b\\") << QStringLiteral("a\\b\\");
+    QTest::newRow("comma") << QByteArray("StorePassword=a,b,c") << QStringLiteral("a,b,c");
+    QTest::newRow("equals sign") << QByteArray("StorePassword=a=b") << QStringLiteral("a=b");
+    QTest::newRow("blanks around") << QByteArray("StorePassword =  x y  ") << QStringLiteral("x y");
+    QTest::newRow("quoted keeps blanks") << QByteArray("StorePassword=\" x \"") << QStringLiteral(" x ");
+    QTest::newRow("windows line end") << QByteArray("StorePassword=crlf\r") << QStringLiteral("crlf");
+    QTest::newRow("chinese") << QByteArray("StorePassword=密码;1") << QStringLiteral("密码;1");
+}
+
+void TestCommon::configValueTakenAsWritten() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, password);
+    QTemporaryDir dir;
+    const Config config(writeSettings(dir, "[Nurelle]\n" + line + "\nTelephone=1\n"));
+    QCOMPARE(config.value(Config::Key::StorePassword), password);
+    QCOMPARE(config.value(Config::Key::Telephone), QStringLiteral("1"));
+    QVERIFY2(config.warnings().isEmpty(), qPrintable(config.warnings().join(QLatin1Char('|'))));
+}
+
+void TestCommon::configNamesIgnoredLinesOnce() {
+    QTemporaryDir dir;
+    const Config config(writeSettings(dir, "; a comment\n"
+                                           "[Nurelle]\n"
+                                           "MainCaption=标题\n"      // 3: used
+                                           "storepassword=secret1\n" // 4: wrong case
+                                           "Colour=red\n"            // 5: unknown
+                                           "just words\n"            // 6: no '='
+                                           "Telephone=\n"            // 7: empty
+                                           "WebAddress=w.example\n"  // 8: used
+                                           "[Other]\n"
+                                           "ApplicationTitle=X\n")); // 10: another section
+    QCOMPARE(config.value(Config::Key::MainCaption), QStringLiteral("标题"));
+    QCOMPARE(config.value(Config::Key::WebAddress), QStringLiteral("w.example"));
+    // Everything not used keeps its default; no line resets another.
+    QCOMPARE(config.value(Config::Key::StorePassword), Config::defaultValue(Config::Key::StorePassword));
+    QCOMPARE(config.value(Config::Key::Telephone), Config::defaultValue(Config::Key::Telephone));
+    QCOMPARE(config.value(Config::Key::ApplicationTitle), Config::defaultValue(Config::Key::ApplicationTitle));
+
+    const QStringList warnings = config.warnings();
+    QCOMPARE(warnings.size(), 5);
+    const int lines[] = {4, 5, 6, 7, 10};
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(warnings[i].startsWith(QStringLiteral("第 %1 行").arg(lines[i])), qPrintable(warnings[i]));
+    QVERIFY(warnings[0].contains(QStringLiteral("StorePassword")));
+    // One message for all of them, and never a value: a miscased password stays unseen.
+    const QString text = config.warningText();
+    for (const QString& w : warnings)
+        QVERIFY(text.contains(w));
+    QVERIFY(!text.contains(QStringLiteral("secret1")));
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

@@ -283,14 +283,24 @@ void TestShell::startUpRunsSplashThenMainWindow() {
 
 void TestShell::startUpEndsWhenSplashIsDismissed() {
     FixtureStore fixture;
-    bool mainWindowMade = false;
+    // Watches the whole run for a main window being shown; if one ever is, the run is
+    // ended at once so that the test fails instead of waiting.
+    struct MainWindowWatch : QObject {
+        bool shown = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && qobject_cast<TForm1*>(watched)) {
+                shown = true;
+                QApplication::exit(1);
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
     QTimer::singleShot(100, [] { Form5->reject(); }); // Escape on the splash
-    QTimer::singleShot(400, [&] {
-        mainWindowMade = Form1 != nullptr;
-        QApplication::exit(1);
-    });
-    QCOMPARE(gui::run(*static_cast<gui::Application*>(qApp), {}), 0);
-    QVERIFY(!mainWindowMade);
+    const int code = gui::run(*static_cast<gui::Application*>(qApp), {});
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(code, 0);
+    QVERIFY(!watch.shown);
     QCOMPARE(Form1, nullptr);
 }
 

@@ -14,20 +14,21 @@ struct Table {
     QList<QHash<QString, QString>> rows;
 };
 
-// Reads data/<name>.tsv; a malformed line fails the test.
+// Reads data/<name>.tsv. A file that cannot be read, or whose form is wrong, is thrown
+// as a message and fails the case that asked for it, not the whole run.
 Table readTable(const QString& name) {
     Table table;
     const QString dir = qEnvironmentVariable("NURELLE_SOURCE_DIR");
     if (dir.isEmpty())
-        qFatal("NURELLE_SOURCE_DIR is not set");
+        throw std::runtime_error("NURELLE_SOURCE_DIR is not set");
     QFile file(dir + "/data/" + name + ".tsv");
     if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
+        throw std::runtime_error("cannot read " + file.fileName().toStdString());
     const QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        qFatal("%s starts with a byte order mark", qPrintable(file.fileName()));
+        throw std::runtime_error(file.fileName().toStdString() + " starts with a byte order mark");
     if (!bytes.endsWith('\n') || bytes.contains('\r'))
-        qFatal("%s: lines must end with \\n only", qPrintable(file.fileName()));
+        throw std::runtime_error(file.fileName().toStdString() + ": lines must end with \\n only");
     // The same reader as the store builder's, so the test sees what the store will hold.
     const store::TsvTable tsv = store::parseTsv(bytes, file.fileName());
     table.columns = tsv.columns;
@@ -55,9 +56,13 @@ class TestDeliveredFoods : public QObject {
 
 private slots:
     void initTestCase() {
-        foods = readTable("foodnurti");
-        kinds = readTable("foodkind");
-        appraisals = readTable("app_pj");
+        try {
+            foods = readTable("foodnurti");
+            kinds = readTable("foodkind");
+            appraisals = readTable("app_pj");
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
     }
 
     void hasTheTableColumns() {

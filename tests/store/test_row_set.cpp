@@ -45,6 +45,21 @@ private slots:
     void filterWithBoundValues();
     void detailFollowsMaster();
     void modelFollowsRowSet();
+    void leavingThePendingRowPostsIt_data();
+    void leavingThePendingRowPostsIt();
+    void failedPostOnLeavingKeepsTheRow();
+    void masterMovePostsDetailRows_data();
+    void masterMovePostsDetailRows();
+    void masterRefusesToMoveWhenDetailCannotPost();
+    void detailNeedsAStoredMasterRow();
+    void changeOfARowDeletedElsewhereFails_data();
+    void changeOfARowDeletedElsewhereFails();
+    void numberFieldsStoreNumbersOrNull_data();
+    void numberFieldsStoreNumbersOrNull();
+    void sqlWithNulIsAnError();
+    void namesAreCheckedAndQuoted_data();
+    void namesAreCheckedAndQuoted();
+    void masterOpenReloadsDetailOnce();
 };
 
 void TestRowSet::appendPostWritesAtOnce() {
@@ -235,6 +250,307 @@ void TestRowSet::modelFollowsRowSet() {
     QCOMPARE(model.data(model.index(6, 0)).toString(), QStringLiteral("菠菜"));
     foods.remove();
     QCOMPARE(model.rowCount(), 6);
+}
+
+// Every way of leaving a row being changed stores the change first.
+void TestRowSet::leavingThePendingRowPostsIt_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("onLastRow");
+    for (const char* how : {"next", "prior", "first", "last", "setCurrentRow", "close", "open", "append"}) {
+        QTest::addRow("%s from the last row", how) << QString::fromLatin1(how) << true;
+        QTest::addRow("%s from the first row", how) << QString::fromLatin1(how) << false;
+    }
+}
+
+void TestRowSet::leavingThePendingRowPostsIt() {
+    QFETCH(QString, how);
+    QFETCH(bool, onLastRow);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    RowSet foods(*db, QStringLiteral("Foodnurti"));
+    foods.open();
+    onLastRow ? foods.last() : foods.first();
+    foods.edit();
+    foods.setField(QStringLiteral("dm"), QStringLiteral("ZZ"));
+    if (how == QLatin1String("next"))
+        foods.next();
+    else if (how == QLatin1String("prior"))
+        foods.prior();
+    else if (how == QLatin1String("first"))
+        foods.first();
+    else if (how == QLatin1String("last"))
+        foods.last();
+    else if (how == QLatin1String("setCurrentRow"))
+        foods.setCurrentRow(2);
+    else if (how == QLatin1String("close"))
+        foods.close();
+    else if (how == QLatin1String("open"))
+        foods.open();
+    else if (how == QLatin1String("append"))
+        foods.append();
+    QVERIFY(foods.state() != RowSet::State::Edit);
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from foodnurti where dm = 'ZZ'")), 1);
+}
+
+void TestRowSet::failedPostOnLeavingKeepsTheRow() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    RowSet days(*db, QStringLiteral("ts"));
+    days.open();
+    addDay(days, 1);
+    days.append();
+    days.setField(QStringLiteral("tsid"), 1); // taken: the post must fail
+    QVERIFY_THROWS_EXCEPTION(Error, days.next());
+    QCOMPARE(days.state(), RowSet::State::Insert);
+    QVERIFY_THROWS_EXCEPTION(Error, days.close());
+    QCOMPARE(days.state(), RowSet::State::Insert);
+    QCOMPARE(days.field(QStringLiteral("tsid")).asInt(), 1);
+    days.setField(QStringLiteral("tsid"), 2);
+    days.close();
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from ts")), 2);
+}
+
+void TestRowSet::masterMovePostsDetailRows_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"last", "open", "close", "append", "remove"}) {
+        QTest::addRow("insert, master %s", how) << false << QString::fromLatin1(how);
+        QTest::addRow("edit, master %s", how) << true << QString::fromLatin1(how);
+    }
+}
+
+void TestRowSet::masterMovePostsDetailRows() {
+    QFETCH(bool, editing);
+    QFETCH(QString, how);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    RowSet days(*db, QStringLiteral("ts"));
+    RowSet entries(*db, QStringLiteral("foodcheck"));
+    entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
+    days.open();
+    entries.open();
+    addDay(days, 1);
+    addDay(days, 2);
+    days.first();
+    if (editing) {
+        addEntry(entries, QStringLiteral("稻米（代表值）"), 100);
+        entries.edit();
+    } else {
+        entries.append();
+        entries.setField(QStringLiteral("swname"), QStringLiteral("稻米（代表值）"));
+    }
+    entries.setField(QStringLiteral("zl"), 123.5);
+    if (how == QLatin1String("last"))
+        days.last();
+    else if (how == QLatin1String("open"))
+        days.open();
+    else if (how == QLatin1String("close"))
+        days.close();
+    else if (how == QLatin1String("append"))
+        days.append();
+    else if (how == QLatin1String("remove"))
+        days.remove();
+    QCOMPARE(entries.state() == RowSet::State::Inactive ? RowSet::State::Browse : entries.state(),
+             RowSet::State::Browse);
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from foodcheck where tc = 1 and zl = 123.5")), 1);
+}
+
+void TestRowSet::masterRefusesToMoveWhenDetailCannotPost() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    db->exec(QStringLiteral("create trigger no_big before insert on foodcheck when new.zl > 1000 "
+                            "begin select raise(abort, 'too heavy'); end;"));
+    RowSet days(*db, QStringLiteral("ts"));
+    RowSet entries(*db, QStringLiteral("foodcheck"));
+    entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
+    days.open();
+    entries.open();
+    addDay(days, 1);
+    addDay(days, 2);
+    days.first();
+    entries.append();
+    entries.setField(QStringLiteral("zl"), 5000.0);
+    QVERIFY_THROWS_EXCEPTION(Error, days.last());
+    QCOMPARE(days.currentRow(), 0); // the master stayed
+    QCOMPARE(entries.state(), RowSet::State::Insert);
+    QCOMPARE(entries.field(QStringLiteral("zl")).asDouble(), 5000.0);
+    entries.setField(QStringLiteral("zl"), 500.0);
+    days.last();
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from foodcheck where tc = 1 and zl = 500")), 1);
+}
+
+void TestRowSet::detailNeedsAStoredMasterRow() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    RowSet days(*db, QStringLiteral("ts"));
+    RowSet entries(*db, QStringLiteral("foodcheck"));
+    entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
+    days.open();
+    entries.open();
+    addDay(days, 1);
+    days.append();
+    days.setField(QStringLiteral("tsid"), 9);
+    QVERIFY_THROWS_EXCEPTION(Error, entries.append());
+    days.cancel();
+    days.edit();
+    QVERIFY_THROWS_EXCEPTION(Error, entries.append());
+    days.cancel();
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from foodcheck where tc = 9")), 0);
+    entries.append(); // browsing day 1 again: allowed
+    QCOMPARE(entries.field(QStringLiteral("tc")).asInt(), 1);
+}
+
+void TestRowSet::changeOfARowDeletedElsewhereFails_data() {
+    QTest::addColumn<bool>("removing");
+    QTest::newRow("edit and post") << false;
+    QTest::newRow("remove") << true;
+}
+
+void TestRowSet::changeOfARowDeletedElsewhereFails() {
+    QFETCH(bool, removing);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    auto other = fixture.open();
+    RowSet foods(*db, QStringLiteral("Foodnurti"));
+    foods.open();
+    const QString name = foods.field(QStringLiteral("foodname")).asString();
+    other->exec(QStringLiteral("delete from foodnurti where rowid = (select min(rowid) from foodnurti);"));
+    try {
+        if (removing) {
+            foods.remove();
+        } else {
+            foods.edit();
+            foods.setField(QStringLiteral("dm"), QStringLiteral("ZZ"));
+            foods.post();
+        }
+        QFAIL("a change of a deleted row went through");
+    } catch (const Error& e) {
+        QCOMPARE(e.kind(), Error::Kind::Gone);
+    }
+    // The set tells the truth: the row is gone from it too, and nothing was written.
+    QCOMPARE(foods.state(), RowSet::State::Browse);
+    QCOMPARE(foods.recordCount(), 5);
+    for (int r = 0; r < foods.recordCount(); ++r)
+        QVERIFY(foods.fieldAt(r, QStringLiteral("foodname")).asString() != name);
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from foodnurti")), 5);
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from foodnurti where dm = 'ZZ'")), 0);
+    foods.remove(); // the remaining rows behave as before
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from foodnurti")), 4);
+}
+
+void TestRowSet::numberFieldsStoreNumbersOrNull_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("storedType"); // typeof() in the store; empty: refused
+    QTest::addColumn<double>("number");
+    QTest::newRow("empty text") << QVariant(QString()) << QStringLiteral("null") << 0.0;
+    QTest::newRow("blank text") << QVariant(QStringLiteral("  ")) << QStringLiteral("null") << 0.0;
+    QTest::newRow("number text") << QVariant(QStringLiteral(" 301.5 ")) << QStringLiteral("real") << 301.5;
+    QTest::newRow("whole number text") << QVariant(QStringLiteral("12")) << QStringLiteral("real") << 12.0;
+    QTest::newRow("double") << QVariant(350.25) << QStringLiteral("real") << 350.25;
+    QTest::newRow("int") << QVariant(7) << QStringLiteral("real") << 7.0;
+    QTest::newRow("null") << QVariant() << QStringLiteral("null") << 0.0;
+    QTest::newRow("letters") << QVariant(QStringLiteral("abc")) << QString() << 0.0;
+    QTest::newRow("comma decimal") << QVariant(QStringLiteral("1,5")) << QString() << 0.0;
+    QTest::newRow("overflow") << QVariant(QStringLiteral("1e999")) << QString() << 0.0;
+    QTest::newRow("quote") << QVariant(QStringLiteral("1'; drop table ts; --")) << QString() << 0.0;
+}
+
+void TestRowSet::numberFieldsStoreNumbersOrNull() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, storedType);
+    QFETCH(double, number);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    RowSet foods(*db, QStringLiteral("Foodnurti"));
+    foods.open();
+    foods.append();
+    foods.setField(QStringLiteral("foodname"), QStringLiteral("测试食物"));
+    if (storedType.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(Error, foods.setField(QStringLiteral("energy"), value));
+        foods.post();
+        QCOMPARE(count(*db, QStringLiteral("select count(*) from foodnurti where foodname = '测试食物' "
+                                           "and energy is null")),
+                 1);
+        return;
+    }
+    foods.setField(QStringLiteral("energy"), value);
+    foods.post();
+    store::Query q(*db);
+    q.setSql(QStringLiteral("select typeof(energy) as t, energy from foodnurti where foodname = '测试食物'"));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("t")).asString(), storedType);
+    QCOMPARE(q.field(QStringLiteral("energy")).asDouble(), number);
+    // An emptied number is no longer "more than 300" by text comparison.
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from foodnurti where foodname = '测试食物' "
+                                       "and energy > 300")),
+             number > 300 ? 1 : 0);
+}
+
+void TestRowSet::sqlWithNulIsAnError() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    store::Query q(*db);
+    q.setSql(QStringLiteral("select 1;") + QChar(u'\0') + QStringLiteral("select 2;"));
+    QVERIFY_THROWS_EXCEPTION(Error, q.open());
+    q.setSql(QString(QChar(u'\0')));
+    QVERIFY_THROWS_EXCEPTION(Error, q.execute());
+}
+
+void TestRowSet::namesAreCheckedAndQuoted_data() {
+    QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<QString>("detailField");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain order") << QStringLiteral("energy") << QString() << true;
+    QTest::newRow("two fields, directions") << QStringLiteral("foodkind asc, energy DESC") << QString() << true;
+    QTest::newRow("rowid") << QStringLiteral("rowid") << QString() << true;
+    QTest::newRow("unknown field") << QStringLiteral("energyy") << QString() << false;
+    QTest::newRow("expression") << QStringLiteral("energy + 0") << QString() << false;
+    QTest::newRow("injection") << QStringLiteral("1; drop table ts") << QString() << false;
+    QTest::newRow("quote in name") << QStringLiteral("\"energy\"") << QString() << false;
+    QTest::newRow("unknown detail field") << QString() << QStringLiteral("nosuch") << false;
+    QTest::newRow("quoted detail field") << QString() << QStringLiteral("tc\" or 1=1 --") << false;
+}
+
+void TestRowSet::namesAreCheckedAndQuoted() {
+    QFETCH(QString, orderBy);
+    QFETCH(QString, detailField);
+    QFETCH(bool, accepted);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    RowSet foods(*db, QStringLiteral("Foodnurti"));
+    RowSet days(*db, QStringLiteral("ts"));
+    RowSet entries(*db, QStringLiteral("foodcheck"));
+    RowSet& tested = detailField.isEmpty() ? foods : entries;
+    if (!orderBy.isEmpty())
+        foods.setOrderBy(orderBy);
+    if (!detailField.isEmpty()) {
+        days.open();
+        entries.setMaster(&days, QStringLiteral("tsid"), detailField);
+    }
+    if (accepted) {
+        tested.open();
+        QCOMPARE(tested.recordCount(), 6);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(Error, tested.open());
+    }
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from sqlite_master where name = 'ts'")), 1);
+    QCOMPARE(store::quoteName(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+void TestRowSet::masterOpenReloadsDetailOnce() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    RowSet days(*db, QStringLiteral("ts"));
+    RowSet entries(*db, QStringLiteral("foodcheck"));
+    entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
+    days.open();
+    entries.open();
+    addDay(days, 1);
+    QSignalSpy reloads(&entries, &RowSet::reset);
+    days.open();
+    QCOMPARE(reloads.count(), 1);
+    days.last();
+    QCOMPARE(reloads.count(), 1); // already on the last row: nothing to follow
 }
 
 QTEST_GUILESS_MAIN(TestRowSet)

@@ -263,23 +263,27 @@ void TestStore::writerWaitsForAnotherConnectionsLock() {
     first->begin();
     first->exec(QStringLiteral("insert into ts (tsid) values (1);"));
 
-    std::atomic<bool> committed{false};
+    std::atomic<bool> releasing{false};
     std::thread releaser([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        committed = true;
+        releasing = true; // set before the commit, so no race with the second writer
         first->commit();
     });
     store::Query q(*second);
     q.setSql(QStringLiteral("insert into ts (tsid) values (2)"));
     bool failed = false;
+    bool firstCommittedBeforeSecondWrote = false;
     try {
         q.execute();
+        // Read the moment the write returns: it can only have gone through once the first
+        // connection let go of its lock, never during those 400 ms.
+        firstCommittedBeforeSecondWrote = releasing.load();
     } catch (const Error&) {
         failed = true;
     }
     releaser.join();
     QVERIFY(!failed);
-    QVERIFY(committed.load());
+    QVERIFY(firstCommittedBeforeSecondWrote);
     QCOMPARE(countRows(*second, QStringLiteral("select count(*) from ts")), 2);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "gui/error_guard.h"
+#include "gui/message_box.h"
 #include "gui/shell/about_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QTimer>
 
 TForm1* Form1 = nullptr;
 
@@ -107,6 +109,11 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     gui::connectGuarded(Image11, &gui::ImageButton::clicked, this, &TForm1::Image11Click);
     gui::connectGuarded(Image12, &gui::ImageButton::clicked, this, &TForm1::Image12Click);
     gui::connectGuarded(Image13, &gui::ImageButton::clicked, this, &TForm1::Image13Click);
+
+    // Settings lines that were not used are told once, when the window is up.
+    if (!config_.warnings().isEmpty()) {
+        QTimer::singleShot(0, this, [this] { gui::MessageBox::warning(this, config_.warningText()); });
+    }
 }
 
 // The profile, diet record, food maintenance and recommended recipe windows are not
