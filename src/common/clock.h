@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 
 namespace common {
 
@@ -9,5 +10,10 @@ namespace common {
 // the date, so tests can fix it.
 QDate today();
 void setTodayOverride(const QDate& date); // invalid date: back to the system clock
+
+// The present moment, for time stamps (recipes, backups); tests can fix it too. When only
+// the date is fixed, the moment is that date at the clock's present time of day.
+QDateTime now();
+void setNowOverride(const QDateTime& moment); // invalid: back to the system clock
 
 } // namespace common

@@ -51,6 +51,7 @@ int run(Application& app, const StartOptions& options) {
     TForm1 mainWindow(config);
     Form1 = &mainWindow;
     mainWindow.show();
+    QTimer::singleShot(0, &mainWindow, &TForm1::startUpChecks);
     if (options.quitWhenShown)
         QTimer::singleShot(0, &app, [] { QApplication::exit(0); });
     const int code = QApplication::exec();

@@ -14,9 +14,13 @@ class Error;
 
 namespace gui {
 
-// What the error box says about a store failure: a sentence in Chinese about what is
-// wrong and what to do, then the store's own message.
-QString describeStoreError(const store::Error& error);
+// What the error box says about a store failure: first, in plain Chinese, what happened
+// and what to do; under the details, the store's own message and the file.
+struct StoreErrorText {
+    QString text;
+    QString details;
+};
+StoreErrorText describeStoreError(const store::Error& error);
 
 // Shows the error box for a failure that ended an event's work.
 void showStoreError(QWidget* parent, const store::Error& error);

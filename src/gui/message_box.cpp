@@ -21,11 +21,12 @@ Recorder& recorder() {
 }
 } // namespace
 
-MessageBox::Answer MessageBox::show(Kind kind, QWidget* parent, const QString& text, const QString& title) {
+MessageBox::Answer MessageBox::show(Kind kind, QWidget* parent, const QString& text, const QString& title,
+                                    const QString& details) {
     const QString caption = title.isEmpty() ? QCoreApplication::applicationName() : title;
     Recorder& r = recorder();
     if (r.on) {
-        r.shown.append({kind, caption, text});
+        r.shown.append({kind, caption, text, details});
         if (kind != Kind::Question)
             return Answer::Yes;
         if (r.answers.isEmpty()) {
@@ -38,6 +39,8 @@ MessageBox::Answer MessageBox::show(Kind kind, QWidget* parent, const QString& t
     QMessageBox box(parent);
     box.setWindowTitle(caption);
     box.setText(text);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     switch (kind) {
     case Kind::Information:
         box.setIcon(QMessageBox::Information);
@@ -72,8 +75,8 @@ void MessageBox::warning(QWidget* parent, const QString& text, const QString& ti
     show(Kind::Warning, parent, text, title);
 }
 
-void MessageBox::error(QWidget* parent, const QString& text, const QString& title) {
-    show(Kind::Error, parent, text, title);
+void MessageBox::error(QWidget* parent, const QString& text, const QString& title, const QString& details) {
+    show(Kind::Error, parent, text, title, details);
 }
 
 MessageBox::Answer MessageBox::question(QWidget* parent, const QString& text, const QString& title) {

@@ -19,12 +19,15 @@ public:
         Kind kind;
         QString title;
         QString text;
+        QString details; // the folded-away details section, if any
     };
 
     // The title defaults to the application title.
     static void information(QWidget* parent, const QString& text, const QString& title = {});
     static void warning(QWidget* parent, const QString& text, const QString& title = {});
-    static void error(QWidget* parent, const QString& text, const QString& title = {});
+    // `details` goes under a details section the user can unfold (the store's own text).
+    static void error(QWidget* parent, const QString& text, const QString& title = {},
+                      const QString& details = {});
     // Yes and No; No is the default button, so Enter does not delete by accident.
     static Answer question(QWidget* parent, const QString& text, const QString& title = {});
 
@@ -37,7 +40,8 @@ public:
     static void clearRecord();
 
 private:
-    static Answer show(Kind kind, QWidget* parent, const QString& text, const QString& title);
+    static Answer show(Kind kind, QWidget* parent, const QString& text, const QString& title,
+                       const QString& details = {});
 };
 
 } // namespace gui

@@ -2,9 +2,12 @@
 
 #include "store/error.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace store {
 
@@ -44,13 +47,18 @@ void Database::open() {
     rc = sqlite3_key(db, password_.constData(), static_cast<int>(password_.size()));
     if (rc != SQLITE_OK)
         fail(rc);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs_);
     // The key is only checked when a page is read: read the schema now, so that a
     // wrong password or a damaged file is reported here and the handle is not kept.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
     db_ = db;
+    struct stat opened {};
+    if (::stat(QFile::encodeName(path_).constData(), &opened) == 0) {
+        fileDevice_ = opened.st_dev;
+        fileInode_ = opened.st_ino;
+    }
 }
 
 void Database::close() {
@@ -62,14 +70,102 @@ void Database::close() {
 }
 
 sqlite3* Database::handle() {
+    if (db_ && transactionDepth_ == 0)
+        checkFileStillThere();
     open();
     return db_;
+}
+
+void Database::setBusyTimeout(int ms) {
+    busyTimeoutMs_ = ms;
+    if (db_)
+        sqlite3_busy_timeout(db_, ms);
+}
+
+Error::Kind Database::kindOfFailure(int code) const {
+    const Error::Kind kind = Error::kindOf(code);
+    if (kind != Error::Kind::Io && kind != Error::Kind::Missing && kind != Error::Kind::Other)
+        return kind;
+    // An immutable or write-protected file fails a write with a disk error; say what it is.
+    const QByteArray file = QFile::encodeName(path_);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
+    if (QFileInfo::exists(path_) && (::access(file.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0))
+        return Error::Kind::ReadOnly;
+    return kind;
 }
 
 void Database::raise(int code) const {
     const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw Error(Error::kindOf(code), code, message);
+    throw Error(kindOfFailure(code), code, message);
+}
+
+int Database::copyOpenStoreTo(const QString& target, QString* failure) {
+    const QByteArray file = QFile::encodeName(target);
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(file.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_key(copy, password_.constData(), static_cast<int>(password_.size()));
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
+        if (backup) {
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = finished;
+        }
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK && failure)
+        *failure = copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(copy);
+    return rc;
+}
+
+void Database::copyTo(const QString& file) {
+    handle();
+    QFile::remove(file);
+    QString failure;
+    const int rc = copyOpenStoreTo(file, &failure);
+    if (rc != SQLITE_OK) {
+        QFile::remove(file); // never leave half a copy behind
+        throw Error(kindOfFailure(rc), rc, QStringLiteral("%1: %2").arg(failure, file));
+    }
+}
+
+void Database::checkFileStillThere() {
+    struct stat now {};
+    if (::stat(QFile::encodeName(path_).constData(), &now) == 0 && now.st_dev == fileDevice_ &&
+        now.st_ino == fileInode_)
+        return;
+    writeBackRemovedFile();
+}
+
+void Database::writeBackRemovedFile() {
+    // Another file put in its place (a backup copied back by hand) is never overwritten:
+    // work on that one from now on.
+    if (QFileInfo::exists(path_)) {
+        close();
+        open();
+        throw Error(Error::Kind::Replaced, SQLITE_OK,
+                    QStringLiteral("the data store file was replaced while in use: %1").arg(path_));
+    }
+    QString failure;
+    const int rc = copyOpenStoreTo(path_, &failure);
+    if (rc != SQLITE_OK) {
+        QFile::remove(path_); // no half-written copy; the open handle keeps the data
+        throw Error(Error::Kind::Removed, rc,
+                    QStringLiteral("the data store file was removed while in use and could not be "
+                                   "written back (%1): %2")
+                        .arg(failure, path_));
+    }
+    // From now on work on the file that is back in its place.
+    close();
+    open();
+    throw Error(Error::Kind::Removed, SQLITE_OK,
+                QStringLiteral("the data store file was removed while in use and has been written back: %1")
+                    .arg(path_));
 }
 
 void Database::exec(const QString& sql) {
@@ -79,7 +175,7 @@ void Database::exec(const QString& sql) {
         const QString message =
             errorText ? QString::fromUtf8(errorText) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(errorText);
-        throw Error(Error::kindOf(rc), rc, message);
+        throw Error(kindOfFailure(rc), rc, message);
     }
 }
 

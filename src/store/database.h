@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/error.h"
+
 #include <QString>
 
 struct sqlite3;
@@ -42,15 +44,37 @@ public:
     void rollback();
     bool inTransaction() const { return transactionDepth_ > 0; }
 
-    // Throws the store's error for a failed call on this connection.
+    // Throws the store's error for a failed call on this connection. A write that failed
+    // because the file or its folder cannot be written is reported as ReadOnly, whatever
+    // code the disk gave.
     [[noreturn]] void raise(int code) const;
 
+    // Writes a consistent copy of the whole store to `file` with SQLite's online backup,
+    // encrypted with the same key; an existing file is replaced. Throws store::Error.
+    void copyTo(const QString& file);
+
+    // How long a writer waits for another program's lock (tests shorten it).
+    void setBusyTimeout(int ms);
+
 private:
+    // The file can vanish under a running program (deleted, moved away). The open handle
+    // still holds everything, so it is written back to its place before anything else
+    // is done, and the caller is told.
+    void checkFileStillThere();
+    [[noreturn]] void writeBackRemovedFile();
+    Error::Kind kindOfFailure(int code) const;
+    // copyTo without the checks of handle(); an SQLite result code.
+    int copyOpenStoreTo(const QString& file, QString* failure);
+
     QString path_;
     QByteArray password_;
     Mode mode_;
     sqlite3* db_ = nullptr;
     int transactionDepth_ = 0;
+    int busyTimeoutMs_ = kBusyTimeoutMs;
+    // Which file the handle was opened on, to notice it being removed or replaced.
+    unsigned long long fileDevice_ = 0;
+    unsigned long long fileInode_ = 0;
 };
 
 // Runs several writes as one: commits in commit(), rolls back when it goes out of scope

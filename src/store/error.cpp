@@ -20,6 +20,12 @@ Error::Kind Error::kindOf(int sqliteCode) {
         return Kind::Busy;
     case SQLITE_CONSTRAINT:
         return Kind::Constraint;
+    case SQLITE_READONLY:
+        return Kind::ReadOnly;
+    case SQLITE_FULL:
+        return Kind::Full;
+    case SQLITE_IOERR:
+        return Kind::Io;
     case SQLITE_MISUSE:
     case SQLITE_RANGE:
         return Kind::Usage;

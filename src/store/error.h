@@ -18,6 +18,11 @@ public:
         Constraint,   // a row broke a rule of the schema
         Usage,        // the program asked for something the store cannot do (unknown field…)
         Gone,         // the row being changed or deleted is no longer in the store
+        ReadOnly,     // the file (or its folder) cannot be written
+        Full,         // the disk (or the store's size limit) is full
+        Io,           // the disk failed to read or write
+        Removed,      // the file was deleted or moved away while the program used it
+        Replaced,     // another file was put in its place while the program used it
         Other,
     };
 

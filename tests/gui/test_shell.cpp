@@ -344,9 +344,12 @@ void TestShell::unreadableStoreShowsErrorAndGoesOn() {
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Error);
     const QString text = MessageBox::shown().at(0).text;
+    const QString details = MessageBox::shown().at(0).details;
     QVERIFY2(text.contains(explains), qPrintable(text));
-    QVERIFY2(text.contains(storeSays), qPrintable(text));
-    QVERIFY(!text.contains(QLatin1String("wrong")) && !text.contains(QLatin1String("kqmorb7.3")));
+    QVERIFY2(details.contains(storeSays), qPrintable(details));
+    QVERIFY2(details.contains(QStringLiteral("yfdb.dbz")), qPrintable(details));
+    for (const QString& shown : {text, details})
+        QVERIFY(!shown.contains(QLatin1String("wrong")) && !shown.contains(QLatin1String("kqmorb7.3")));
 
     // The application goes on: the main window still answers its buttons.
     ModalRecorder modal;

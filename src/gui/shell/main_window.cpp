@@ -1,5 +1,6 @@
 #include "gui/shell/main_window.h"
 
+#include "common/clock.h"
 #include "common/paths.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
@@ -8,8 +9,11 @@
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
+#include "store/backup.h"
+#include "store/error.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -109,10 +113,27 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     gui::connectGuarded(Image11, &gui::ImageButton::clicked, this, &TForm1::Image11Click);
     gui::connectGuarded(Image12, &gui::ImageButton::clicked, this, &TForm1::Image12Click);
     gui::connectGuarded(Image13, &gui::ImageButton::clicked, this, &TForm1::Image13Click);
+}
 
-    // Settings lines that were not used are told once, when the window is up.
-    if (!config_.warnings().isEmpty()) {
-        QTimer::singleShot(0, this, [this] { gui::MessageBox::warning(this, config_.warningText()); });
+void TForm1::startUpChecks() {
+    // Settings lines that were not used are told once.
+    if (!config_.warnings().isEmpty())
+        gui::MessageBox::warning(this, config_.warningText());
+
+    // Opening the store for the copy finds a missing, damaged or wrongly keyed store now,
+    // once, rather than in the middle of the first window's work. The application goes on
+    // either way.
+    if (!gui::guarded(this, [this] { ADOConnection1.handle(); }))
+        return;
+    try {
+        store::backupStore(ADOConnection1, QDir(common::appDir()).filePath(QStringLiteral("backup")),
+                           common::now());
+    } catch (const store::Error& e) {
+        gui::MessageBox::error(this,
+                               QStringLiteral("启动时的自动备份未能完成，这次没有新的备份。程序照常运行，"
+                                              "已保存的记录不受影响。请检查程序文件夹中的 backup 文件夹"
+                                              "是否可以写入、磁盘空间是否充足。"),
+                               {}, QStringLiteral("数据库信息：%1").arg(e.message()));
     }
 }
 

@@ -38,6 +38,10 @@ public:
     void Image12Click();
     void Image13Click();
 
+    // Run once when the window is first on screen: tells about unusable settings lines,
+    // opens the store and makes the automatic backup copy.
+    void startUpChecks();
+
     // What closing the main window does: end the process. Tests replace it.
     static void setProcessEnd(std::function<void()> end);
 
