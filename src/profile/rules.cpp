@@ -161,16 +161,16 @@ struct ReferenceRow {
     qint64 units[4];
 };
 constexpr ReferenceRow kReferenceRows[10] = {
-    {5, {8'000'000, 9'000'000, 9'000'000, 12'000'000}},   // vitamin A, RE
-    {6, {140'000, 140'000, 140'000, 140'000}},            // vitamin E, mg
-    {7, {1'000'000, 1'300'000, 1'300'000, 1'300'000}},    // vitamin C, mg
-    {8, {13'000, 15'000, 15'000, 18'000}},                // vitamin B1, mg
-    {9, {12'000, 17'000, 17'000, 17'000}},                // vitamin B2, mg
-    {10, {130'000, 150'000, 150'000, 180'000}},           // niacin, mg
+    {5, {8'000'000, 9'000'000, 9'000'000, 12'000'000}},    // vitamin A, RE
+    {6, {140'000, 140'000, 140'000, 140'000}},             // vitamin E, mg
+    {7, {1'000'000, 1'300'000, 1'300'000, 1'300'000}},     // vitamin C, mg
+    {8, {13'000, 15'000, 15'000, 18'000}},                 // vitamin B1, mg
+    {9, {12'000, 17'000, 17'000, 17'000}},                 // vitamin B2, mg
+    {10, {130'000, 150'000, 150'000, 180'000}},            // niacin, mg
     {11, {8'000'000, 12'000'000, 12'000'000, 12'000'000}}, // calcium, mg
-    {12, {200'000, 250'000, 350'000, 250'000}},           // iron, mg
-    {13, {115'000, 165'000, 165'000, 215'000}},           // zinc, mg
-    {14, {500'000, 500'000, 500'000, 650'000}},           // selenium, µg
+    {12, {200'000, 250'000, 350'000, 250'000}},            // iron, mg
+    {13, {115'000, 165'000, 165'000, 215'000}},            // zinc, mg
+    {14, {500'000, 500'000, 500'000, 650'000}},            // selenium, µg
 };
 
 int referenceColumn(Stage stage, IntakeBand band) {
@@ -235,8 +235,8 @@ EnergyShares energySplit(double proteinG, double fatG, double carbohydrateG) {
         total = Fixed4::whole(1);
     // energy ÷ total × 100, one rounding of the exact quotient.
     auto share = [&](Fixed4 energy) {
-        return storedValue(Fixed4::fromUnits(
-            divideRoundHalfEven(static_cast<__int128>(energy.units()) * 100 * Fixed4::kScale, total.units())));
+        return storedValue(Fixed4::fromUnits(divideRoundHalfEven(
+            static_cast<__int128>(energy.units()) * 100 * Fixed4::kScale, total.units())));
     };
     return {share(protein), share(fat), share(carbohydrate)};
 }

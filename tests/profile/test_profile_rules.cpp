@@ -141,7 +141,8 @@ void TestProfileRules::dayCountUsesFixedYearsAndMonths_data() {
     QTest::addColumn<QDate>("lastPeriod");
     QTest::addColumn<QDate>("today");
     QTest::addColumn<int>("days");
-    QTest::newRow("31 Jan to 1 Mar is 30 (the calendar says 29)") << QDate(2023, 1, 31) << QDate(2023, 3, 1) << 30;
+    QTest::newRow("31 Jan to 1 Mar is 30 (the calendar says 29)")
+        << QDate(2023, 1, 31) << QDate(2023, 3, 1) << 30;
     QTest::newRow("leap February counts 30") << QDate(2024, 2, 1) << QDate(2024, 3, 1) << 30;
     QTest::newRow("a year is 365") << QDate(2024, 1, 1) << QDate(2025, 1, 1) << 365;
     QTest::newRow("over the year end: 12 months of 30 in a 365-day year")
@@ -203,8 +204,9 @@ void TestProfileRules::bodyMassIndex_data() {
         << "150" << true << qint64(198000) << 19.8;
     QTest::newRow("19.79") << "44.54"
                            << "150" << true << qint64(197956) << 19.79;
-    QTest::newRow("height rounded to four decimals in metres") << "64"
-                                                               << "159.99995" << true << qint64(250000) << 25.0;
+    QTest::newRow("height rounded to four decimals in metres")
+        << "64"
+        << "159.99995" << true << qint64(250000) << 25.0;
     QTest::newRow("height 0") << "55"
                               << "0" << false << qint64(0) << 0.0;
     QTest::newRow("height that is 0 m to four decimals") << "55"
@@ -245,35 +247,35 @@ void TestProfileRules::referenceIntakes_data() {
     const auto heavy = Activity::Heavy;
     // The worked woman: 中, 160 cm, 55 kg.
     QTest::newRow("育龄") << C << moderate << "160"
-                        << "55" << 0 << 21.48 << "55" << 2145.0 << 71.5;
+                          << "55" << 0 << 21.48 << "55" << 2145.0 << 71.5;
     QTest::newRow("孕妇 early band, day 83") << P << moderate << "160"
-                                         << "55" << 83 << 21.48 << "55" << 2295.0 << 76.5;
+                                             << "55" << 83 << 21.48 << "55" << 2295.0 << 76.5;
     QTest::newRow("孕妇 early band, day 93 (中期)") << P << moderate << "160"
-                                                << "55" << 93 << 21.48 << "55" << 2295.0 << 76.5;
+                                                    << "55" << 93 << 21.48 << "55" << 2295.0 << 76.5;
     QTest::newRow("孕妇 middle band, day 94") << P << moderate << "160"
-                                          << "55" << 94 << 21.48 << "55" << 2345.0 << 86.5;
+                                              << "55" << 94 << 21.48 << "55" << 2345.0 << 86.5;
     QTest::newRow("孕妇 middle band, day 186") << P << moderate << "160"
-                                           << "55" << 186 << 21.48 << "55" << 2345.0 << 86.5;
+                                               << "55" << 186 << 21.48 << "55" << 2345.0 << 86.5;
     QTest::newRow("孕妇 late band, day 187") << P << moderate << "160"
-                                         << "55" << 187 << 21.48 << "55" << 2345.0 << 96.5;
+                                             << "55" << 187 << 21.48 << "55" << 2345.0 << 96.5;
     QTest::newRow("孕妇, period after today: early band") << P << moderate << "160"
-                                                     << "55" << -10 << 21.48 << "55" << 2295.0 << 76.5;
+                                                          << "55" << -10 << 21.48 << "55" << 2295.0 << 76.5;
     QTest::newRow("乳母") << L << moderate << "160"
-                        << "55" << 0 << 21.48 << "55" << 2645.0 << 96.5;
+                          << "55" << 0 << 21.48 << "55" << 2645.0 << 96.5;
     // The same woman at 70 kg (27.34, above 26) rests on 160 - 105 = 55.
     QTest::newRow("育龄 70 kg") << C << moderate << "160"
-                              << "70" << 0 << 27.34 << "55" << 2145.0 << 71.5;
+                                << "70" << 0 << 27.34 << "55" << 2145.0 << 71.5;
     QTest::newRow("孕妇 late 70 kg") << P << moderate << "160"
-                                   << "70" << 200 << 27.34 << "55" << 2345.0 << 96.5;
+                                     << "70" << 200 << 27.34 << "55" << 2345.0 << 96.5;
     QTest::newRow("乳母 70 kg") << L << moderate << "160"
-                              << "70" << 0 << 27.34 << "55" << 2645.0 << 96.5;
+                                << "70" << 0 << 27.34 << "55" << 2645.0 << 96.5;
     // Activity levels.
     QTest::newRow("轻") << C << light << "160"
-                       << "55" << 0 << 21.48 << "55" << 1925.0 << 63.8;
+                        << "55" << 0 << 21.48 << "55" << 1925.0 << 63.8;
     QTest::newRow("重") << C << heavy << "160"
-                       << "55" << 0 << 21.48 << "55" << 2530.0 << 82.5;
+                        << "55" << 0 << 21.48 << "55" << 2530.0 << 82.5;
     QTest::newRow("重 乳母") << L << heavy << "160"
-                          << "55" << 0 << 21.48 << "55" << 3030.0 << 107.5;
+                             << "55" << 0 << 21.48 << "55" << 3030.0 << 107.5;
     // Bounds of the weight basis, 150 cm (standard weight 45).
     QTest::newRow("BMI 19.79: standard weight") << C << moderate << "150"
                                                 << "44.54" << 0 << 19.79 << "45" << 1755.0 << 58.5;
@@ -284,9 +286,9 @@ void TestProfileRules::referenceIntakes_data() {
     QTest::newRow("BMI 26.01: standard weight") << C << moderate << "150"
                                                 << "58.53" << 0 << 26.01 << "45" << 1755.0 << 58.5;
     // 44.5499 × 1.16 = 51.677884, held as 51.6779, stored 51.67.
-    QTest::newRow("protein product held to four decimals") << C << light << "150"
-                                                           << "44.5499" << 0 << 19.8 << "44.5499" << 1559.24
-                                                           << 51.67;
+    QTest::newRow("protein product held to four decimals")
+        << C << light << "150"
+        << "44.5499" << 0 << 19.8 << "44.5499" << 1559.24 << 51.67;
 }
 
 void TestProfileRules::referenceIntakes() {
@@ -326,11 +328,11 @@ void TestProfileRules::otherNutrientsByStageAndBand_data() {
     QTest::newRow("育龄") << Stage::ChildbearingAge << IntakeBand::Late << base;
     QTest::newRow("孕妇 early") << Stage::Pregnant << IntakeBand::Early << base;
     QTest::newRow("孕妇 middle") << Stage::Pregnant << IntakeBand::Middle
-                               << QList<double>{900, 14, 130, 1.5, 1.7, 15, 1200, 25, 16.5, 50};
+                                 << QList<double>{900, 14, 130, 1.5, 1.7, 15, 1200, 25, 16.5, 50};
     QTest::newRow("孕妇 late") << Stage::Pregnant << IntakeBand::Late
-                             << QList<double>{900, 14, 130, 1.5, 1.7, 15, 1200, 35, 16.5, 50};
+                               << QList<double>{900, 14, 130, 1.5, 1.7, 15, 1200, 35, 16.5, 50};
     QTest::newRow("乳母") << Stage::Lactating << IntakeBand::Middle
-                        << QList<double>{1200, 14, 130, 1.8, 1.7, 18, 1200, 25, 21.5, 65};
+                          << QList<double>{1200, 14, 130, 1.8, 1.7, 18, 1200, 25, 21.5, 65};
 }
 
 void TestProfileRules::otherNutrientsByStageAndBand() {
@@ -355,7 +357,8 @@ void TestProfileRules::energySplit_data() {
     QTest::newRow("no intake: three zeros") << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::newRow("protein only") << 50.0 << 0.0 << 0.0 << 100.0 << 0.0 << 0.0;
     // 1200 / 2365 × 100 = 50.739957…, held as 50.7400, stored 50.74 (a plain cut gives 50.73).
-    QTest::newRow("share held to four decimals before the cut") << 1.0 << 129.0 << 300.0 << 0.16 << 49.09 << 50.74;
+    QTest::newRow("share held to four decimals before the cut")
+        << 1.0 << 129.0 << 300.0 << 0.16 << 49.09 << 50.74;
     QTest::newRow("stored intakes with binary noise") << 21.29 << 0.0 << 21.29 << 50.0 << 0.0 << 50.0;
 }
 
@@ -406,7 +409,8 @@ void TestProfileRules::weeklyChange_data() {
     const auto low = WeeklyGainClass::TooLow;
     const auto high = WeeklyGainClass::TooHigh;
     const auto normal = WeeklyGainClass::Normal;
-    QTest::newRow("6 kg in 20 weeks, 正常 index") << P << 55.0 << 61.0 << qint64(20) << 21.48 << 0.3 << normal;
+    QTest::newRow("6 kg in 20 weeks, 正常 index")
+        << P << 55.0 << 61.0 << qint64(20) << 21.48 << 0.3 << normal;
     QTest::newRow("same change, 高 index") << P << 55.0 << 61.0 << qint64(20) << 27.34 << 0.3 << high;
     QTest::newRow("same change, 肥胖 index") << P << 55.0 << 61.0 << qint64(20) << 30.2 << 0.3 << high;
     QTest::newRow("same change, 低 index") << P << 55.0 << 61.0 << qint64(20) << 18.9 << 0.3 << normal;
@@ -421,11 +425,14 @@ void TestProfileRules::weeklyChange_data() {
     QTest::newRow("低 bounds 0.30") << P << 50.0 << 53.0 << qint64(10) << 19.79 << 0.3 << normal;
     QTest::newRow("低 bounds 0.45") << P << 50.0 << 59.0 << qint64(20) << 19.79 << 0.45 << normal;
     // Week count 0 or below.
-    QTest::newRow("pregnant, week 0, gain 1 kg") << P << 55.0 << 56.0 << qint64(0) << 21.48 << 10000.0 << high;
-    QTest::newRow("pregnant, week -1, loss 1 kg") << P << 55.0 << 54.0 << qint64(-1) << 21.48 << -10000.0 << low;
+    QTest::newRow("pregnant, week 0, gain 1 kg")
+        << P << 55.0 << 56.0 << qint64(0) << 21.48 << 10000.0 << high;
+    QTest::newRow("pregnant, week -1, loss 1 kg")
+        << P << 55.0 << 54.0 << qint64(-1) << 21.48 << -10000.0 << low;
     QTest::newRow("pregnant, week 0, no change") << P << 55.0 << 55.0 << qint64(0) << 21.48 << 0.0 << low;
     QTest::newRow("lactating, no week stored") << L << 55.0 << 56.0 << qint64(0) << 21.48 << 10.0 << high;
-    QTest::newRow("lactating, the pregnancy's week") << L << 55.0 << 61.0 << qint64(20) << 21.48 << 0.3 << normal;
+    QTest::newRow("lactating, the pregnancy's week")
+        << L << 55.0 << 61.0 << qint64(20) << 21.48 << 0.3 << normal;
     // Weights as whole kilograms: 55.4 is 55, 55.6 is 56; halves go to even.
     QTest::newRow("55.4 and 55.6 are 55 and 56") << P << 55.4 << 55.6 << qint64(10) << 21.48 << 0.1 << low;
     QTest::newRow("54.5 and 55.5 are 54 and 56") << P << 54.5 << 55.5 << qint64(5) << 21.48 << 0.4 << normal;
