@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace profile {
@@ -23,6 +24,10 @@ qint64 divideRoundHalfEven(__int128 num, __int128 den) {
         if (twice > den || (twice == den && (q % 2 != 0)))
             q += direction;
     }
+    // Only absurd inputs (a weight of 10^10 kg over a height of 0.01 cm) get here; they
+    // stop the save before it writes rather than wrap around.
+    if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
+        throw std::overflow_error("数值过大，无法计算");
     return static_cast<qint64>(q);
 }
 

@@ -51,7 +51,8 @@ private:
     qint64 units_ = 0;
 };
 
-// num ÷ den rounded to the nearest whole number, halves to even; den must not be zero.
+// num ÷ den rounded to the nearest whole number, halves to even. Throws std::domain_error
+// for a zero den and std::overflow_error for a quotient beyond a 64-bit count.
 qint64 divideRoundHalfEven(__int128 num, __int128 den);
 
 } // namespace profile

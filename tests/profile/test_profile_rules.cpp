@@ -69,6 +69,7 @@ private slots:
     void weekPeriodAndBand();
     void bodyMassIndex_data();
     void bodyMassIndex();
+    void absurdNumbersStopInsteadOfWrapping();
     void referenceIntakes_data();
     void referenceIntakes();
     void otherNutrientsByStageAndBand_data();
@@ -225,6 +226,15 @@ void TestProfileRules::bodyMassIndex() {
         return;
     QCOMPARE(bmi->units(), heldUnits);
     COMPARE_BITS(storedValue(*bmi), stored);
+}
+
+void TestProfileRules::absurdNumbersStopInsteadOfWrapping() {
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, profile::bodyMassIndex(fx("99999999999"), fx("0.01")));
+    ProfileNumbers numbers;
+    numbers.heightCm = fx("0.01");
+    numbers.weightKg = fx("99999999999");
+    numbers.lastPeriod = QDate(2025, 1, 1);
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, computeSaveFigures(numbers, QDate(2025, 6, 30)));
 }
 
 // The energy and protein references: every stage and band, each activity level, and the
