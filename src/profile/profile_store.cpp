@@ -118,7 +118,7 @@ void writeProfileSave(store::Database& db, const ProfileSave& save, const QDate&
         query.setSql(QStringLiteral("update personinf set name=:name,age=:age,high=:high,ycq=:ls_ycq,"
                                     "yq_week=:L1,yq_jd=:L2,csjd=:csjd,yltz=:yl,yftz=:yf,rmtz=:rm,"
                                     "mcyjrq=:mcyjrq,hdsp=:hdsp"));
-        query.bind(QStringLiteral("L1"), QString::number(f.week));
+        query.bind(QStringLiteral("L1"), qint64(f.week)); // a whole number, stored as one
         query.bind(QStringLiteral("L2"), storedText(f.period));
     } else {
         query.setSql(QStringLiteral("update personinf set name=:name,age=:age,high=:high,ycq=:ls_ycq,"

@@ -199,6 +199,7 @@ private slots:
     void badNumberWritesNothing();
     void failedWriteLeavesEveryTable();
     void clearEmptiesProfile();
+    void saveWithoutProfileRows();
     void physiqueEvaluation_data();
     void physiqueEvaluation();
     void physiqueReportRun_data();
@@ -679,6 +680,26 @@ void TestProfileWindow::clearEmptiesProfile() {
     QTest::mouseClick(w.Image2, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), w.Edit1);
     QVERIFY(MessageBox::shown().isEmpty());
+
+    // Opened again, the window shows the stored date and, with no stage, 乳母 and 重.
+    TForm3& again = s.open();
+    QCOMPARE(again.DateTimePicker1->date(), QDate(2025, 1, 1));
+    QCOMPARE(again.ComboBox1->currentIndex(), 2);
+    QCOMPARE(again.ComboBox2->currentIndex(), 2);
+}
+
+// Without the single rows the updates change nothing and the save still ends well.
+void TestProfileWindow::saveWithoutProfileRows() {
+    Session s;
+    s.exec(QStringLiteral("delete from personinf; delete from lstzpj;"));
+    TForm3& w = s.open();
+    QVERIFY(w.Edit1->text().isEmpty());
+    fill(w, Entry());
+    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
+    QCOMPARE(s.number("select count(*) from personinf"), 0.0);
+    QCOMPARE(s.number("select count(*) from lstzpj"), 0.0);
+    QCOMPARE(s.number("select ckl from lsyysfx where id=1"), 2145.0);
 }
 
 // 体格评价: the silent save, the weekly change and its class, then the chart and the run.
