@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
+#include "gui/profile/profile_window.h"
 #include "gui/shell/about_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
@@ -139,7 +140,9 @@ void TForm1::startUpChecks() {
 
 // The profile, diet record, food maintenance and recommended recipe windows are not
 // part of this build yet; their buttons are in place and do nothing.
-void TForm1::Image8Click() {}
+void TForm1::Image8Click() {
+    gui::openModal(Form3, this, ADOConnection1);
+}
 void TForm1::Image9Click() {}
 void TForm1::Image10Click() {}
 void TForm1::Image11Click() {}

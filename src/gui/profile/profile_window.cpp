@@ -1,0 +1,631 @@
+#include "gui/profile/profile_window.h"
+
+#include "common/clock.h"
+#include "gui/error_guard.h"
+#include "gui/message_box.h"
+#include "gui/shell/activity_level_window.h"
+#include "gui/theme.h"
+#include "gui/widgets/image_button.h"
+#include "gui/widgets/picture.h"
+#include "gui/window_opener.h"
+#include "profile/profile_store.h"
+#include "reports/charts.h"
+#include "reports/report_runner.h"
+#include "store/database.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+TForm3* Form3 = nullptr;
+
+namespace {
+
+// 保存 sets it and 体格评价 clears it just before each runs the save, which confirms
+// only when it is set.
+bool saveConfirmation = false;
+
+// Rows of the form: the tops of its fields.
+constexpr int kRowName = 100;  // 姓名, 活动水平
+constexpr int kRowAge = 152;   // 年龄, the weight outside pregnancy (Edit4)
+constexpr int kRowHigh = 205;  // 身高, the current weight (Edit5)
+constexpr int kRowStage = 258; // 测试阶段, the last menstrual period
+constexpr int kRowHeight = 36;
+
+// Left column: labels drawn on the background, controls from here.
+constexpr int kLeftLabel = 28;
+constexpr int kLeftLabelWidth = 92;
+constexpr int kLeftField = 128;
+// Right column: the weight and date pictures end where their frames begin.
+constexpr int kRightField = 520;
+
+// Widths of the stage-dependent controls when shown.
+constexpr int kImage7Width = 113;
+constexpr int kImage11Width = 136;
+constexpr int kImage8Width = 136;
+constexpr int kImage10Width = 201;
+constexpr int kPickerWidth = 113;
+constexpr int kEditWidth = 121;
+constexpr int kFrameWidth = 153;
+constexpr int kUnitWidth = 49;
+
+constexpr int kButtonRest = 436;
+constexpr int kButtonHover = 433;
+
+void paintFieldFrame(QPainter& p, const QRectF& r) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(gui::theme::kRoseLight, 1.5));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+    p.restore();
+}
+
+// A label drawn as a picture beside its control.
+class TextPicture : public QWidget {
+public:
+    TextPicture(const QString& text, Qt::Alignment align, QWidget* parent)
+        : QWidget(parent), text_(text), align_(align) {
+        setAttribute(Qt::WA_TransparentForMouseEvents); // the background still sees the mouse
+        setAccessibleName(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setPen(gui::theme::kText);
+        p.setFont(gui::theme::font(16, true));
+        p.drawText(rect().adjusted(2, 0, -8, 0), align_ | Qt::AlignVCenter, text_);
+    }
+
+private:
+    QString text_;
+    Qt::Alignment align_;
+};
+
+// The frame picture around an edit or the date picker.
+class FramePicture : public QWidget {
+public:
+    explicit FramePicture(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paintFieldFrame(p, rect());
+    }
+};
+
+// Image buttons that carry a drawing rather than a word: the close cross, the magnifier
+// and the drop-down arrows.
+enum class Glyph { Close, Magnifier, DownArrow };
+
+class GlyphButton : public gui::ImageButton {
+public:
+    GlyphButton(Glyph glyph, const QString& label, QWidget* parent)
+        : gui::ImageButton(label, parent), glyph_(glyph) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        using namespace gui::theme;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+        switch (glyph_) {
+        case Glyph::Close: {
+            QLinearGradient g(r.topLeft(), r.bottomLeft());
+            g.setColorAt(0, kRoseLight);
+            g.setColorAt(1, kRose);
+            p.setPen(Qt::NoPen);
+            p.setBrush(g);
+            p.drawEllipse(r);
+            p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
+            const QRectF x =
+                r.adjusted(r.width() * 0.3, r.height() * 0.3, -r.width() * 0.3, -r.height() * 0.3);
+            p.drawLine(x.topLeft(), x.bottomRight());
+            p.drawLine(x.topRight(), x.bottomLeft());
+            break;
+        }
+        case Glyph::Magnifier: {
+            const qreal d = r.width() * 0.62;
+            const QRectF lens(r.left() + 1, r.top() + 1, d, d);
+            p.setPen(QPen(kRose, 2.6));
+            p.setBrush(QColor(255, 255, 255, 200));
+            p.drawEllipse(lens);
+            p.setPen(QPen(kRose, 3.6, Qt::SolidLine, Qt::RoundCap));
+            const QPointF from = lens.center() + QPointF(d * 0.36, d * 0.36);
+            p.drawLine(from, r.bottomRight() - QPointF(1, 1));
+            break;
+        }
+        case Glyph::DownArrow: {
+            p.fillRect(rect(), QColor(0xFB, 0xE9, 0xEE));
+            QPainterPath arrow;
+            const QPointF c = r.center();
+            arrow.moveTo(c.x() - 5, c.y() - 2.5);
+            arrow.lineTo(c.x() + 5, c.y() - 2.5);
+            arrow.lineTo(c.x(), c.y() + 3.5);
+            arrow.closeSubpath();
+            p.fillPath(arrow, kRose);
+            break;
+        }
+        }
+    }
+
+private:
+    Glyph glyph_;
+};
+
+void drawProfileBackground(QPainter& p, const QRect& r) {
+    using namespace gui::theme;
+    p.setPen(kRose);
+    p.setFont(font(26, true));
+    p.drawText(QRect(40, 18, 500, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("个人信息体格评价"));
+    p.setPen(QPen(kRoseLight, 2));
+    p.drawLine(40, 70, r.width() - 40, 70);
+
+    p.setPen(kText);
+    p.setFont(font(16, true));
+    auto label = [&](int left, int width, int top, const QString& text) {
+        p.drawText(QRect(left, top, width, kRowHeight), Qt::AlignRight | Qt::AlignVCenter, text);
+    };
+    label(kLeftLabel, kLeftLabelWidth, kRowName, QStringLiteral("姓名"));
+    label(kLeftLabel, kLeftLabelWidth, kRowAge, QStringLiteral("年龄"));
+    label(kLeftLabel, kLeftLabelWidth, kRowHigh, QStringLiteral("身高"));
+    label(kLeftLabel, kLeftLabelWidth, kRowStage, QStringLiteral("测试阶段"));
+    label(kRightField - 140, 132, kRowName, QStringLiteral("活动水平"));
+
+    // Frames of the name, age and height, and their units.
+    paintFieldFrame(p, QRectF(kLeftField, kRowName, 200, kRowHeight));
+    paintFieldFrame(p, QRectF(kLeftField, kRowAge, kFrameWidth, kRowHeight));
+    paintFieldFrame(p, QRectF(kLeftField, kRowHigh, kFrameWidth, kRowHeight));
+    p.setPen(kText);
+    p.setFont(font(16, true));
+    p.drawText(QRect(kLeftField + kFrameWidth + 8, kRowAge, 40, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("岁"));
+    p.drawText(QRect(kLeftField + kFrameWidth + 8, kRowHigh, 40, kRowHeight),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("cm"));
+
+    // What the two actions do, for whoever fills the form for the first time.
+    const QRectF note(40, 318, r.width() - 80, 92);
+    p.setPen(Qt::NoPen);
+    QColor mint = kMint;
+    mint.setAlpha(28);
+    p.setBrush(mint);
+    p.drawRoundedRect(note, 8, 8);
+    p.setPen(kText);
+    p.setFont(font(13));
+    const QStringList lines{
+        QStringLiteral("· 保存：计算体质指数，并按测试阶段和活动水平算出每日营养素参考摄入量。"),
+        QStringLiteral("· 孕妇请选择末次月经日期，保存时同时算出预产期、孕周和孕期阶段。"),
+        QStringLiteral("· 体格评价：保存后评价体质指数，孕妇和乳母另评每周体重变化，并打印体质测试报告。"),
+    };
+    int top = 330;
+    for (const QString& line : lines) {
+        p.drawText(QRect(56, top, r.width() - 112, 22), Qt::AlignLeft | Qt::AlignVCenter, line);
+        top += 24;
+    }
+    paintFrame(p, r);
+}
+
+// A character key passes the number filter only as a digit or the point; every other
+// character key, Backspace included, is dropped. Keys without a character (arrows, Home,
+// End, Delete) pass, and so do the keys the window itself answers (focus, Enter, Escape).
+bool numberKeyPasses(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        break;
+    }
+    if (key.key() == Qt::Key_Backspace)
+        return false;
+    if (key.key() == Qt::Key_Delete)
+        return true;
+    for (const QChar c : key.text()) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TForm3::TForm3(QWidget* opener, store::Database& db)
+    : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), db_(db), ADOQuery_gy(db), ADOQ_clear(db),
+      ADOQxxx(db), ADOQuery_pic(db) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("档案管理及体格分析-K.7m友情版"));
+    setFixedSize(747, 491);
+    gui::centerOnScreen(this);
+
+    Image1 = new gui::Picture(this, drawProfileBackground);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto makePicture = [&](const char* name, const QString& text, int width, int top) {
+        auto* picture = new TextPicture(text, Qt::AlignRight, this);
+        picture->setGeometry(kRightField - width, top, width, kRowHeight);
+        return named(picture, name);
+    };
+    auto makeFrame = [&](const char* name, int top) {
+        auto* frame = new FramePicture(this);
+        frame->setGeometry(kRightField, top, kFrameWidth, kRowHeight);
+        return named(frame, name);
+    };
+    auto makeUnit = [&](const char* name, int top) {
+        auto* unit = new TextPicture(QStringLiteral("kg"), Qt::AlignLeft, this);
+        unit->setGeometry(kRightField + kFrameWidth + 6, top, kUnitWidth, kRowHeight);
+        return named(unit, name);
+    };
+    Image7 = makePicture("Image7", QStringLiteral("现体重"), kImage7Width, kRowHigh);
+    Image11 = makePicture("Image11", QStringLiteral("孕前体重"), kImage11Width, kRowAge);
+    Image8 = makePicture("Image8", QStringLiteral("非孕体重"), kImage8Width, kRowAge);
+    Image10 = makePicture("Image10", QStringLiteral("末次月经日期"), kImage10Width, kRowStage);
+    Image9 = makeFrame("Image9", kRowAge);
+    Image14 = makeFrame("Image14", kRowHigh);
+    Image15 = makeFrame("Image15", kRowStage);
+    Image12 = makeUnit("Image12", kRowAge);
+    Image13 = makeUnit("Image13", kRowHigh);
+
+    const QFont fieldFont = gui::theme::font(16);
+    auto makeEdit = [&](const char* name, int left, int top, int width) {
+        auto* edit = new QLineEdit(this);
+        named(edit, name);
+        edit->setFrame(false);
+        edit->setFont(fieldFont);
+        edit->setGeometry(left, top + 4, width, kRowHeight - 8);
+        return edit;
+    };
+    Edit1 = makeEdit("Edit1", kLeftField + 12, kRowName, 176);
+    Edit2 = makeEdit("Edit2", kLeftField + 16, kRowAge, kEditWidth);
+    Edit3 = makeEdit("Edit3", kLeftField + 16, kRowHigh, kEditWidth);
+    Edit4 = makeEdit("Edit4", kRightField + 16, kRowAge, kEditWidth);
+    Edit5 = makeEdit("Edit5", kRightField + 16, kRowHigh, kEditWidth);
+    for (QLineEdit* edit : {Edit2, Edit3, Edit4, Edit5}) {
+        edit->installEventFilter(this);
+        edit->setAttribute(Qt::WA_InputMethodEnabled, false); // typed numbers only
+    }
+
+    auto makeList = [&](const char* name, int left, int top, const QStringList& items) {
+        auto* list = new QComboBox(this);
+        named(list, name);
+        list->setFont(fieldFont);
+        list->addItems(items);
+        list->setGeometry(left, top + 2, kFrameWidth, kRowHeight - 4);
+        return list;
+    };
+    ComboBox1 = makeList("ComboBox1", kLeftField, kRowStage,
+                         {QStringLiteral("育龄"), QStringLiteral("孕妇"), QStringLiteral("乳母")});
+    ComboBox2 = makeList("ComboBox2", kRightField, kRowName,
+                         {QStringLiteral("轻"), QStringLiteral("中"), QStringLiteral("重")});
+
+    // The arrow pictures lie over the lists' own drop-down buttons.
+    auto makeArrow = [&](QFrame*& panel, const char* panelName, gui::ImageButton*& arrow,
+                         const char* arrowName, QComboBox* list) {
+        panel = new QFrame(this);
+        named(panel, panelName);
+        const QRect g = list->geometry();
+        panel->setGeometry(g.right() - 24, g.top() + 2, 23, g.height() - 4);
+        arrow = new GlyphButton(Glyph::DownArrow, QStringLiteral("展开"), panel);
+        named(arrow, arrowName);
+        arrow->place(0, 0, panel->width(), panel->height());
+    };
+    makeArrow(Panel1, "Panel1", Image20, "Image20", ComboBox1);
+    makeArrow(Panel2, "Panel2", Image21, "Image21", ComboBox2);
+
+    DateTimePicker1 = new QDateEdit(this);
+    named(DateTimePicker1, "DateTimePicker1");
+    DateTimePicker1->setFont(fieldFont);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setFrame(false);
+    DateTimePicker1->setGeometry(kRightField + 20, kRowStage + 4, kPickerWidth, kRowHeight - 8);
+
+    auto makeButton = [&](const char* name, const QString& label, int left, int top) {
+        auto* button = new gui::ImageButton(label, this);
+        named(button, name);
+        button->place(left, top, 120, 40);
+        button->setHoverTops(kButtonHover, kButtonRest);
+        return button;
+    };
+    Image2 = makeButton("Image2", QStringLiteral("保存"), 73, kButtonRest);
+    Image3 = makeButton("Image3", QStringLiteral("清除"), 233, kButtonRest);
+    Image4 = makeButton("Image4", QStringLiteral("体格评价"), 393, kButtonRest);
+    // 退出 first stands two pixels lower and takes its rest top at the first reset.
+    Image6 = makeButton("Image6", QStringLiteral("退出"), 553, 438);
+
+    Image18 = new GlyphButton(Glyph::Close, QStringLiteral("关闭"), this);
+    named(Image18, "Image18");
+    Image18->place(703, 19, 28, 28);
+    Image18->setHoverTops(16, 19);
+    Image19 = new GlyphButton(Glyph::Magnifier, QStringLiteral("活动水平标准"), this);
+    named(Image19, "Image19");
+    Image19->place(kRightField + kFrameWidth + 8, 100, 30, 30);
+    Image19->setHoverTops(97, 100);
+    Image1->restoresOnMouseMove({Image2, Image3, Image4, Image6, Image18, Image19});
+
+    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
+    named(BitBtn1, "BitBtn1");
+    BitBtn1->setAutoDefault(false);
+    BitBtn1->hide();
+
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, Edit4);
+    setTabOrder(Edit4, Edit5);
+    setTabOrder(Edit5, ComboBox1);
+    setTabOrder(ComboBox1, ComboBox2);
+    setTabOrder(ComboBox2, DateTimePicker1);
+
+    gui::connectGuarded(ComboBox1, &QComboBox::activated, this, &TForm3::ComboBox1Change);
+    gui::connectGuarded(Image2, &gui::ImageButton::clicked, this, &TForm3::Image2Click);
+    gui::connectGuarded(Image3, &gui::ImageButton::clicked, this, &TForm3::Image3Click);
+    gui::connectGuarded(Image4, &gui::ImageButton::clicked, this, &TForm3::Image4Click);
+    gui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
+    gui::connectGuarded(Image6, &gui::ImageButton::clicked, this, &TForm3::Image6Click);
+    gui::connectGuarded(Image18, &gui::ImageButton::clicked, this, &TForm3::Image18Click);
+    gui::connectGuarded(Image19, &gui::ImageButton::clicked, this, &TForm3::Image19Click);
+    gui::connectGuarded(Image20, &gui::ImageButton::clicked, this, &TForm3::Image20Click);
+    gui::connectGuarded(Image21, &gui::ImageButton::clicked, this, &TForm3::Image21Click);
+
+    FormCreate();
+}
+
+namespace {
+// A field of the profile row; a NULL when the table holds no row.
+store::Field profileField(const store::Query& query, const char* name) {
+    if (query.eof())
+        return store::Field();
+    return query.field(QString::fromLatin1(name));
+}
+} // namespace
+
+void TForm3::FormCreate() {
+    ADOQuery_gy.close();
+    ADOQuery_gy.setSql(QStringLiteral("select * from personinf"));
+    ADOQuery_gy.open();
+    ADOQuery_gy.first();
+
+    Edit1->setText(profileField(ADOQuery_gy, "name").asString());
+    Edit2->setText(profileField(ADOQuery_gy, "age").asString());
+    Edit3->setText(profileField(ADOQuery_gy, "high").asString());
+    const QString stage = profileField(ADOQuery_gy, "csjd").asString();
+    ComboBox1->setCurrentIndex(stage == QStringLiteral("育龄") ? 0 : stage == QStringLiteral("孕妇") ? 1 : 2);
+    const QString activity = profileField(ADOQuery_gy, "hdsp").asString();
+    ComboBox2->setCurrentIndex(activity == QStringLiteral("轻")   ? 0
+                               : activity == QStringLiteral("中") ? 1
+                                                                  : 2);
+    const QDate lastPeriod = profileField(ADOQuery_gy, "mcyjrq").asDate();
+    // No stored date shows day zero of the date scale.
+    DateTimePicker1->setDate(lastPeriod.isValid() ? lastPeriod : QDate(1899, 12, 30));
+
+    SetStageLayout();
+}
+
+void TForm3::SetStageLayout() {
+    auto setWidth = [](QWidget* w, int width) { w->resize(width, w->height()); };
+    for (QWidget* w :
+         {Image11, Image7, Image8, static_cast<QWidget*>(Edit4), static_cast<QWidget*>(Edit5), Image10,
+          static_cast<QWidget*>(DateTimePicker1), Image9, Image14, Image15, Image12, Image13})
+        setWidth(w, 0);
+    Image7->move(Image7->x(), kRowHigh);
+    Edit4->clear();
+    Edit5->clear();
+
+    // The weights always come from the profile as it was when the window opened.
+    const QString outside = profileField(ADOQuery_gy, "yltz").asString();
+    switch (ComboBox1->currentIndex()) {
+    case 0:
+        Image7->move(Image7->x(), kRowAge);
+        setWidth(Image7, kImage7Width);
+        setWidth(Edit4, kEditWidth);
+        setWidth(Image9, kFrameWidth);
+        setWidth(Image12, kUnitWidth);
+        Edit4->setText(outside);
+        break;
+    case 1:
+        setWidth(Image11, kImage11Width);
+        setWidth(Image7, kImage7Width);
+        setWidth(Image10, kImage10Width);
+        setWidth(DateTimePicker1, kPickerWidth);
+        setWidth(Edit4, kEditWidth);
+        setWidth(Edit5, kEditWidth);
+        setWidth(Image9, kFrameWidth);
+        setWidth(Image14, kFrameWidth);
+        setWidth(Image15, kFrameWidth);
+        setWidth(Image12, kUnitWidth);
+        setWidth(Image13, kUnitWidth);
+        Edit4->setText(outside);
+        Edit5->setText(profileField(ADOQuery_gy, "yftz").asString());
+        break;
+    case 2:
+        setWidth(Image8, kImage8Width);
+        setWidth(Image7, kImage7Width);
+        setWidth(Edit4, kEditWidth);
+        setWidth(Edit5, kEditWidth);
+        setWidth(Image9, kFrameWidth);
+        setWidth(Image14, kFrameWidth);
+        setWidth(Image12, kUnitWidth);
+        setWidth(Image13, kUnitWidth);
+        Edit4->setText(outside);
+        Edit5->setText(profileField(ADOQuery_gy, "rmtz").asString());
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm3::ComboBox1Change() {
+    SetStageLayout();
+}
+
+bool TForm3::requiredFieldsFilled() {
+    auto stopAt = [](QWidget* w) {
+        w->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    // Empty means no text at all: blanks count as content.
+    if (Edit1->text().isEmpty())
+        return stopAt(Edit1);
+    if (Edit2->text().isEmpty())
+        return stopAt(Edit2);
+    if (Edit3->text().isEmpty())
+        return stopAt(Edit3);
+    if (ComboBox1->currentIndex() < 0)
+        return stopAt(ComboBox1);
+    if (ComboBox2->currentIndex() < 0)
+        return stopAt(ComboBox2);
+    if (Edit4->text().isEmpty())
+        return stopAt(Edit4);
+    const int stage = ComboBox1->currentIndex();
+    if ((stage == 1 || stage == 2) && Edit5->text().isEmpty())
+        return stopAt(Edit5);
+    return true;
+}
+
+bool TForm3::save() {
+    profile::ProfileForm form;
+    form.name = Edit1->text();
+    form.age = Edit2->text();
+    form.height = Edit3->text();
+    form.weight = Edit4->text();
+    form.currentWeight = Edit5->text();
+    form.stageItem = ComboBox1->currentIndex();
+    form.activityItem = ComboBox2->currentIndex();
+    form.lastPeriod = DateTimePicker1->date();
+    const QDate today = common::today();
+
+    // Every number is read before anything is written, so a bad one leaves the store as it was.
+    const auto read = profile::readProfileForm(form, today);
+    if (const auto* problem = std::get_if<profile::FormProblem>(&read)) {
+        gui::MessageBox::warning(this, problem->message, QStringLiteral("提示"));
+        QLineEdit* edit = problem->field == profile::FormField::Age      ? Edit2
+                          : problem->field == profile::FormField::Height ? Edit3
+                          : problem->field == profile::FormField::Weight ? Edit4
+                                                                         : Edit5;
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return false;
+    }
+    profile::writeProfileSave(db_, std::get<profile::ProfileSave>(read), today);
+    if (saveConfirmation)
+        gui::MessageBox::information(this, QStringLiteral("数据保存成功！"), QStringLiteral("提示"));
+    return true;
+}
+
+void TForm3::BitBtn1Click() {
+    save();
+}
+
+void TForm3::Image2Click() {
+    if (!requiredFieldsFilled())
+        return;
+    saveConfirmation = true;
+    BitBtn1->click();
+}
+
+void TForm3::Image3Click() {
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5})
+        edit->clear();
+    // No stage: the stage-dependent controls stay as they are, now empty.
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox2->setCurrentIndex(-1);
+    DateTimePicker1->setDate(common::today());
+    ADOQ_clear.close();
+    ADOQ_clear.setSql(
+        QStringLiteral("update personinf set "
+                       "name=null,age=null,high=null,csjd=null,hdsp=null,yltz=null,yftz=null,rmtz=null"));
+    ADOQ_clear.execute();
+}
+
+void TForm3::Image4Click() {
+    if (!requiredFieldsFilled())
+        return;
+    saveConfirmation = false;
+    if (!save())
+        return;
+
+    ADOQxxx.close();
+    ADOQxxx.setSql(QStringLiteral("select * from personinf;"));
+    ADOQxxx.open();
+    ADOQxxx.first();
+
+    const profile::PhysiqueResult result =
+        profile::evaluatePhysique(db_, profile::stageOfItem(ComboBox1->currentIndex()));
+
+    ADOQxxx.close();
+    ADOQxxx.setSql(QStringLiteral("select * from personinf;"));
+    ADOQxxx.open();
+    ADOQxxx.first();
+
+    saveBmiChart(profile::bmiClassWord(result.bmiClass));
+    runPhysiqueReport(result.project);
+}
+
+void TForm3::saveBmiChart(const QString& classWord) {
+    // One bar per lstzpj row, its mark showing the class word; written to the current folder.
+    reports::saveBmiBars(db_, classWord);
+}
+
+void TForm3::runPhysiqueReport(const QString& project) {
+    if (!ADOQxxx.isOpen()) {
+        ADOQxxx.setSql(QStringLiteral("select * from personinf;"));
+        ADOQxxx.open();
+    }
+    ADOQxxx.first();
+    ADOQuery_pic.close();
+    ADOQuery_pic.setSql(QStringLiteral("select * from lstzpj;"));
+    ADOQuery_pic.open();
+    ADOQuery_pic.first();
+
+    reports::ReportRunner runner(this);
+    runner.setProjectFile(project);
+    runner.setPrintJobTitle(QStringLiteral("体质测试报告"));
+    runner.addConnection(QStringLiteral("RvDataSetConnection1"), ADOQuery_pic);
+    runner.addConnection(QStringLiteral("RvDataSetConnection2"), ADOQxxx);
+    runner.execute();
+}
+
+void TForm3::Image6Click() {
+    close();
+}
+
+void TForm3::Image18Click() {
+    close();
+}
+
+void TForm3::Image19Click() {
+    gui::openModal(Form2, this);
+}
+
+void TForm3::Image20Click() {
+    ComboBox1->showPopup();
+}
+
+void TForm3::Image21Click() {
+    ComboBox2->showPopup();
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == Edit2 || watched == Edit3 || watched == Edit4 || watched == Edit5)) {
+        if (!numberKeyPasses(*static_cast<QKeyEvent*>(event)))
+            return true; // the key is dropped
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "store/query.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+namespace store {
+class Database;
+}
+
+namespace gui {
+class ImageButton;
+class Picture;
+} // namespace gui
+
+// The profile window: the woman's name, age, height, stage, activity level, weights and
+// last menstrual period. 保存 stores the profile with its body-mass index and reference
+// intakes; 体格评价 saves silently, evaluates the physique and prints its report.
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    TForm3(QWidget* opener, store::Database& db);
+
+    gui::Picture* Image1; // background: heading and the fixed labels
+    QLineEdit* Edit1;     // 姓名
+    QLineEdit* Edit2;     // 年龄
+    QLineEdit* Edit3;     // 身高
+    QLineEdit* Edit4;     // 现体重 / 孕前体重 / 非孕体重
+    QLineEdit* Edit5;     // 现体重 (pregnancy, lactation)
+    QComboBox* ComboBox1; // 测试阶段
+    QComboBox* ComboBox2; // 活动水平
+    QDateEdit* DateTimePicker1;
+
+    // Stage-dependent pictures; hidden by a width of 0.
+    QWidget* Image7;  // 现体重
+    QWidget* Image11; // 孕前体重
+    QWidget* Image8;  // 非孕体重
+    QWidget* Image10; // 末次月经日期
+    QWidget* Image9;  // frame around Edit4
+    QWidget* Image14; // frame around Edit5
+    QWidget* Image15; // frame around the date picker
+    QWidget* Image12; // kg beside Edit4
+    QWidget* Image13; // kg beside Edit5
+
+    gui::ImageButton* Image2;  // 保存
+    gui::ImageButton* Image3;  // 清除
+    gui::ImageButton* Image4;  // 体格评价
+    gui::ImageButton* Image6;  // 退出
+    gui::ImageButton* Image18; // close cross
+    gui::ImageButton* Image19; // magnifier: the activity-level table
+    QFrame* Panel1;
+    QFrame* Panel2;
+    gui::ImageButton* Image20; // opens ComboBox1's list
+    gui::ImageButton* Image21; // opens ComboBox2's list
+    QPushButton* BitBtn1;      // never shown; its click is the save
+
+    void ComboBox1Change();
+    void Image2Click();
+    void Image3Click();
+    void Image4Click();
+    void BitBtn1Click();
+    void Image6Click();
+    void Image18Click();
+    void Image19Click();
+    void Image20Click();
+    void Image21Click();
+
+    // The last steps of 体格评价, in their order: the index chart picture "lsbmp.bmp" with
+    // the class word on its bar, then the stage's report over lstzpj and personinf.
+    void saveBmiChart(const QString& classWord);
+    void runPhysiqueReport(const QString& project);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void SetStageLayout();
+    // The checks shared by 保存 and 体格评价: the focus goes to the first empty field.
+    bool requiredFieldsFilled();
+    // The save; false when a number of the form cannot be used (said in a message).
+    bool save();
+
+    store::Database& db_;
+    store::Query ADOQuery_gy;  // the profile as it was when the window opened
+    store::Query ADOQ_clear;   // 清除
+    store::Query ADOQxxx;      // the saved profile for the report
+    store::Query ADOQuery_pic; // lstzpj for the report
+};
+
+extern TForm3* Form3;

@@ -1,0 +1,78 @@
+#pragma once
+
+// The profile save and the physique evaluation against the data store: what the profile
+// window's 保存 and 体格评价 write, without the window.
+
+#include "profile/rules.h"
+
+#include <QDate>
+#include <QString>
+
+#include <variant>
+
+namespace store {
+class Database;
+}
+
+namespace profile {
+
+// The profile as the window holds it: the texts of the edits and the items of the lists.
+struct ProfileForm {
+    QString name;          // Edit1
+    QString age;           // Edit2, years
+    QString height;        // Edit3, cm
+    QString weight;        // Edit4, kg: the weight outside pregnancy
+    QString currentWeight; // Edit5, kg: read only in pregnancy and lactation
+    int stageItem = -1;    // ComboBox1
+    int activityItem = -1; // ComboBox2
+    QDate lastPeriod;      // DateTimePicker1
+};
+
+enum class FormField { Age, Height, Weight, CurrentWeight };
+
+// A number of the form that the save cannot use; nothing has been written.
+struct FormProblem {
+    FormField field;
+    QString message; // names the field as the window labels it
+};
+
+// A form whose numbers all read, with everything the save derives from it.
+struct ProfileSave {
+    QString name; // trimmed
+    Fixed4 age;
+    Fixed4 currentWeight; // 0 unless pregnant or lactating
+    ProfileNumbers numbers;
+    SaveFigures figures;
+};
+
+// The label of a field in the window: Edit4 reads 现体重, 孕前体重 or 非孕体重 by stage.
+QString fieldLabel(FormField field, Stage stage);
+
+// Reads every number of the form, in the order of the window's fields, before anything is
+// written. The first text that is not a number (a lone point, two points), or a height of
+// 0, is the problem.
+std::variant<ProfileSave, FormProblem> readProfileForm(const ProfileForm& form, const QDate& today);
+
+// Writes the save in one transaction: the index and today's date into lstzpj, the twelve
+// reference intakes into lsyysfx.ckl, the energy split of the last analysed intake into
+// sdrn, and the profile into personinf (the pregnancy week and period only in pregnancy).
+// A failure writes nothing.
+void writeProfileSave(store::Database& db, const ProfileSave& save, const QDate& today);
+
+// What the physique evaluation found.
+struct PhysiqueResult {
+    double bmi = 0;
+    BmiClass bmiClass = BmiClass::Low;
+    bool changeEvaluated = false; // pregnancy and lactation only
+    double weekCount = 0;
+    double change = 0;
+    WeeklyGainClass changeClass = WeeklyGainClass::Normal;
+    QString project; // the stage's report project
+};
+
+// Classes the stored index and, in pregnancy and lactation, works out the weekly weight
+// change from the saved profile and stores it with its class in lstzpj. Run right after a
+// save.
+PhysiqueResult evaluatePhysique(store::Database& db, Stage stage);
+
+} // namespace profile

@@ -1,0 +1,49 @@
+// Shows the profile window in each stage's layout in a real window system and saves what
+// it looks like:  profile_screenshots <copy of a store> <output folder>
+// Run by tests/profile/screenshots.sh under Xvfb; not part of CTest.
+#include "common/config.h"
+#include "gui/profile/profile_window.h"
+#include "gui/theme.h"
+#include "store/database.h"
+#include "store/query.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    gui::theme::apply(app);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: profile_screenshots <store copy> <output folder>\n");
+        return 2;
+    }
+    store::Database db(QString::fromLocal8Bit(argv[1]),
+                       common::Config::defaultValue(common::Config::Key::StorePassword));
+    store::Query q(db);
+    q.setSql(QStringLiteral("update personinf set name='王芳',age=28,high=160,csjd='孕妇',hdsp='中',yltz=55,"
+                            "yftz=61.5,rmtz=0,mcyjrq='2025-02-10'"));
+    q.execute();
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+
+    TForm3 window(nullptr, db);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    bool ok = true;
+    const char* names[] = {"profile_childbearing_age.png", "profile_pregnant.png", "profile_lactating.png"};
+    for (int stage = 0; stage < 3; ++stage) {
+        window.ComboBox1->setCurrentIndex(stage);
+        window.ComboBox1Change();
+        QTest::qWait(150);
+        const QString file = out.filePath(QString::fromLatin1(names[stage]));
+        const bool saved = window.grab().save(file);
+        std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+        ok &= saved;
+    }
+    return ok ? 0 : 1;
+}

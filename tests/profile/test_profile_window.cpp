@@ -1,0 +1,882 @@
+// The profile window driven as a user drives it: type into the edits, pick from the lists,
+// click the image buttons, then read what the store holds.
+#include "fixture_store.h"
+
+#include "common/clock.h"
+#include "common/config.h"
+#include "gui/message_box.h"
+#include "gui/profile/profile_window.h"
+#include "gui/shell/activity_level_window.h"
+#include "gui/shell/main_window.h"
+#include "gui/theme.h"
+#include "gui/widgets/image_button.h"
+#include "gui/widgets/picture.h"
+#include "gui/window_opener.h"
+#include "profile/rules.h"
+#include "reports/report_runner.h"
+#include "store/database.h"
+#include "store/query.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+
+using gui::ImageButton;
+using gui::MessageBox;
+using reports::ReportRunner;
+using testsupport::FixtureStore;
+
+namespace {
+
+const QDate kToday(2025, 6, 30);
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A fixture store, today fixed, the fixture's folder as the current one, and the window.
+struct Session {
+    FixtureStore fixture;
+    std::unique_ptr<store::Database> db;
+    std::unique_ptr<TForm3> window;
+    QString previousDir = QDir::currentPath();
+
+    Session() {
+        db = fixture.open();
+        QDir::setCurrent(fixture.dir());
+    }
+    ~Session() {
+        window.reset();
+        QDir::setCurrent(previousDir);
+    }
+
+    void exec(const QString& sql, const QVariantMap& params = {}) {
+        store::Query q(*db);
+        q.setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.bind(it.key(), it.value());
+        q.execute();
+    }
+    store::Field value(const QString& sql) {
+        store::Query q(*db);
+        q.setSql(sql);
+        q.open();
+        return q.field(q.rows().columns().at(0));
+    }
+    double number(const QString& sql) { return value(sql).asDouble(); }
+    QString text(const QString& sql) { return value(sql).asString(); }
+
+    // Every table the profile touches, cell by cell with the cell's type.
+    QString dump() {
+        QString out;
+        for (const char* table : {"personinf", "lstzpj", "lsyysfx", "sdrn"}) {
+            store::Query q(*db);
+            q.setSql(QStringLiteral("select * from %1 order by rowid").arg(QString::fromLatin1(table)));
+            q.open();
+            out += QString::fromLatin1(table) + QLatin1Char('\n');
+            for (int r = 0; r < q.recordCount(); ++r) {
+                for (const QVariant& v : q.rows().row(r))
+                    out += QStringLiteral("%1:%2|").arg(v.typeName() ? v.typeName() : "null", v.toString());
+                out += QLatin1Char('\n');
+            }
+        }
+        return out;
+    }
+
+    void storeProfile(const QVariantMap& fields) {
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            exec(QStringLiteral("update personinf set %1=:v").arg(it.key()),
+                 {{QStringLiteral("v"), it.value()}});
+    }
+
+    TForm3& open() {
+        window = std::make_unique<TForm3>(nullptr, *db);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the profile window was not exposed");
+        return *window;
+    }
+};
+
+// Replaces an edit's text the way a user can with Backspace discarded: select, Delete, type.
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(edit, c.toLatin1());
+        else // a character the input method gives, e.g. of a Chinese name
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Picks an item of a list through its arrow picture and the list that drops down.
+void pick(QComboBox* list, ImageButton* arrow, int item) {
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QAbstractItemView* view = list->view();
+    QVERIFY(view->isVisible());
+    const QRect cell = view->visualRect(list->model()->index(item, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(!view->isVisible());
+    QCOMPARE(list->currentIndex(), item);
+}
+
+void moveOver(QWidget* widget) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(widget->rect().center()),
+                     widget->mapToGlobal(QPointF(widget->rect().center())), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+struct ModalRecorder {
+    QStringList opened;
+    ModalRecorder() {
+        gui::setModalHook([this](QDialog* window) {
+            opened << QString::fromLatin1(window->metaObject()->className());
+            return int(QDialog::Accepted);
+        });
+    }
+    ~ModalRecorder() { gui::setModalHook({}); }
+};
+
+// Fills the whole form as a user: texts, stage, activity and the date.
+struct Entry {
+    QString name = QStringLiteral("王芳");
+    QString age = QStringLiteral("28");
+    QString height = QStringLiteral("160");
+    QString weight = QStringLiteral("55");
+    QString current = QStringLiteral("61");
+    int stage = 0;
+    int activity = 1;
+    QDate lastPeriod = kToday;
+};
+
+void fill(TForm3& w, const Entry& e) {
+    pick(w.ComboBox1, w.Image20, e.stage);
+    pick(w.ComboBox2, w.Image21, e.activity);
+    typeInto(w.Edit1, e.name);
+    typeInto(w.Edit2, e.age);
+    typeInto(w.Edit3, e.height);
+    typeInto(w.Edit4, e.weight);
+    if (e.stage != 0)
+        typeInto(w.Edit5, e.current);
+    w.DateTimePicker1->setDate(e.lastPeriod);
+}
+
+const QStringList kLayoutControls{"Image11",         "Image7", "Image8",  "Edit4",   "Edit5",   "Image10",
+                                  "DateTimePicker1", "Image9", "Image14", "Image15", "Image12", "Image13"};
+
+} // namespace
+
+class TestProfileWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void opensFromMainWindow();
+    void loadsStoredProfile_data();
+    void loadsStoredProfile();
+    void stageLayout_data();
+    void stageLayout();
+    void stageChangeShowsWeightsOfTheOpening();
+    void numberKeysOnly();
+    void requiredFields_data();
+    void requiredFields();
+    void saveStoresProfileAndIntakes_data();
+    void saveStoresProfileAndIntakes();
+    void badNumberWritesNothing_data();
+    void badNumberWritesNothing();
+    void failedWriteLeavesEveryTable();
+    void clearEmptiesProfile();
+    void saveWithoutProfileRows();
+    void physiqueEvaluation_data();
+    void physiqueEvaluation();
+    void physiqueReportRun_data();
+    void physiqueReportRun();
+    void smallControls();
+};
+
+void TestProfileWindow::initTestCase() {
+    gui::theme::apply(*qApp);
+    MessageBox::setRecording(true);
+    ReportRunner::setRecording(true);
+    common::setTodayOverride(kToday);
+}
+
+void TestProfileWindow::init() {
+    MessageBox::clearRecord();
+    ReportRunner::clearRecord();
+}
+
+void TestProfileWindow::cleanupTestCase() {
+    common::setTodayOverride(QDate());
+}
+
+void TestProfileWindow::opensFromMainWindow() {
+    Session s;
+    TForm1 main(common::Config::load());
+    QStringList opened;
+    QString title;
+    QSize size;
+    gui::setModalHook([&](QDialog* window) {
+        opened << QString::fromLatin1(window->metaObject()->className());
+        title = window->windowTitle();
+        size = window->size();
+        return int(Form3 == window ? QDialog::Accepted : QDialog::Rejected);
+    });
+    QTest::mouseClick(main.Image8, Qt::LeftButton);
+    gui::setModalHook({});
+    QCOMPARE(opened, QStringList{QStringLiteral("TForm3")});
+    QCOMPARE(title, QStringLiteral("档案管理及体格分析-K.7m友情版"));
+    QCOMPARE(size, QSize(747, 491));
+    QCOMPARE(Form3, nullptr); // freed after it closed
+}
+
+void TestProfileWindow::loadsStoredProfile_data() {
+    QTest::addColumn<QVariant>("csjd");
+    QTest::addColumn<QVariant>("hdsp");
+    QTest::addColumn<QVariant>("mcyjrq");
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("edit5");
+    const QVariant null;
+    QTest::newRow("育龄 轻") << QVariant("育龄") << QVariant("轻") << QVariant("2025-01-02") << 0 << 0
+                             << QDate(2025, 1, 2) << "";
+    QTest::newRow("孕妇 中") << QVariant("孕妇") << QVariant("中") << QVariant("2025-03-01") << 1 << 1
+                             << QDate(2025, 3, 1) << "61.5";
+    QTest::newRow("乳母 重") << QVariant("乳母") << QVariant("重") << QVariant("2024-01-01") << 2 << 2
+                             << QDate(2024, 1, 1) << "57";
+    QTest::newRow("NULLs: 乳母, 重, 30 Dec 1899")
+        << null << null << null << 2 << 2 << QDate(1899, 12, 30) << "57";
+    QTest::newRow("unknown words: 乳母, 重")
+        << QVariant("其他") << QVariant("x") << QVariant("2025-01-02") << 2 << 2 << QDate(2025, 1, 2) << "57";
+}
+
+void TestProfileWindow::loadsStoredProfile() {
+    QFETCH(QVariant, csjd);
+    QFETCH(QVariant, hdsp);
+    QFETCH(QVariant, mcyjrq);
+    QFETCH(int, stage);
+    QFETCH(int, activity);
+    QFETCH(QDate, date);
+    QFETCH(QString, edit5);
+    Session s;
+    s.storeProfile({{"name", "李丽"},
+                    {"age", 31.0},
+                    {"high", 158.5},
+                    {"csjd", csjd},
+                    {"hdsp", hdsp},
+                    {"mcyjrq", mcyjrq},
+                    {"yltz", 52.0},
+                    {"yftz", 61.5},
+                    {"rmtz", 57.0}});
+    TForm3& w = s.open();
+    QCOMPARE(w.Edit1->text(), QStringLiteral("李丽"));
+    QCOMPARE(w.Edit2->text(), QStringLiteral("31"));
+    QCOMPARE(w.Edit3->text(), QStringLiteral("158.5"));
+    QCOMPARE(w.ComboBox1->currentIndex(), stage);
+    QCOMPARE(w.ComboBox2->currentIndex(), activity);
+    QCOMPARE(w.DateTimePicker1->date(), date);
+    QCOMPARE(w.Edit4->text(), QStringLiteral("52"));
+    QCOMPARE(w.Edit5->text(), edit5);
+}
+
+void TestProfileWindow::stageLayout_data() {
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QList<int>>("widths"); // in the order of kLayoutControls
+    QTest::addColumn<int>("image7Top");
+    QTest::addColumn<QString>("edit4");
+    QTest::addColumn<QString>("edit5");
+    //                                   11   7    8    E4   E5   10   DTP  9    14   15   12  13
+    QTest::newRow("育龄") << 0 << QList<int>{0, 113, 0, 121, 0, 0, 0, 153, 0, 0, 49, 0} << 152 << "50.5"
+                          << "";
+    QTest::newRow("孕妇") << 1 << QList<int>{136, 113, 0, 121, 121, 201, 113, 153, 153, 153, 49, 49} << 205
+                          << "50.5"
+                          << "58";
+    QTest::newRow("乳母") << 2 << QList<int>{0, 113, 136, 121, 121, 0, 0, 153, 153, 0, 49, 49} << 205
+                          << "50.5"
+                          << "53";
+}
+
+void TestProfileWindow::stageLayout() {
+    QFETCH(int, stage);
+    QFETCH(QList<int>, widths);
+    QFETCH(int, image7Top);
+    QFETCH(QString, edit4);
+    QFETCH(QString, edit5);
+    Session s;
+    // Opened on another stage, then the user picks this one.
+    s.storeProfile({{"csjd", stage == 1 ? "乳母" : "孕妇"}, {"yltz", 50.5}, {"yftz", 58.0}, {"rmtz", 53.0}});
+    TForm3& w = s.open();
+    pick(w.ComboBox1, w.Image20, stage);
+    for (int i = 0; i < kLayoutControls.size(); ++i) {
+        auto* control = w.findChild<QWidget*>(kLayoutControls[i]);
+        QVERIFY2(control, qPrintable(kLayoutControls[i]));
+        QVERIFY2(control->width() == widths[i],
+                 qPrintable(QStringLiteral("%1 is %2 wide").arg(kLayoutControls[i]).arg(control->width())));
+    }
+    QCOMPARE(w.Image7->y(), image7Top);
+    QCOMPARE(w.Edit4->text(), edit4);
+    QCOMPARE(w.Edit5->text(), edit5);
+}
+
+void TestProfileWindow::stageChangeShowsWeightsOfTheOpening() {
+    Session s;
+    s.storeProfile({{"name", "王芳"},
+                    {"age", 28.0},
+                    {"high", 160.0},
+                    {"csjd", "孕妇"},
+                    {"hdsp", "中"},
+                    {"yltz", 55.0},
+                    {"yftz", 61.0},
+                    {"rmtz", 0.0}});
+    TForm3& w = s.open();
+    typeInto(w.Edit4, QStringLiteral("56"));
+    typeInto(w.Edit5, QStringLiteral("62"));
+    QTest::mouseClick(w.Image2, Qt::LeftButton); // saved: yltz 56, yftz 62
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
+    QCOMPARE(s.number("select yltz from personinf"), 56.0);
+    pick(w.ComboBox1, w.Image20, 2);
+    pick(w.ComboBox1, w.Image20, 1);
+    // The weights of the opening, not the typed nor the saved ones.
+    QCOMPARE(w.Edit4->text(), QStringLiteral("55"));
+    QCOMPARE(w.Edit5->text(), QStringLiteral("61"));
+}
+
+void TestProfileWindow::numberKeysOnly() {
+    Session s;
+    TForm3& w = s.open();
+    for (QLineEdit* edit : {w.Edit2, w.Edit3, w.Edit4, w.Edit5}) {
+        typeInto(edit, QStringLiteral("a1b.2 .3-"));
+        QCOMPARE(edit->text(), QStringLiteral("1.2.3")); // letters, blank and sign dropped; points kept
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("1.2.3")); // Backspace does nothing
+        QTest::keyClick(edit, Qt::Key_Left);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->text(), QStringLiteral("1.2.")); // Delete and the arrows still work
+    }
+    typeInto(w.Edit1, QStringLiteral("Ann x"));
+    QTest::keyClick(w.Edit1, Qt::Key_Backspace);
+    QCOMPARE(w.Edit1->text(), QStringLiteral("Ann ")); // the name has no filter
+}
+
+void TestProfileWindow::requiredFields_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("empty");
+    QTest::addColumn<QString>("focus"); // empty: the action runs
+    for (const char* button : {"Image2", "Image4"}) {
+        auto row = [&](const char* what, int stage, const char* empty, const char* focus) {
+            QTest::addRow("%s, %s", button, what) << button << stage << empty << focus;
+        };
+        row("name", 1, "Edit1", "Edit1");
+        row("age", 1, "Edit2", "Edit2");
+        row("height", 1, "Edit3", "Edit3");
+        row("no stage", 1, "ComboBox1", "ComboBox1");
+        row("no activity", 1, "ComboBox2", "ComboBox2");
+        row("weight", 1, "Edit4", "Edit4");
+        row("name before age", 1, "Edit1,Edit2", "Edit1");
+        row("height before stage", 1, "Edit3,ComboBox1", "Edit3");
+        row("孕妇 current weight", 1, "Edit5", "Edit5");
+        row("乳母 current weight", 2, "Edit5", "Edit5");
+    }
+}
+
+void TestProfileWindow::requiredFields() {
+    QFETCH(QString, button);
+    QFETCH(int, stage);
+    QFETCH(QString, empty);
+    QFETCH(QString, focus);
+    Session s;
+    TForm3& w = s.open();
+    Entry e;
+    e.stage = stage;
+    fill(w, e);
+    for (const QString& name : empty.split(QLatin1Char(','))) {
+        if (auto* edit = w.findChild<QLineEdit*>(name))
+            typeInto(edit, QString());
+        else
+            w.findChild<QComboBox*>(name)->setCurrentIndex(-1); // as 清除 leaves it
+    }
+    w.DateTimePicker1->setFocus(); // never a field the checks stop at
+    const QString before = s.dump();
+    QTest::mouseClick(w.findChild<ImageButton*>(button), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w.findChild<QWidget*>(focus));
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(s.dump(), before);
+}
+
+// The whole save through the window, for every stage, band and activity level and the
+// bounds of the index.
+void TestProfileWindow::saveStoresProfileAndIntakes_data() {
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QDate>("lastPeriod");
+    QTest::addColumn<double>("bmi");
+    QTest::addColumn<QList<double>>("ckl"); // ids 1, 2, 5 … 14
+    QTest::addColumn<int>("week");          // stored for 孕妇 only; otherwise the earlier 7 stays
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QDate>("delivery");
+    const QList<double> base{800, 14, 100, 1.3, 1.2, 13, 800, 20, 11.5, 50};
+    const QList<double> middle{900, 14, 130, 1.5, 1.7, 15, 1200, 25, 16.5, 50};
+    const QList<double> late{900, 14, 130, 1.5, 1.7, 15, 1200, 35, 16.5, 50};
+    const QList<double> lactating{1200, 14, 130, 1.8, 1.7, 18, 1200, 25, 21.5, 65};
+    auto with = [](double energy, double protein, const QList<double>& others) {
+        return QList<double>{energy, protein} + others;
+    };
+    QTest::newRow("育龄 中") << 0 << 1 << "160"
+                             << "55" << QDate(2025, 1, 10) << 21.48 << with(2145, 71.5, base) << 7 << "早期"
+                             << QDate(2025, 10, 17);
+    QTest::newRow("育龄 轻") << 0 << 0 << "160"
+                             << "55" << QDate(2025, 1, 10) << 21.48 << with(1925, 63.8, base) << 7 << "早期"
+                             << QDate(2025, 10, 17);
+    QTest::newRow("育龄 重") << 0 << 2 << "160"
+                             << "55" << QDate(2025, 1, 10) << 21.48 << with(2530, 82.5, base) << 7 << "早期"
+                             << QDate(2025, 10, 17);
+    QTest::newRow("孕妇 day 83") << 1 << 1 << "160"
+                                 << "55" << QDate(2025, 4, 7) << 21.48 << with(2295, 76.5, base) << 12
+                                 << "早期" << QDate(2026, 1, 14);
+    QTest::newRow("孕妇 day 84") << 1 << 1 << "160"
+                                 << "55" << QDate(2025, 4, 6) << 21.48 << with(2295, 76.5, base) << 12
+                                 << "中期" << QDate(2026, 1, 13);
+    QTest::newRow("孕妇 day 93") << 1 << 1 << "160"
+                                 << "55" << QDate(2025, 3, 27) << 21.48 << with(2295, 76.5, base) << 14
+                                 << "中期" << QDate(2026, 1, 3);
+    QTest::newRow("孕妇 day 94") << 1 << 1 << "160"
+                                 << "55" << QDate(2025, 3, 26) << 21.48 << with(2345, 86.5, middle) << 14
+                                 << "中期" << QDate(2026, 1, 2);
+    QTest::newRow("孕妇 day 186") << 1 << 1 << "160"
+                                  << "55" << QDate(2024, 12, 29) << 21.48 << with(2345, 86.5, middle) << 27
+                                  << "中期" << QDate(2025, 10, 6);
+    QTest::newRow("孕妇 day 187") << 1 << 1 << "160"
+                                  << "55" << QDate(2024, 12, 28) << 21.48 << with(2345, 96.5, late) << 27
+                                  << "晚期" << QDate(2025, 10, 5);
+    QTest::newRow("孕妇 轻 late") << 1 << 0 << "160"
+                                  << "55" << QDate(2024, 12, 28) << 21.48 << with(2125, 88.8, late) << 27
+                                  << "晚期" << QDate(2025, 10, 5);
+    QTest::newRow("孕妇 period after today") << 1 << 1 << "160"
+                                             << "55" << QDate(2025, 7, 10) << 21.48 << with(2295, 76.5, base)
+                                             << -1 << "早期" << QDate(2026, 4, 17);
+    QTest::newRow("乳母 中") << 2 << 1 << "160"
+                             << "55" << QDate(2024, 5, 25) << 21.48 << with(2645, 96.5, lactating) << 7
+                             << "早期" << QDate(2025, 3, 4);
+    QTest::newRow("乳母 重 70 kg") << 2 << 2 << "160"
+                                   << "70" << QDate(2024, 5, 25) << 27.34 << with(3030, 107.5, lactating) << 7
+                                   << "早期" << QDate(2025, 3, 4);
+    QTest::newRow("BMI 19.79") << 0 << 1 << "150"
+                               << "44.54" << QDate(2025, 1, 10) << 19.79 << with(1755, 58.5, base) << 7
+                               << "早期" << QDate(2025, 10, 17);
+    QTest::newRow("BMI 19.8") << 0 << 1 << "150"
+                              << "44.55" << QDate(2025, 1, 10) << 19.8 << with(1737.45, 57.91, base) << 7
+                              << "早期" << QDate(2025, 10, 17);
+    QTest::newRow("BMI 26") << 0 << 1 << "150"
+                            << "58.5" << QDate(2025, 1, 10) << 26.0 << with(2281.5, 76.05, base) << 7
+                            << "早期" << QDate(2025, 10, 17);
+    QTest::newRow("BMI 26.01") << 0 << 1 << "150"
+                               << "58.53" << QDate(2025, 1, 10) << 26.01 << with(1755, 58.5, base) << 7
+                               << "早期" << QDate(2025, 10, 17);
+}
+
+void TestProfileWindow::saveStoresProfileAndIntakes() {
+    QFETCH(int, stage);
+    QFETCH(int, activity);
+    QFETCH(QString, height);
+    QFETCH(QString, weight);
+    QFETCH(QDate, lastPeriod);
+    QFETCH(double, bmi);
+    QFETCH(QList<double>, ckl);
+    QFETCH(int, week);
+    QFETCH(QString, period);
+    QFETCH(QDate, delivery);
+    Session s;
+    // An earlier pregnancy's week and period, and the intakes of the last analysis.
+    s.storeProfile({{"yq_week", 7}, {"yq_jd", "早期"}});
+    s.exec(QStringLiteral("update lsyysfx set srl=70 where id=2;"));
+    s.exec(QStringLiteral("update lsyysfx set srl=60 where id=3;"));
+    s.exec(QStringLiteral("update lsyysfx set srl=300 where id=4;"));
+    TForm3& w = s.open();
+    Entry e;
+    e.name = QStringLiteral("  王芳 ");
+    e.stage = stage;
+    e.activity = activity;
+    e.height = height;
+    e.weight = weight;
+    e.current = QStringLiteral("61.5");
+    e.lastPeriod = lastPeriod;
+    fill(w, e);
+    QTest::mouseClick(w.Image2, Qt::LeftButton);
+
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().at(0).text, QStringLiteral("数据保存成功！"));
+    QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("提示"));
+
+    QVERIFY(sameBits(s.number("select y from lstzpj"), bmi));
+    QCOMPARE(s.text("select csdate from lstzpj"), QStringLiteral("2025-06-30"));
+    const int ids[12] = {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    for (int i = 0; i < 12; ++i) {
+        const double stored = s.number(QStringLiteral("select ckl from lsyysfx where id=%1").arg(ids[i]));
+        QVERIFY2(sameBits(stored, ckl[i]),
+                 qPrintable(QStringLiteral("id %1: %2, expected %3").arg(ids[i]).arg(stored).arg(ckl[i])));
+    }
+    // Fat and carbohydrate keep their delivered references.
+    QCOMPARE(s.number("select ckl from lsyysfx where id=3"), 58.33);
+    QCOMPARE(s.number("select ckl from lsyysfx where id=4"), 315.0);
+    // The energy split of 70 g protein, 60 g fat, 300 g carbohydrate.
+    QVERIFY(sameBits(s.number("select value1 from sdrn where id=1"), 13.86));
+    QVERIFY(sameBits(s.number("select value1 from sdrn where id=2"), 26.73));
+    QVERIFY(sameBits(s.number("select value1 from sdrn where id=3"), 59.4));
+
+    QCOMPARE(s.text("select name from personinf"), QStringLiteral("王芳"));
+    QCOMPARE(s.number("select age from personinf"), 28.0);
+    QCOMPARE(s.number("select high from personinf"), height.toDouble());
+    QCOMPARE(s.text("select csjd from personinf"), store::schema::storedText(profile::stageOfItem(stage)));
+    QCOMPARE(s.text("select hdsp from personinf"),
+             store::schema::storedText(profile::activityOfItem(activity)));
+    QCOMPARE(s.number("select yltz from personinf"), weight.toDouble());
+    QCOMPARE(s.number("select yftz from personinf"), stage == 1 ? 61.5 : 0.0);
+    QCOMPARE(s.number("select rmtz from personinf"), stage == 2 ? 61.5 : 0.0);
+    QCOMPARE(s.text("select mcyjrq from personinf"), lastPeriod.toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(s.text("select ycq from personinf"), delivery.toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(s.text("select typeof(yq_week) from personinf"), QStringLiteral("integer"));
+    QCOMPARE(s.value("select yq_week from personinf").asInt(), qint64(week));
+    QCOMPARE(s.text("select yq_jd from personinf"), period);
+}
+
+void TestProfileWindow::badNumberWritesNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("label");
+    for (const char* button : {"Image2", "Image4"}) {
+        QTest::addRow("%s, age a lone point", button) << button << 1 << "Edit2"
+                                                      << "."
+                                                      << "年龄";
+        QTest::addRow("%s, height two points", button) << button << 1 << "Edit3"
+                                                       << "16.0.5"
+                                                       << "身高";
+        QTest::addRow("%s, height 0", button) << button << 1 << "Edit3"
+                                              << "0"
+                                              << "身高";
+        QTest::addRow("%s, height 0.00", button) << button << 0 << "Edit3"
+                                                 << "0.00"
+                                                 << "身高";
+        QTest::addRow("%s, 育龄 weight", button) << button << 0 << "Edit4"
+                                                 << ".."
+                                                 << "现体重";
+        QTest::addRow("%s, 孕妇 weight before pregnancy", button) << button << 1 << "Edit4"
+                                                                  << "5..5"
+                                                                  << "孕前体重";
+        QTest::addRow("%s, 乳母 current weight", button) << button << 2 << "Edit5"
+                                                         << "."
+                                                         << "现体重";
+    }
+}
+
+void TestProfileWindow::badNumberWritesNothing() {
+    QFETCH(QString, button);
+    QFETCH(int, stage);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, label);
+    Session s;
+    s.storeProfile({{"name", "旧名"}, {"csjd", "育龄"}, {"yltz", 50.0}});
+    TForm3& w = s.open();
+    Entry e;
+    e.stage = stage;
+    fill(w, e);
+    auto* bad = w.findChild<QLineEdit*>(edit);
+    typeInto(bad, text);
+    w.Edit1->setFocus();
+    const QString before = s.dump();
+    QTest::mouseClick(w.findChild<ImageButton*>(button), Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    const MessageBox::Shown shown = MessageBox::shown().at(0);
+    QCOMPARE(shown.kind, MessageBox::Kind::Warning);
+    QVERIFY2(shown.text.contains(QStringLiteral("“%1”").arg(label)), qPrintable(shown.text));
+    QCOMPARE(QApplication::focusWidget(), bad);
+    QCOMPARE(s.dump(), before);
+    QCOMPARE(ReportRunner::recorded().size(), 0);
+    QVERIFY(!QFile::exists(QStringLiteral("lsbmp.bmp")));
+}
+
+// A save that fails at its last statement leaves every table as it was.
+void TestProfileWindow::failedWriteLeavesEveryTable() {
+    Session s;
+    s.exec(QStringLiteral("update lsyysfx set srl=70 where id=2;"));
+    TForm3& w = s.open();
+    Entry e;
+    e.stage = 1;
+    e.lastPeriod = QDate(2025, 1, 1);
+    fill(w, e);
+    s.exec(QStringLiteral("create trigger refuse before update on personinf "
+                          "begin select raise(abort, 'profile is locked'); end;"));
+    const QString before = s.dump();
+    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Error);
+    QVERIFY(MessageBox::shown().at(0).details.contains(QStringLiteral("profile is locked")));
+    QCOMPARE(s.dump(), before);
+    QVERIFY(!s.db->inTransaction());
+}
+
+void TestProfileWindow::clearEmptiesProfile() {
+    Session s;
+    s.storeProfile({{"name", "王芳"},
+                    {"age", 28.0},
+                    {"high", 160.0},
+                    {"csjd", "孕妇"},
+                    {"hdsp", "中"},
+                    {"yltz", 55.0},
+                    {"yftz", 61.0},
+                    {"rmtz", 3.0},
+                    {"mcyjrq", "2025-01-01"},
+                    {"ycq", "2025-10-08"},
+                    {"yq_week", 26},
+                    {"yq_jd", "中期"}});
+    s.exec(QStringLiteral("update lstzpj set y=21.48,csdate='2025-06-01',week_add=0.3,week_dj='正常'"));
+    TForm3& w = s.open();
+    const QString otherTables = s.dump().section(QStringLiteral("lstzpj\n"), 1);
+    QList<int> widths;
+    for (const QString& name : kLayoutControls)
+        widths << w.findChild<QWidget*>(name)->width();
+
+    QTest::mouseClick(w.Image3, Qt::LeftButton);
+    for (QLineEdit* edit : {w.Edit1, w.Edit2, w.Edit3, w.Edit4, w.Edit5})
+        QVERIFY(edit->text().isEmpty());
+    QCOMPARE(w.ComboBox1->currentIndex(), -1);
+    QCOMPARE(w.ComboBox2->currentIndex(), -1);
+    QCOMPARE(w.DateTimePicker1->date(), kToday);
+    QList<int> after;
+    for (const QString& name : kLayoutControls)
+        after << w.findChild<QWidget*>(name)->width();
+    QCOMPARE(after, widths); // the layout of the stage stays
+    for (const char* field : {"name", "age", "high", "csjd", "hdsp", "yltz", "yftz", "rmtz"})
+        QVERIFY2(s.value(QStringLiteral("select %1 from personinf").arg(QLatin1String(field))).isNull(),
+                 field);
+    QCOMPARE(s.text("select mcyjrq from personinf"), QStringLiteral("2025-01-01"));
+    QCOMPARE(s.text("select ycq from personinf"), QStringLiteral("2025-10-08"));
+    QCOMPARE(s.value("select yq_week from personinf").asInt(), qint64(26));
+    QCOMPARE(s.text("select yq_jd from personinf"), QStringLiteral("中期"));
+    QCOMPARE(s.dump().section(QStringLiteral("lstzpj\n"), 1), otherTables);
+    QVERIFY(MessageBox::shown().isEmpty());
+
+    // Saving right after stops at the name, silently.
+    w.Edit3->setFocus();
+    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w.Edit1);
+    QVERIFY(MessageBox::shown().isEmpty());
+
+    // Opened again, the window shows the stored date and, with no stage, 乳母 and 重.
+    TForm3& again = s.open();
+    QCOMPARE(again.DateTimePicker1->date(), QDate(2025, 1, 1));
+    QCOMPARE(again.ComboBox1->currentIndex(), 2);
+    QCOMPARE(again.ComboBox2->currentIndex(), 2);
+}
+
+// Without the single rows the updates change nothing and the save still ends well.
+void TestProfileWindow::saveWithoutProfileRows() {
+    Session s;
+    s.exec(QStringLiteral("delete from personinf; delete from lstzpj;"));
+    TForm3& w = s.open();
+    QVERIFY(w.Edit1->text().isEmpty());
+    fill(w, Entry());
+    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
+    QCOMPARE(s.number("select count(*) from personinf"), 0.0);
+    QCOMPARE(s.number("select count(*) from lstzpj"), 0.0);
+    QCOMPARE(s.number("select ckl from lsyysfx where id=1"), 2145.0);
+}
+
+// 体格评价: the silent save, the weekly change and its class, then the chart and the run.
+void TestProfileWindow::physiqueEvaluation_data() {
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QDate>("lastPeriod");
+    QTest::addColumn<QVariant>("storedWeek"); // before the save
+    QTest::addColumn<double>("bmi");
+    QTest::addColumn<double>("weekAdd");
+    QTest::addColumn<QString>("weekClass");
+    QTest::addColumn<QString>("project");
+    // 10 February is day 140 of 30 June: week 20. 21 April is day 69: week 10.
+    QTest::newRow("孕妇 week 20, 正常") << 1 << "55"
+                                        << "61" << QDate(2025, 2, 10) << QVariant() << 21.48 << 0.3 << "正常"
+                                        << "yftzbg.rav";
+    QTest::newRow("孕妇 period today, gain 1 kg")
+        << 1 << "55"
+        << "56" << kToday << QVariant() << 21.48 << 10000.0 << "过重"
+        << "yftzbg.rav";
+    QTest::newRow("孕妇 period today, no change") << 1 << "55"
+                                                  << "55" << kToday << QVariant() << 21.48 << 0.0 << "过轻"
+                                                  << "yftzbg.rav";
+    QTest::newRow("孕妇 weights 55.4 and 55.6")
+        << 1 << "55.4"
+        << "55.6" << QDate(2025, 4, 21) << QVariant() << 21.64 << 0.1 << "过轻"
+        << "yftzbg.rav";
+    QTest::newRow("乳母, the pregnancy's week 20") << 2 << "55"
+                                                   << "61" << kToday << QVariant(20) << 21.48 << 0.3 << "正常"
+                                                   << "rmtzbg.rav";
+    QTest::newRow("乳母, no week ever stored") << 2 << "55"
+                                               << "56" << kToday << QVariant() << 21.48 << 10.0 << "过重"
+                                               << "rmtzbg.rav";
+    QTest::newRow("育龄 keeps the earlier change") << 0 << "55"
+                                                   << "" << kToday << QVariant() << 21.48 << -1.5 << "旧"
+                                                   << "tzbg.rav";
+}
+
+void TestProfileWindow::physiqueEvaluation() {
+    QFETCH(int, stage);
+    QFETCH(QString, weight);
+    QFETCH(QString, current);
+    QFETCH(QDate, lastPeriod);
+    QFETCH(QVariant, storedWeek);
+    QFETCH(double, bmi);
+    QFETCH(double, weekAdd);
+    QFETCH(QString, weekClass);
+    QFETCH(QString, project);
+    Session s;
+    s.storeProfile({{"yq_week", storedWeek}});
+    s.exec(QStringLiteral("update lstzpj set week_add=-1.5,week_dj='旧'"));
+    for (const char* name : {"tzbg.rav", "yftzbg.rav", "rmtzbg.rav"}) {
+        QFile f(QDir(s.fixture.dir()).filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{{RvDataSetConnection2.name}} {{RvDataSetConnection1.week_dj}} <img src=\"lsbmp.bmp\">\n");
+    }
+    TForm3& w = s.open();
+    Entry e;
+    e.stage = stage;
+    e.weight = weight;
+    e.current = current;
+    e.lastPeriod = lastPeriod;
+    fill(w, e);
+    QTest::mouseClick(w.Image4, Qt::LeftButton);
+
+    // Saved silently first.
+    QVERIFY(!MessageBox::shownTexts().contains(QStringLiteral("数据保存成功！")));
+    QVERIFY(sameBits(s.number("select y from lstzpj"), bmi));
+    QCOMPARE(s.text("select name from personinf"), QStringLiteral("王芳"));
+    QVERIFY2(sameBits(s.number("select week_add from lstzpj"), weekAdd),
+             qPrintable(s.text("select week_add from lstzpj")));
+    QCOMPARE(s.text("select week_dj from lstzpj"), weekClass);
+
+    // Then the chart picture, then the report over it.
+    if (QFile::exists(QStringLiteral("lsbmp.bmp"))) {
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(ReportRunner::recorded().size(), 1);
+        QCOMPARE(ReportRunner::recorded().at(0).project, project);
+    } else {
+        // Without the chart picture no report runs, and the failure is said.
+        QCOMPARE(ReportRunner::recorded().size(), 0);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Error);
+    }
+}
+
+void TestProfileWindow::physiqueReportRun_data() {
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("project");
+    QTest::newRow("育龄") << 0 << "tzbg.rav";
+    QTest::newRow("孕妇") << 1 << "yftzbg.rav";
+    QTest::newRow("乳母") << 2 << "rmtzbg.rav";
+}
+
+void TestProfileWindow::physiqueReportRun() {
+    QFETCH(int, stage);
+    QFETCH(QString, project);
+    Session s;
+    QCOMPARE(profile::physiqueReportProject(profile::stageOfItem(stage)), project);
+    QFile f(QDir(s.fixture.dir()).filePath(project));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{{RvDataSetConnection2.name}} {{RvDataSetConnection1.y}}\n");
+    f.close();
+    s.storeProfile({{"name", "王芳"}});
+    TForm3& w = s.open();
+    w.runPhysiqueReport(project);
+    QCOMPARE(ReportRunner::recorded().size(), 1);
+    const ReportRunner::RecordedRun run = ReportRunner::recorded().at(0);
+    QCOMPARE(run.project, project);
+    QCOMPARE(run.printJobTitle, QStringLiteral("体质测试报告"));
+    QCOMPARE(run.connections,
+             (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2")}));
+    if (!run.text.isEmpty())
+        QVERIFY2(run.text.contains(QStringLiteral("王芳")), qPrintable(run.text));
+
+    // A missing project file is said, and nothing is recorded.
+    QFile::remove(QDir(s.fixture.dir()).filePath(project));
+    ReportRunner::clearRecord();
+    QVERIFY_THROWS_EXCEPTION(reports::ReportError, w.runPhysiqueReport(project));
+    QCOMPARE(ReportRunner::recorded().size(), 0);
+}
+
+void TestProfileWindow::smallControls() {
+    Session s;
+    TForm3& w = s.open();
+    // Hover tops, and the background puts every button back.
+    struct Hover {
+        ImageButton* button;
+        int hover;
+        int rest;
+    };
+    QCOMPARE(w.Image6->y(), 438); // stands lower until the first reset
+    for (const Hover& h : {Hover{w.Image2, 433, 436}, Hover{w.Image3, 433, 436}, Hover{w.Image4, 433, 436},
+                           Hover{w.Image6, 433, 436}, Hover{w.Image18, 16, 19}, Hover{w.Image19, 97, 100}}) {
+        moveOver(h.button);
+        QCOMPARE(h.button->y(), h.hover);
+        moveOver(w.Image1);
+        QCOMPARE(h.button->y(), h.rest);
+    }
+    const int arrowTop = w.Panel1->y();
+    moveOver(w.Image20);
+    QCOMPARE(w.Panel1->y(), arrowTop);
+    QCOMPARE(w.Image20->y(), 0); // no hover nudge
+
+    // The magnifier opens the activity-level table.
+    {
+        ModalRecorder modal;
+        QTest::mouseClick(w.Image19, Qt::LeftButton);
+        QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm2")});
+        QCOMPARE(Form2, nullptr);
+    }
+    // The arrows drop the lists down.
+    QTest::mouseClick(w.Image21, Qt::LeftButton);
+    QVERIFY(w.ComboBox2->view()->isVisible());
+    w.ComboBox2->hidePopup();
+
+    // Tab order.
+    const QList<QWidget*> order{w.Edit1, w.Edit2, w.Edit3, w.Edit4, w.Edit5, w.ComboBox1, w.ComboBox2};
+    w.Edit1->setFocus();
+    for (int i = 0; i + 1 < order.size(); ++i) {
+        QCOMPARE(QApplication::focusWidget(), order[i]);
+        QTest::keyClick(order[i], Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), w.ComboBox2);
+
+    // Both close controls close the window.
+    QTest::mouseClick(w.Image6, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    w.show();
+    QTest::mouseClick(w.Image18, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TestProfileWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_profile_window.moc"
