@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "gui/error_guard.h"
+#include "gui/recipes/recipe_pictures_window.h"
 #include "gui/shell/about_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
@@ -114,7 +115,9 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
 void TForm1::Image8Click() {}
 void TForm1::Image9Click() {}
 void TForm1::Image10Click() {}
-void TForm1::Image11Click() {}
+void TForm1::Image11Click() {
+    gui::openModal(Form6, this);
+}
 
 void TForm1::Image12Click() {
     gui::openModal(Form9, this, config_);
