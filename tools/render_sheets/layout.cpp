@@ -73,7 +73,7 @@ double placeSection(const Section& section, qsizetype first, qsizetype last, dou
             break;
         }
         case Entry::Kind::Food: {
-            const double dishWidth = 6 * f + 4;
+            const double dishWidth = 6 * f + 10;
             const double nameWidth = inner - dishWidth - kGramsWidth;
             double h = heightOf(e.text, f, false, nameWidth);
             texts << TextBox{QRectF(left + kPadding + dishWidth, y, nameWidth, h), e.text, f, false, kText,
@@ -83,8 +83,8 @@ double placeSection(const Section& section, qsizetype first, qsizetype last, dou
                              false, kText, Qt::AlignRight};
             h = std::max(h, gh);
             if (!dish.isEmpty()) {
-                const double dh = heightOf(dish, f, true, dishWidth - 4);
-                texts << TextBox{QRectF(left + kPadding, y, dishWidth - 4, dh), dish, f, true, kRose, Qt::AlignLeft};
+                const double dh = heightOf(dish, f, true, dishWidth - 8);
+                texts << TextBox{QRectF(left + kPadding, y, dishWidth - 8, dh), dish, f, true, kRose, Qt::AlignLeft};
                 h = std::max(h, dh);
                 dish.clear();
             }
@@ -108,7 +108,8 @@ double placeSection(const Section& section, qsizetype first, qsizetype last, dou
 }
 
 // The whole sheet at body size `f` in `columns` columns, or nothing when it does not fit.
-std::optional<Layout> tryLayout(const Sheet& sheet, const QStringList& footer, int f, int columns) {
+std::optional<Layout> tryLayout(const Sheet& sheet, const QString& mark, const QStringList& footer, int f,
+                                int columns, bool allowSplit) {
     Layout layout;
     layout.pixelSize = f;
     layout.columns = columns;
@@ -116,11 +117,10 @@ std::optional<Layout> tryLayout(const Sheet& sheet, const QStringList& footer, i
 
     // The title band.
     layout.boxes << FillBox{QRectF(0, 0, kSheetWidth, kBandHeight), kRose, QColor(), 0};
-    const QString mark = QStringLiteral("Nurelle · 推荐食谱");
-    const double markWidth = 130;
+    const double markWidth = 210;
     layout.texts << TextBox{QRectF(kMargin, 0, width - markWidth - kGap, kBandHeight), sheet.title, 20, true,
                             Qt::white, Qt::AlignLeft | Qt::AlignVCenter};
-    layout.texts << TextBox{QRectF(kSheetWidth - kMargin - markWidth, 0, markWidth, kBandHeight), mark, 11, false,
+    layout.texts << TextBox{QRectF(kSheetWidth - kMargin - markWidth, 0, markWidth, kBandHeight), mark, 12, false,
                             Qt::white, Qt::AlignRight | Qt::AlignVCenter};
     double y = kBandHeight + kGap;
 
@@ -192,8 +192,10 @@ std::optional<Layout> tryLayout(const Sheet& sheet, const QStringList& footer, i
     // The sections, flowing down the columns in order. A section that does not fit in what
     // is left of a column goes on in the next one, broken before a dish or a paragraph,
     // never between a dish and its foods.
-    if (!sheet.sections.isEmpty()) {
-        const double columnWidth = (width - (columns - 1) * kGap) / columns;
+    if (sheet.sections.isEmpty())
+        return layout;
+    const double columnWidth = (width - (columns - 1) * kGap) / columns;
+    auto flow = [&](double limit, Layout* out) {
         int column = 0;
         double top = y;
         for (const Section& section : sheet.sections) {
@@ -203,10 +205,10 @@ std::optional<Layout> tryLayout(const Sheet& sheet, const QStringList& footer, i
                 qsizetype best = -1;
                 double bestHeight = 0;
                 for (qsizetype end = count; end >= start + (count > 0 ? 1 : 0); --end) {
-                    if (end < count && section.entries.at(end).kind == Entry::Kind::Food)
+                    if (end < count && (!allowSplit || section.entries.at(end).kind == Entry::Kind::Food))
                         continue;
                     const double h = placeSection(section, start, end, 0, 0, columnWidth, f, nullptr);
-                    if (top + h <= bottom) {
+                    if (top + h <= limit) {
                         best = end;
                         bestHeight = h;
                         break;
@@ -214,17 +216,29 @@ std::optional<Layout> tryLayout(const Sheet& sheet, const QStringList& footer, i
                 }
                 if (best < 0) {
                     if (top == y || ++column >= columns)
-                        return std::nullopt;
+                        return false;
                     top = y;
                     continue;
                 }
-                placeSection(section, start, best, kMargin + column * (columnWidth + kGap), top, columnWidth, f,
-                             &layout);
+                if (out)
+                    placeSection(section, start, best, kMargin + column * (columnWidth + kGap), top, columnWidth, f,
+                                 out);
                 top += bestHeight + kGap;
                 start = best;
             } while (start < count);
         }
+        return true;
+    };
+    if (!flow(bottom, nullptr))
+        return std::nullopt;
+    // The lowest column bottom at which everything still fits, so that the columns come out
+    // about even instead of the last one standing half empty.
+    double low = y, high = bottom;
+    while (high - low > 1) {
+        const double middle = (low + high) / 2;
+        (flow(middle, nullptr) ? high : low) = middle;
     }
+    flow(high, &layout);
     return layout;
 }
 
@@ -240,6 +254,7 @@ QString sheetFontFamily() {
 
 Layout layoutSheet(const Sheet& sheet, const FoodValues* day) {
     QStringList footer;
+    QString mark = QStringLiteral("Nurelle · 推荐食谱");
     if (day) {
         double light = 0, moderate = 0;
         for (const StageEnergy& s : stageEnergies()) {
@@ -248,10 +263,10 @@ Layout layoutSheet(const Sheet& sheet, const FoodValues* day) {
                 moderate = s.moderate;
             }
         }
-        footer << QStringLiteral("全天合计：能量约 %1 千卡，蛋白质 %2 克，脂肪 %3 克，碳水化合物 %4 克"
-                                 "（参考：%5轻、中体力活动 %6、%7 千卡）。重量为可食部生重。")
-                      .arg(number(day->energy), number(day->protein), number(day->fat), number(day->carbohydrate),
-                           sheet.stage, number(light), number(moderate));
+        footer << QStringLiteral("全天合计：能量约 %1 千卡，蛋白质 %2 克，脂肪 %3 克，碳水化合物 %4 克。"
+                                 "重量均为可食部生重。")
+                      .arg(number(day->energy), number(day->protein), number(day->fat), number(day->carbohydrate));
+        mark = QStringLiteral("%1参考能量 %2～%3 千卡").arg(sheet.stage, number(light), number(moderate));
     }
     footer << sheet.footer;
 
@@ -260,10 +275,15 @@ Layout layoutSheet(const Sheet& sheet, const FoodValues* day) {
         columnChoices << sheet.columns;
     else
         columnChoices << 2 << 3 << 1;
-    for (int f = 14; f >= kSmallestPixelSize; --f) {
-        for (int columns : columnChoices) {
-            if (auto layout = tryLayout(sheet, footer, f, columns))
-                return *layout;
+    // A menu's meals are long and may go on in the next column; a remedy or a note reads
+    // better whole, so it is broken only when nothing else fits.
+    const QList<bool> splitChoices = sheet.isMenu() ? QList<bool>{true} : QList<bool>{false, true};
+    for (bool allowSplit : splitChoices) {
+        for (int f = 14; f >= kSmallestPixelSize; --f) {
+            for (int columns : columnChoices) {
+                if (auto layout = tryLayout(sheet, mark, footer, f, columns, allowSplit))
+                    return *layout;
+            }
         }
     }
     throw SheetError(sheet.source + QStringLiteral(": “%1”的文字在 %2 × %3 的图片上放不下，即使用 %4 像素的字")
