@@ -246,7 +246,7 @@ void TestShell::aboutLabelsFitTheirText_data() {
         << QStringList{"…"} << QStringList{"电话：010-8888"};
     QTest::newRow("two telephone numbers show on two lines")
         << QByteArray("WebAddress=nurelle.example\nTelephone=010-65432100 400-800-1234-5678\n")
-        << QStringList{"网址：nurelle.example"} << QStringList{"电话：010-65432100", "400-800-1234-5678"};
+        << QStringList{"网址：nurelle.example"} << QStringList{"电话：010-65432100", "　　　400-800-1234-5678"};
 }
 
 void TestShell::aboutLabelsFitTheirText() {

@@ -42,8 +42,10 @@ constexpr int kLabelsLowest = 256; // the window is 260 high
 
 // A setting's text in lines no wider than `width`: each line of the text, broken between
 // words (at blanks and at 、，；/) when too wide. A single word that is still too wide
-// ends in "…" at a whole character, never cut through a glyph.
+// ends in "…" at a whole character, never cut through a glyph. Lines after the first
+// start under the text that follows the label's "网址：" or "电话：".
 QStringList fitLines(const QString& text, const QFontMetrics& fm, int width) {
+    const QString indent(3, QChar(0x3000));
     QStringList lines;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         QStringList words;
@@ -58,15 +60,15 @@ QStringList fitLines(const QString& text, const QFontMetrics& fm, int width) {
         }
         if (!word.isEmpty() || words.isEmpty())
             words << word;
-        QString line;
+        QString line = lines.isEmpty() ? QString() : indent;
         for (const QString& w : words) {
-            if (!line.isEmpty() && fm.horizontalAdvance((line + w).trimmed()) > width) {
-                lines << line.trimmed();
-                line.clear();
+            if (!line.trimmed().isEmpty() && fm.horizontalAdvance(line + w.trimmed()) > width) {
+                lines << line.trimmed().prepend(lines.isEmpty() ? QString() : indent);
+                line = indent;
             }
             line += w;
         }
-        lines << line.trimmed();
+        lines << line.trimmed().prepend(lines.isEmpty() ? QString() : indent);
     }
     for (QString& line : lines)
         line = fm.elidedText(line, Qt::ElideRight, width);
