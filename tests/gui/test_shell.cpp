@@ -242,11 +242,13 @@ void TestShell::aboutLabelsFitTheirText_data() {
         << QByteArray("WebAddress=nurelle.example\nTelephone=010-8888\n")
         << QStringList{"网址：nurelle.example"} << QStringList{"电话：010-8888"};
     QTest::newRow("long address is shortened at a whole character")
-        << QByteArray("WebAddress=www.nurelle-maternal-nutrition-analysis.example.com.cn\nTelephone=010-8888\n")
+        << QByteArray(
+               "WebAddress=www.nurelle-maternal-nutrition-analysis.example.com.cn\nTelephone=010-8888\n")
         << QStringList{"…"} << QStringList{"电话：010-8888"};
     QTest::newRow("two telephone numbers show on two lines")
         << QByteArray("WebAddress=nurelle.example\nTelephone=010-65432100 400-800-1234-5678\n")
-        << QStringList{"网址：nurelle.example"} << QStringList{"电话：010-65432100", "　　　400-800-1234-5678"};
+        << QStringList{"网址：nurelle.example"}
+        << QStringList{"电话：010-65432100", "　　　400-800-1234-5678"};
 }
 
 void TestShell::aboutLabelsFitTheirText() {
@@ -286,9 +288,10 @@ void TestShell::activityTableBreaksBetweenWords() {
     // Each row's examples, as the picture draws them, break only after a 、, and every
     // line fits its cell.
     const QFontMetrics fm(gui::theme::font(12));
-    const QStringList whole{QStringLiteral("办公室工作、修理电器钟表、售货员、酒店服务员、化学实验操作、讲课等"),
-                            QStringLiteral("学生日常活动、机动车驾驶、电工安装、车床操作、金工切割等"),
-                            QStringLiteral("非机械化农业劳动、炼钢、舞蹈、体育运动、装卸、采矿等")};
+    const QStringList whole{
+        QStringLiteral("办公室工作、修理电器钟表、售货员、酒店服务员、化学实验操作、讲课等"),
+        QStringLiteral("学生日常活动、机动车驾驶、电工安装、车床操作、金工切割等"),
+        QStringLiteral("非机械化农业劳动、炼钢、舞蹈、体育运动、装卸、采矿等")};
     for (int row = 0; row < 3; ++row) {
         const QStringList lines = TForm2::workLines(row);
         QVERIFY(lines.size() >= 2);

@@ -98,12 +98,18 @@ void TestRecipeSheets::menusCanBeEnteredAndSuitTheStage_data() {
         const char* stage;
         double low, high;
     } rows[] = {
-        {"育龄妇女食谱1", "育龄", 1700, 2200},           {"育龄妇女食谱2", "育龄", 1700, 2200},
-        {"孕早期食谱（1-3个月）", "孕早期", 1700, 2200}, {"孕中期食谱1（4-6个月）", "孕中期", 2000, 2500},
-        {"孕中期食谱2（4-6个月）", "孕中期", 2000, 2500}, {"孕后期食谱1（7-9个月）", "孕后期", 2150, 2650},
-        {"孕后期食谱2（7-9个月）", "孕后期", 2150, 2650}, {"乳母食谱1", "乳母", 2200, 2700},
-        {"乳母食谱2", "乳母", 2200, 2700},               {"乳母食谱3", "乳母", 2200, 2700},
-        {"乳母食谱4", "乳母", 2200, 2700},               {"乳母食谱5", "乳母", 2200, 2700},
+        {"育龄妇女食谱1", "育龄", 1700, 2200},
+        {"育龄妇女食谱2", "育龄", 1700, 2200},
+        {"孕早期食谱（1-3个月）", "孕早期", 1700, 2200},
+        {"孕中期食谱1（4-6个月）", "孕中期", 2000, 2500},
+        {"孕中期食谱2（4-6个月）", "孕中期", 2000, 2500},
+        {"孕后期食谱1（7-9个月）", "孕后期", 2150, 2650},
+        {"孕后期食谱2（7-9个月）", "孕后期", 2150, 2650},
+        {"乳母食谱1", "乳母", 2200, 2700},
+        {"乳母食谱2", "乳母", 2200, 2700},
+        {"乳母食谱3", "乳母", 2200, 2700},
+        {"乳母食谱4", "乳母", 2200, 2700},
+        {"乳母食谱5", "乳母", 2200, 2700},
     };
     for (const auto& r : rows)
         QTest::newRow(r.title) << QString::fromUtf8(r.title) << QString::fromUtf8(r.stage) << r.low << r.high;
@@ -123,7 +129,9 @@ void TestRecipeSheets::menusCanBeEnteredAndSuitTheStage() {
     double day = 0;
     for (const Entry& food : foods) {
         QVERIFY2(energy.contains(food.text), qPrintable(QStringLiteral("%1:%2 “%3” is not in the food table")
-                                                            .arg(sheet.source).arg(food.line).arg(food.text)));
+                                                            .arg(sheet.source)
+                                                            .arg(food.line)
+                                                            .arg(food.text)));
         QVERIFY(food.grams > 0 && food.grams <= 400);
         day += food.grams * energy.value(food.text) / 100; // as the intake analysis adds an entry
     }
@@ -195,7 +203,8 @@ void TestRecipeSheets::emergenciesSayFirstToSeeADoctor() {
 void TestRecipeSheets::faultySourcesAreRefusedWithTheirLine_data() {
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QString>("where");
-    QTest::newRow("food without a dish") << QByteArray("标题 甲\n阶段 育龄\n【早餐】\n  小米  30\n") << "x.txt:4";
+    QTest::newRow("food without a dish")
+        << QByteArray("标题 甲\n阶段 育龄\n【早餐】\n  小米  30\n") << "x.txt:4";
     QTest::newRow("food without grams") << QByteArray("标题 甲\n【早餐】\n菜 粥\n  小米\n") << "x.txt:4";
     QTest::newRow("unknown stage") << QByteArray("标题 甲\n阶段 老年\n") << "x.txt:2";
     QTest::newRow("table row too short") << QByteArray("标题 甲\n表头 a | b | c\n行 1 | 2\n") << "x.txt:3";
@@ -215,8 +224,9 @@ void TestRecipeSheets::faultySourcesAreRefusedWithTheirLine() {
 }
 
 void TestRecipeSheets::unknownFoodIsRefused() {
-    const Sheet sheet = parseSheet("标题 甲\n阶段 育龄\n【早餐】\n菜 粥\n  小米  30\n  小米（不存在的品种）  20\n",
-                                   QStringLiteral("m.txt"));
+    const Sheet sheet =
+        parseSheet("标题 甲\n阶段 育龄\n【早餐】\n菜 粥\n  小米  30\n  小米（不存在的品种）  20\n",
+                   QStringLiteral("m.txt"));
     try {
         menuDay(sheet, readFoodTable(foodTablePath()));
         QFAIL("an unknown food was accepted");
@@ -229,15 +239,21 @@ void TestRecipeSheets::unknownFoodIsRefused() {
 
 void TestRecipeSheets::checkFindsTextOffThePictureOrOverlapping() {
     Layout layout;
-    layout.texts << TextBox{QRectF(600, 430, 70, 20), QStringLiteral("超出右下角的一段很长的文字"), 13, false,
-                            Qt::black, Qt::AlignLeft};
+    layout.texts << TextBox{QRectF(600, 430, 70, 20),
+                            QStringLiteral("超出右下角的一段很长的文字"),
+                            13,
+                            false,
+                            Qt::black,
+                            Qt::AlignLeft};
     QVERIFY(!checkLayout(layout).isEmpty()); // runs out of its box
     layout.texts.clear();
-    layout.texts << TextBox{QRectF(660, 10, 40, 20), QStringLiteral("甲"), 13, false, Qt::black, Qt::AlignLeft};
+    layout.texts << TextBox{
+        QRectF(660, 10, 40, 20), QStringLiteral("甲"), 13, false, Qt::black, Qt::AlignLeft};
     QVERIFY(!checkLayout(layout).isEmpty()); // box off the picture
     layout.texts.clear();
-    layout.texts << TextBox{QRectF(10, 10, 100, 20), QStringLiteral("甲"), 13, false, Qt::black, Qt::AlignLeft}
-                 << TextBox{QRectF(50, 15, 100, 20), QStringLiteral("乙"), 13, false, Qt::black, Qt::AlignLeft};
+    layout.texts
+        << TextBox{QRectF(10, 10, 100, 20), QStringLiteral("甲"), 13, false, Qt::black, Qt::AlignLeft}
+        << TextBox{QRectF(50, 15, 100, 20), QStringLiteral("乙"), 13, false, Qt::black, Qt::AlignLeft};
     QVERIFY(!checkLayout(layout).isEmpty()); // overlap
     layout.texts.removeLast();
     QVERIFY(checkLayout(layout).isEmpty());
@@ -248,7 +264,8 @@ void TestRecipeSheets::toolDrawsPicturesNamedAfterTitles() {
     QProcess tool;
     const QStringList files = sheetFiles();
     tool.start(qEnvironmentVariable("NURELLE_RENDER_SHEETS"),
-               QStringList{QStringLiteral("--foods"), foodTablePath(), QStringLiteral("--out"), out.path()} + files);
+               QStringList{QStringLiteral("--foods"), foodTablePath(), QStringLiteral("--out"), out.path()} +
+                   files);
     QVERIFY(tool.waitForFinished(120000));
     QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
     for (const QString& title : TForm6::titles()) {
@@ -269,8 +286,8 @@ void TestRecipeSheets::toolFailsOnTextThatDoesNotFit() {
     f.close();
     QProcess tool;
     tool.start(qEnvironmentVariable("NURELLE_RENDER_SHEETS"),
-               {QStringLiteral("--foods"), foodTablePath(), QStringLiteral("--out"), dir.filePath(QStringLiteral("sp")),
-                source});
+               {QStringLiteral("--foods"), foodTablePath(), QStringLiteral("--out"),
+                dir.filePath(QStringLiteral("sp")), source});
     QVERIFY(tool.waitForFinished(120000));
     QCOMPARE(tool.exitCode(), 1);
     QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(source));

@@ -87,14 +87,30 @@ void TestRecipeWindow::titlesAndLayout() {
     ProgramFolder folder;
     TForm6 w(nullptr);
     const QStringList expected{
-        "育龄妇女食谱1",         "育龄妇女食谱2",         "孕早期食谱（1-3个月）",
-        "孕中期食谱1（4-6个月）", "孕中期食谱2（4-6个月）", "孕后期食谱1（7-9个月）",
-        "孕后期食谱2（7-9个月）", "乳母食谱1",             "乳母食谱2",
-        "乳母食谱3",             "乳母食谱4",             "乳母食谱5",
-        "妊娠呕吐药膳",           "妊娠肿胀药膳",           "胎动不安药膳",
-        "胎位不正药膳",           "妊娠子痫药膳",           "妊娠杂症药膳1",
-        "妊娠杂症药膳2",          "妊娠杂症药膳3",          "产后缺乳药膳",
-        "孕妇保健药膳",           "孕妇、乳母每日食物品种摄入量", "膳食营养状况评价",
+        "育龄妇女食谱1",
+        "育龄妇女食谱2",
+        "孕早期食谱（1-3个月）",
+        "孕中期食谱1（4-6个月）",
+        "孕中期食谱2（4-6个月）",
+        "孕后期食谱1（7-9个月）",
+        "孕后期食谱2（7-9个月）",
+        "乳母食谱1",
+        "乳母食谱2",
+        "乳母食谱3",
+        "乳母食谱4",
+        "乳母食谱5",
+        "妊娠呕吐药膳",
+        "妊娠肿胀药膳",
+        "胎动不安药膳",
+        "胎位不正药膳",
+        "妊娠子痫药膳",
+        "妊娠杂症药膳1",
+        "妊娠杂症药膳2",
+        "妊娠杂症药膳3",
+        "产后缺乳药膳",
+        "孕妇保健药膳",
+        "孕妇、乳母每日食物品种摄入量",
+        "膳食营养状况评价",
     };
     QStringList shown;
     for (int i = 0; i < w.ComboBox1->count(); ++i)
@@ -195,9 +211,9 @@ void TestRecipeWindow::largerPictureIsCentredAndCut() {
     QCOMPARE(w.Image1->image().size(), QSize(875, 556)); // kept at its own size
     const QImage shown = w.Image1->grab().toImage();
     QCOMPARE(shown.size(), QSize(675, 456));
-    QVERIFY(near(shown.pixel(20, 20), QColor(220, 0, 0)));   // not shifted
-    QVERIFY(near(shown.pixel(60, 60), QColor(0, 0, 220)));   // not scaled: the square stays 40 px
-    QVERIFY(near(shown.pixel(665, 10), QColor(0, 0, 220)));  // the green margins are cut
+    QVERIFY(near(shown.pixel(20, 20), QColor(220, 0, 0)));  // not shifted
+    QVERIFY(near(shown.pixel(60, 60), QColor(0, 0, 220)));  // not scaled: the square stays 40 px
+    QVERIFY(near(shown.pixel(665, 10), QColor(0, 0, 220))); // the green margins are cut
     QVERIFY(near(shown.pixel(10, 446), QColor(0, 0, 220)));
     QVERIFY(near(shown.pixel(665, 446), QColor(0, 0, 220)));
 }

@@ -54,8 +54,8 @@ double placeSection(const Section& section, qsizetype first, qsizetype last, dou
     const int headingSize = f + 1;
     const QString heading = first == 0 ? section.heading : section.heading + QStringLiteral("（续）");
     const double headingHeight = heightOf(heading, headingSize, true, inner);
-    texts << TextBox{QRectF(left + kPadding, y, inner, headingHeight), heading, headingSize, true, kRose,
-                     Qt::AlignLeft};
+    texts << TextBox{
+        QRectF(left + kPadding, y, inner, headingHeight), heading, headingSize, true, kRose, Qt::AlignLeft};
     y += headingHeight + 2;
     QString dish;
     for (qsizetype i = first; i < last; ++i) {
@@ -76,15 +76,20 @@ double placeSection(const Section& section, qsizetype first, qsizetype last, dou
             const double dishWidth = 6 * f + 10;
             const double nameWidth = inner - dishWidth - kGramsWidth;
             double h = heightOf(e.text, f, false, nameWidth);
-            texts << TextBox{QRectF(left + kPadding + dishWidth, y, nameWidth, h), e.text, f, false, kText,
-                             Qt::AlignLeft};
+            texts << TextBox{
+                QRectF(left + kPadding + dishWidth, y, nameWidth, h), e.text, f, false, kText, Qt::AlignLeft};
             const double gh = heightOf(grams(e.grams), f, false, kGramsWidth, Qt::AlignRight);
-            texts << TextBox{QRectF(left + kPadding + inner - kGramsWidth, y, kGramsWidth, gh), grams(e.grams), f,
-                             false, kText, Qt::AlignRight};
+            texts << TextBox{QRectF(left + kPadding + inner - kGramsWidth, y, kGramsWidth, gh),
+                             grams(e.grams),
+                             f,
+                             false,
+                             kText,
+                             Qt::AlignRight};
             h = std::max(h, gh);
             if (!dish.isEmpty()) {
                 const double dh = heightOf(dish, f, true, dishWidth - 8);
-                texts << TextBox{QRectF(left + kPadding, y, dishWidth - 8, dh), dish, f, true, kRose, Qt::AlignLeft};
+                texts << TextBox{
+                    QRectF(left + kPadding, y, dishWidth - 8, dh), dish, f, true, kRose, Qt::AlignLeft};
                 h = std::max(h, dh);
                 dish.clear();
             }
@@ -118,17 +123,29 @@ std::optional<Layout> tryLayout(const Sheet& sheet, const QString& mark, const Q
     // The title band.
     layout.boxes << FillBox{QRectF(0, 0, kSheetWidth, kBandHeight), kRose, QColor(), 0};
     const double markWidth = 210;
-    layout.texts << TextBox{QRectF(kMargin, 0, width - markWidth - kGap, kBandHeight), sheet.title, 20, true,
-                            Qt::white, Qt::AlignLeft | Qt::AlignVCenter};
-    layout.texts << TextBox{QRectF(kSheetWidth - kMargin - markWidth, 0, markWidth, kBandHeight), mark, 12, false,
-                            Qt::white, Qt::AlignRight | Qt::AlignVCenter};
+    layout.texts << TextBox{QRectF(kMargin, 0, width - markWidth - kGap, kBandHeight),
+                            sheet.title,
+                            20,
+                            true,
+                            Qt::white,
+                            Qt::AlignLeft | Qt::AlignVCenter};
+    layout.texts << TextBox{QRectF(kSheetWidth - kMargin - markWidth, 0, markWidth, kBandHeight),
+                            mark,
+                            12,
+                            false,
+                            Qt::white,
+                            Qt::AlignRight | Qt::AlignVCenter};
     double y = kBandHeight + kGap;
 
     for (const QString& warning : sheet.warnings) {
         const double h = heightOf(warning, f + 1, true, width - 2 * kPadding);
         layout.boxes << FillBox{QRectF(kMargin, y, width, h + 2 * 5), kWarningFill, kRed, 4};
-        layout.texts << TextBox{QRectF(kMargin + kPadding, y + 5, width - 2 * kPadding, h), warning, f + 1, true,
-                                kRed, Qt::AlignLeft};
+        layout.texts << TextBox{QRectF(kMargin + kPadding, y + 5, width - 2 * kPadding, h),
+                                warning,
+                                f + 1,
+                                true,
+                                kRed,
+                                Qt::AlignLeft};
         y += h + 10 + 6;
     }
     for (const QString& paragraph : sheet.intro) {
@@ -161,7 +178,11 @@ std::optional<Layout> tryLayout(const Sheet& sheet, const QString& mark, const Q
             for (int c = 0; c < n; ++c) {
                 const int align = (c == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
                 layout.texts << TextBox{QRectF(cellLeft(c) + 5, y + 2, cellWidth(c) - 10, rowHeight - 4),
-                                        rows[r][c], f, header || c == 0, header ? Qt::white : kText, align};
+                                        rows[r][c],
+                                        f,
+                                        header || c == 0,
+                                        header ? Qt::white : kText,
+                                        align};
             }
             y += rowHeight;
         }
@@ -180,7 +201,11 @@ std::optional<Layout> tryLayout(const Sheet& sheet, const QString& mark, const Q
     {
         double fy = footTop;
         for (int i = 0; i < footer.size(); ++i) {
-            layout.texts << TextBox{QRectF(kMargin, fy, width, footHeights[i]), footer[i], footSize, false, kMuted,
+            layout.texts << TextBox{QRectF(kMargin, fy, width, footHeights[i]),
+                                    footer[i],
+                                    footSize,
+                                    false,
+                                    kMuted,
                                     Qt::AlignLeft};
             fy += footHeights[i] + 2;
         }
@@ -221,8 +246,8 @@ std::optional<Layout> tryLayout(const Sheet& sheet, const QString& mark, const Q
                     continue;
                 }
                 if (out)
-                    placeSection(section, start, best, kMargin + column * (columnWidth + kGap), top, columnWidth, f,
-                                 out);
+                    placeSection(section, start, best, kMargin + column * (columnWidth + kGap), top,
+                                 columnWidth, f, out);
                 top += bestHeight + kGap;
                 start = best;
             } while (start < count);
@@ -265,7 +290,8 @@ Layout layoutSheet(const Sheet& sheet, const FoodValues* day) {
         }
         footer << QStringLiteral("全天合计：能量约 %1 千卡，蛋白质 %2 克，脂肪 %3 克，碳水化合物 %4 克。"
                                  "重量均为可食部生重。")
-                      .arg(number(day->energy), number(day->protein), number(day->fat), number(day->carbohydrate));
+                      .arg(number(day->energy), number(day->protein), number(day->fat),
+                           number(day->carbohydrate));
         mark = QStringLiteral("%1参考能量 %2～%3 千卡").arg(sheet.stage, number(light), number(moderate));
     }
     footer << sheet.footer;
@@ -286,11 +312,12 @@ Layout layoutSheet(const Sheet& sheet, const FoodValues* day) {
             }
         }
     }
-    throw SheetError(sheet.source + QStringLiteral(": “%1”的文字在 %2 × %3 的图片上放不下，即使用 %4 像素的字")
-                                        .arg(sheet.title)
-                                        .arg(kSheetWidth)
-                                        .arg(kSheetHeight)
-                                        .arg(kSmallestPixelSize));
+    throw SheetError(sheet.source +
+                     QStringLiteral(": “%1”的文字在 %2 × %3 的图片上放不下，即使用 %4 像素的字")
+                         .arg(sheet.title)
+                         .arg(kSheetWidth)
+                         .arg(kSheetHeight)
+                         .arg(kSmallestPixelSize));
 }
 
 QStringList checkLayout(const Layout& layout) {

@@ -33,7 +33,7 @@ struct FillBox {
 struct Layout {
     QList<FillBox> boxes; // drawn first, in order
     QList<TextBox> texts;
-    int pixelSize = 0;    // of the body text
+    int pixelSize = 0; // of the body text
     int columns = 0;
 };
 

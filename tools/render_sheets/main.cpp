@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
                 std::printf("%s: %d px, %d columns, %.0f kcal\n", qPrintable(sheet.title), layout.pixelSize,
                             layout.columns, day.energy);
             else
-                std::printf("%s: %d px, %d columns\n", qPrintable(sheet.title), layout.pixelSize, layout.columns);
+                std::printf("%s: %d px, %d columns\n", qPrintable(sheet.title), layout.pixelSize,
+                            layout.columns);
         }
     } catch (const sheets::SheetError& e) {
         fail(QString::fromUtf8(e.what()));

@@ -105,8 +105,9 @@ Sheet parseSheet(const QByteArray& utf8, const QString& source) {
                 throw SheetError(where(source, number) + QStringLiteral(": “行”之前应有“表头”"));
             const QStringList row = cells(value);
             if (row.size() != sheet.tableHeader.size())
-                throw SheetError(where(source, number) +
-                                 QStringLiteral(": 此行有 %1 格，表头有 %2 格").arg(row.size()).arg(sheet.tableHeader.size()));
+                throw SheetError(where(source, number) + QStringLiteral(": 此行有 %1 格，表头有 %2 格")
+                                                             .arg(row.size())
+                                                             .arg(sheet.tableHeader.size()));
             sheet.tableRows << row;
         } else {
             if (sheet.sections.isEmpty())

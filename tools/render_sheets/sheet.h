@@ -1,7 +1,7 @@
 #pragma once
 
 // A recipe sheet as kept under data/recipes/: one UTF-8 text file per sheet, read line by
-// line. The format is described in data/recipes/README.md; in short:
+// line. The format is described in the README (Recommended recipe pictures); in short:
 //
 //   # a comment                       not shown
 //   标题 育龄妇女食谱1                the title, which is also the picture's file name
@@ -36,9 +36,9 @@ public:
 struct Entry {
     enum class Kind { Paragraph, Dish, Food };
     Kind kind = Kind::Paragraph;
-    QString text;      // the paragraph, the dish's name or the food's name
-    double grams = 0;  // foods only
-    int line = 0;      // in the source file
+    QString text;     // the paragraph, the dish's name or the food's name
+    double grams = 0; // foods only
+    int line = 0;     // in the source file
 };
 
 struct Section {
@@ -49,7 +49,7 @@ struct Section {
 struct Sheet {
     QString source; // the file it came from
     QString title;
-    QString stage;  // menus only
+    QString stage;   // menus only
     int columns = 0; // 0: the layout chooses
     QStringList warnings;
     QStringList intro;

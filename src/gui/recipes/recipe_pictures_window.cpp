@@ -89,7 +89,8 @@ void drawBackground(QPainter& p, const QRect& r) {
     // A thin frame around the picture area.
     p.setPen(QPen(kRoseLight, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(kPictureLeft - 1, kPictureTop - 1, TForm6::kPictureWidth + 1, TForm6::kPictureHeight + 1));
+    p.drawRect(
+        QRect(kPictureLeft - 1, kPictureTop - 1, TForm6::kPictureWidth + 1, TForm6::kPictureHeight + 1));
     paintFrame(p, r);
 }
 
@@ -156,7 +157,8 @@ TForm6::TForm6(QWidget* opener) : QDialog(opener, Qt::Dialog | Qt::FramelessWind
     // The arrow panel lies over the list's own button.
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(ComboBox1->x() + ComboBox1->width() - 24, ComboBox1->y() + 1, 23, ComboBox1->height() - 2);
+    Panel1->setGeometry(ComboBox1->x() + ComboBox1->width() - 24, ComboBox1->y() + 1, 23,
+                        ComboBox1->height() - 2);
     Image3 = new gui::Picture(Panel1, drawArrow);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(Panel1->rect());
@@ -224,12 +226,14 @@ void TForm6::loadPicture() {
     reader.setDecideFormatFromContent(false);
     const QImage image = reader.read();
     if (image.isNull()) {
-        const QString reason = QFileInfo::exists(path)
-                                   ? QStringLiteral("不是可以读取的 JPEG 图片（%1）").arg(reader.errorString())
-                                   : QStringLiteral("文件不存在");
+        const QString reason =
+            QFileInfo::exists(path)
+                ? QStringLiteral("不是可以读取的 JPEG 图片（%1）").arg(reader.errorString())
+                : QStringLiteral("文件不存在");
         // The picture shown before stays.
-        gui::MessageBox::error(this, QStringLiteral("无法载入推荐食谱图片：\n%1\n%2")
-                                         .arg(QDir::toNativeSeparators(path), reason));
+        gui::MessageBox::error(
+            this,
+            QStringLiteral("无法载入推荐食谱图片：\n%1\n%2").arg(QDir::toNativeSeparators(path), reason));
         return;
     }
     Image1->setImage(image);

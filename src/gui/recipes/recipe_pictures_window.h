@@ -49,13 +49,13 @@ public:
     static constexpr int kPictureWidth = 675;
     static constexpr int kPictureHeight = 456;
 
-    gui::Picture* Image2;          // the background
-    QComboBox* ComboBox1;          // the titles
-    QFrame* Panel1;                // over the list's own button
-    gui::Picture* Image3;          // the down arrow on Panel1
-    recipes::PictureArea* Image1;  // the picture
-    gui::ImageButton* Image4;      // the close mark
-    QLabel* Label2;                // 双击关闭
+    gui::Picture* Image2;         // the background
+    QComboBox* ComboBox1;         // the titles
+    QFrame* Panel1;               // over the list's own button
+    gui::Picture* Image3;         // the down arrow on Panel1
+    recipes::PictureArea* Image1; // the picture
+    gui::ImageButton* Image4;     // the close mark
+    QLabel* Label2;               // 双击关闭
 
     // The file the chosen title is read from.
     QString picturePath(const QString& title) const;
