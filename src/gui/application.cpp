@@ -32,6 +32,13 @@ int run(Application& app, const StartOptions& options) {
     // the folder of the executable.
     QDir::setCurrent(common::appDir());
 
+    // The title goes on before the first window is made, so that the task bar and the
+    // window class of every window, the splash's included, carry it. The application name,
+    // not the display name: Qt would append a display name to every window's caption, and
+    // captions are fixed texts.
+    const common::Config config = common::Config::load();
+    QApplication::setApplicationName(config.value(common::Config::Key::ApplicationTitle));
+
     if (options.showSplash) {
         auto* splash = new TForm5;
         Form5 = splash;
@@ -42,11 +49,6 @@ int run(Application& app, const StartOptions& options) {
         if (result != QDialog::Accepted)
             return 0;
     }
-
-    const common::Config config = common::Config::load();
-    // The application name, not the display name: Qt would append a display name to
-    // every window's caption, and captions are fixed texts.
-    QApplication::setApplicationName(config.value(common::Config::Key::ApplicationTitle));
 
     TForm1 mainWindow(config);
     Form1 = &mainWindow;

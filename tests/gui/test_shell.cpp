@@ -4,6 +4,7 @@
 #include "gui/application.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
+#include "gui/recipes/recipe_pictures_window.h"
 #include "gui/shell/about_window.h"
 #include "gui/shell/activity_level_window.h"
 #include "gui/shell/main_window.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -70,11 +72,16 @@ private slots:
     void buttonsStandAndHover();
     void systemInfoOpensAboutWindow();
     void otherButtonsOpenNothingYet();
+    void recipesButtonOpensRecipeWindow();
     void exitAndSystemCloseEndTheProcess();
     void aboutWindowClosesWithItsButton();
+    void aboutLabelsFitTheirText_data();
+    void aboutLabelsFitTheirText();
     void activityWindowCloses_data();
     void activityWindowCloses();
+    void activityTableBreaksBetweenWords();
     void splashEndsOnClickOrTimer();
+    void splashEscapeSkipsCloseEnds();
     void startUpRunsSplashThenMainWindow();
     void startUpEndsWhenSplashIsDismissed();
     void unreadableStoreShowsErrorAndGoesOn_data();
@@ -173,10 +180,22 @@ void TestShell::otherButtonsOpenNothingYet() {
     FixtureStore fixture;
     TForm1 w(common::Config::load());
     ModalRecorder modal;
-    for (ImageButton* b : {w.Image9, w.Image10, w.Image11})
+    for (ImageButton* b : {w.Image9, w.Image10})
         QTest::mouseClick(b, Qt::LeftButton);
     QVERIFY(modal.opened.isEmpty());
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestShell::recipesButtonOpensRecipeWindow() {
+    FixtureStore fixture;
+    TForm1 w(common::Config::load());
+    ModalRecorder modal;
+    bool instanceSet = false;
+    modal.inspect = [&](QDialog* window) { instanceSet = Form6 == window; };
+    QTest::mouseClick(w.Image11, Qt::LeftButton);
+    QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm6")});
+    QVERIFY(instanceSet);
+    QCOMPARE(Form6, nullptr); // freed after it closes
 }
 
 void TestShell::exitAndSystemCloseEndTheProcess() {
@@ -213,6 +232,79 @@ void TestShell::aboutWindowClosesWithItsButton() {
     QCOMPARE(about.Image2->y(), 209);
     QTest::mouseClick(about.Image2, Qt::LeftButton);
     QVERIFY(!about.isVisible());
+}
+
+void TestShell::aboutLabelsFitTheirText_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QStringList>("label1Lines");
+    QTest::addColumn<QStringList>("label2Lines");
+    QTest::newRow("short texts keep their places")
+        << QByteArray("WebAddress=nurelle.example\nTelephone=010-8888\n")
+        << QStringList{"网址：nurelle.example"} << QStringList{"电话：010-8888"};
+    QTest::newRow("long address is shortened at a whole character")
+        << QByteArray(
+               "WebAddress=www.nurelle-maternal-nutrition-analysis.example.com.cn\nTelephone=010-8888\n")
+        << QStringList{"…"} << QStringList{"电话：010-8888"};
+    QTest::newRow("two telephone numbers show on two lines")
+        << QByteArray("WebAddress=nurelle.example\nTelephone=010-65432100 400-800-1234-5678\n")
+        << QStringList{"网址：nurelle.example"}
+        << QStringList{"电话：010-65432100", "　　　400-800-1234-5678"};
+}
+
+void TestShell::aboutLabelsFitTheirText() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, label1Lines);
+    QFETCH(QStringList, label2Lines);
+    FixtureStore fixture;
+    writeSettings(fixture.dir(), "[Nurelle]\n" + settings);
+    TForm9 about(nullptr, common::Config::load());
+    const QRect window = about.rect();
+    const QRect button = about.Image2->geometry();
+    for (auto [label, lines] : {std::pair{about.Label1, label1Lines}, std::pair{about.Label2, label2Lines}}) {
+        const QFontMetrics fm(label->font());
+        const QStringList shown = label->text().split(u'\n');
+        QCOMPARE(shown.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i] == QStringLiteral("…"))
+                QVERIFY2(shown[i].endsWith(u'…') && shown[i].startsWith(QStringLiteral("网址：www.")),
+                         qPrintable(shown[i]));
+            else
+                QCOMPARE(shown[i], lines[i]);
+            QVERIFY(fm.horizontalAdvance(shown[i]) <= label->width()); // nothing cut at the right
+        }
+        QVERIFY(label->height() >= (lines.size() == 1 ? 16 : int(lines.size()) * fm.lineSpacing()));
+        QVERIFY(window.contains(label->geometry()));
+        QVERIFY(!label->geometry().intersects(button));
+        QCOMPARE(label->x(), 34);
+    }
+    QCOMPARE(about.Label2->y(), about.Label1->y() + about.Label1->height()); // one under the other
+    if (label2Lines.size() == 1 && label1Lines.size() == 1) {
+        QCOMPARE(about.Label1->y(), 214);
+        QCOMPARE(about.Label2->y(), 230);
+    }
+}
+
+void TestShell::activityTableBreaksBetweenWords() {
+    // Each row's examples, as the picture draws them, break only after a 、, and every
+    // line fits its cell.
+    const QFontMetrics fm(gui::theme::font(12));
+    const QStringList whole{
+        QStringLiteral("办公室工作、修理电器钟表、售货员、酒店服务员、化学实验操作、讲课等"),
+        QStringLiteral("学生日常活动、机动车驾驶、电工安装、车床操作、金工切割等"),
+        QStringLiteral("非机械化农业劳动、炼钢、舞蹈、体育运动、装卸、采矿等")};
+    for (int row = 0; row < 3; ++row) {
+        const QStringList lines = TForm2::workLines(row);
+        QVERIFY(lines.size() >= 2);
+        QCOMPARE(lines.join(QString()), whole[row]);
+        for (int i = 0; i < lines.size(); ++i) {
+            QVERIFY2(fm.horizontalAdvance(lines[i]) <= TForm2::workTextWidth(), qPrintable(lines[i]));
+            if (i + 1 < lines.size())
+                QVERIFY2(lines[i].endsWith(QChar(0x3001)), qPrintable(lines[i]));
+        }
+    }
+    // The 退出 button lines up with the table's right edge.
+    TForm2 table(nullptr);
+    QCOMPARE(table.Image2->geometry().right(), TForm2::tableRect().right());
 }
 
 void TestShell::activityWindowCloses_data() {
@@ -255,13 +347,29 @@ void TestShell::splashEndsOnClickOrTimer() {
     }
 }
 
+void TestShell::splashEscapeSkipsCloseEnds() {
+    {
+        TForm5 splash;
+        QTimer::singleShot(50, &splash, [&] { QTest::keyClick(&splash, Qt::Key_Escape); });
+        QCOMPARE(splash.exec(), int(QDialog::Accepted)); // on to the main window
+        QVERIFY(!splash.Timer1->isActive());
+    }
+    {
+        TForm5 splash;
+        QTimer::singleShot(50, &splash, [&] { splash.close(); });
+        QCOMPARE(splash.exec(), int(QDialog::Rejected)); // the program ends
+    }
+}
+
 void TestShell::startUpRunsSplashThenMainWindow() {
     FixtureStore fixture;
     writeSettings(fixture.dir(), "[Nurelle]\nApplicationTitle=Nurelle 测试\n");
     bool splashFirst = false;
     QString captionShown;
+    QString titleDuringSplash;
     QTimer::singleShot(100, [&] {
         splashFirst = Form5 && Form5->isVisible() && !Form1;
+        titleDuringSplash = QCoreApplication::applicationName();
         QTest::mouseClick(Form5->Image1, Qt::LeftButton);
     });
     QTimer::singleShot(600, [&] {
@@ -277,6 +385,7 @@ void TestShell::startUpRunsSplashThenMainWindow() {
     QVERIFY(splashFirst);
     QCOMPARE(captionShown, QStringLiteral("Nurelle2.5V-K.7m友情版"));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Nurelle 测试"));
+    QCOMPARE(titleDuringSplash, QStringLiteral("Nurelle 测试")); // set before the first window
     QCOMPARE(Form1, nullptr);
     QCOMPARE(QDir::currentPath(), QDir(fixture.dir()).canonicalPath());
 }
@@ -296,7 +405,7 @@ void TestShell::startUpEndsWhenSplashIsDismissed() {
         }
     } watch;
     qApp->installEventFilter(&watch);
-    QTimer::singleShot(100, [] { Form5->reject(); }); // Escape on the splash
+    QTimer::singleShot(100, [] { Form5->close(); }); // the splash's own close
     const int code = gui::run(*static_cast<gui::Application*>(qApp), {});
     qApp->removeEventFilter(&watch);
     QCOMPARE(code, 0);

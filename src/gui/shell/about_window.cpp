@@ -5,6 +5,7 @@
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 
@@ -33,6 +34,61 @@ void drawAbout(QPainter& p, const QRect& r) {
     p.drawLine(34, 200, r.width() - 34, 200);
 }
 
+// The labels may grow to the right up to the 确定 button.
+constexpr int kLabelLeft = 34;
+constexpr int kLabelMaxWidth = 188;
+constexpr int kLabelLineHeight = 16;
+constexpr int kLabelsLowest = 256; // the window is 260 high
+
+// A setting's text in lines no wider than `width`: each line of the text, broken between
+// words (at blanks and at 、，；/) when too wide. A single word that is still too wide
+// ends in "…" at a whole character, never cut through a glyph. Lines after the first
+// start under the text that follows the label's "网址：" or "电话：".
+QStringList fitLines(const QString& text, const QFontMetrics& fm, int width) {
+    const QString indent(3, QChar(0x3000));
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QStringList words;
+        QString word;
+        for (const QChar c : paragraph) {
+            word += c;
+            if (c == QLatin1Char(' ') || c == QChar(0x3001) || c == QChar(0xFF0C) || c == QChar(0xFF1B) ||
+                c == QLatin1Char('/')) {
+                words << word;
+                word.clear();
+            }
+        }
+        if (!word.isEmpty() || words.isEmpty())
+            words << word;
+        QString line = lines.isEmpty() ? QString() : indent;
+        for (const QString& w : words) {
+            if (!line.trimmed().isEmpty() && fm.horizontalAdvance(line + w.trimmed()) > width) {
+                lines << line.trimmed().prepend(lines.isEmpty() ? QString() : indent);
+                line = indent;
+            }
+            line += w;
+        }
+        lines << line.trimmed().prepend(lines.isEmpty() ? QString() : indent);
+    }
+    for (QString& line : lines)
+        line = fm.elidedText(line, Qt::ElideRight, width);
+    return lines;
+}
+
+// Sizes the label to its lines: one line keeps the usual 16 px; more lines take the font's
+// line spacing each.
+void fitLabel(QLabel* label, const QString& text) {
+    const QFontMetrics fm(label->font());
+    const QStringList lines = fitLines(text, fm, kLabelMaxWidth);
+    // A shortened address can still be read whole in the window's caption.
+    label->setText(lines.join(QLatin1Char('\n')));
+    int width = 159;
+    for (const QString& line : lines)
+        width = std::max(width, fm.horizontalAdvance(line) + 2);
+    const int height = lines.size() == 1 ? kLabelLineHeight : int(lines.size()) * fm.lineSpacing();
+    label->resize(std::min(width, kLabelMaxWidth), height);
+}
+
 } // namespace
 
 TForm9::TForm9(QWidget* parent, const common::Config& config)
@@ -54,14 +110,19 @@ TForm9::TForm9(QWidget* parent, const common::Config& config)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(QStringLiteral("电话：") + phone, this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    int top = 214;
     for (QLabel* label : {Label1, Label2}) {
-        label->setGeometry(34, top, 159, 16);
         label->setFont(gui::theme::font(13));
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->setAttribute(Qt::WA_TransparentForMouseEvents); // the picture still sees the mouse
-        top += 16;
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
+    fitLabel(Label1, Label1->text());
+    fitLabel(Label2, Label2->text());
+    // At 214 and 230 as usual; a label of several lines lifts both so that all its lines
+    // stay inside the window.
+    const int lift = std::max(0, 230 + Label2->height() - kLabelsLowest);
+    Label2->move(kLabelLeft, 230 - lift);
+    Label1->move(kLabelLeft, 230 - lift - Label1->height());
 
     Image2 = new gui::ImageButton(QStringLiteral("确定"), this);
     Image2->setObjectName(QStringLiteral("Image2"));

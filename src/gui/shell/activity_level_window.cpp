@@ -5,6 +5,7 @@
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 TForm2* Form2 = nullptr;
@@ -27,17 +28,48 @@ constexpr ActivityRow kRows[] = {
      "1.82"},
 };
 
+// The examples as lines that break only between two examples (after a 、), so that no
+// word such as 体育运动 is split over two lines.
+QString breakBetweenExamples(const QString& text, const QFontMetrics& fm, int width) {
+    QStringList items = text.split(QChar(0x3001));
+    QStringList lines;
+    QString line;
+    for (int i = 0; i < items.size(); ++i) {
+        const QString item = items[i] + (i + 1 < items.size() ? QString(QChar(0x3001)) : QString());
+        if (!line.isEmpty() && fm.horizontalAdvance(line + item) > width) {
+            lines << line;
+            line.clear();
+        }
+        line += item;
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The table ends where the 退出 button below it ends (488 + 104).
+constexpr int kLeft = 20;
+constexpr int kWidths[] = {70, 165, 248, 89};
+constexpr int kHeaderTop = 56;
+constexpr int kHeaderHeight = 34;
+constexpr int kRowHeight = 62;
+constexpr int kWorkTextWidth = kWidths[2] - 12;
+
+QString workText(int row) {
+    return breakBetweenExamples(QString::fromUtf8(kRows[row].work), QFontMetrics(gui::theme::font(12)),
+                                kWorkTextWidth);
+}
+
 void drawActivityTable(QPainter& p, const QRect& r) {
     using namespace gui::theme;
     p.setPen(kRose);
     p.setFont(font(20, true));
     p.drawText(QRect(0, 12, r.width(), 34), Qt::AlignCenter, QStringLiteral("中国成人活动水平分级"));
 
-    const int left = 20;
-    const int widths[] = {70, 170, 250, 89};
-    const int headerTop = 56;
-    const int headerHeight = 34;
-    const int rowHeight = 62;
+    const int left = kLeft;
+    const auto& widths = kWidths;
+    const int headerTop = kHeaderTop;
+    const int headerHeight = kHeaderHeight;
+    const int rowHeight = kRowHeight;
     const QStringList headers{QStringLiteral("活动水平"), QStringLiteral("职业工作时间分配"),
                               QStringLiteral("工作内容举例"), QStringLiteral("体力活动水平\n(PAL)")};
     int tableWidth = 0;
@@ -68,8 +100,7 @@ void drawActivityTable(QPainter& p, const QRect& r) {
         cell(0, top, rowHeight, QString::fromUtf8(row.level), kRose, 18, true, Qt::AlignCenter);
         cell(1, top, rowHeight, QString::fromUtf8(row.time), kText, 12, false,
              Qt::AlignVCenter | Qt::AlignLeft);
-        cell(2, top, rowHeight, QString::fromUtf8(row.work), kText, 12, false,
-             Qt::AlignVCenter | Qt::AlignLeft);
+        cell(2, top, rowHeight, workText(i), kText, 12, false, Qt::AlignVCenter | Qt::AlignLeft);
         cell(3, top, rowHeight, QString::fromUtf8(row.index), kText, 15, true, Qt::AlignCenter);
     }
 
@@ -121,4 +152,19 @@ void TForm2::Image1DblClick() {
 
 void TForm2::Image2Click() {
     close();
+}
+
+QRect TForm2::tableRect() {
+    int width = 0;
+    for (int w : kWidths)
+        width += w;
+    return QRect(kLeft, kHeaderTop, width, kHeaderHeight + 3 * kRowHeight);
+}
+
+QStringList TForm2::workLines(int row) {
+    return workText(row).split(QLatin1Char('\n'));
+}
+
+int TForm2::workTextWidth() {
+    return kWorkTextWidth;
 }

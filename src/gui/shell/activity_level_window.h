@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
+#include <QStringList>
 
 namespace gui {
 class ImageButton;
@@ -18,6 +20,12 @@ public:
 
     void Image1DblClick();
     void Image2Click();
+
+    // What the table picture draws, for checking it: the table's outline, and the lines of
+    // one row's examples of work with the width they must fit in.
+    static QRect tableRect();
+    static QStringList workLines(int row);
+    static int workTextWidth();
 };
 
 extern TForm2* Form2;

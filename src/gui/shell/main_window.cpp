@@ -5,6 +5,7 @@
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/profile/profile_window.h"
+#include "gui/recipes/recipe_pictures_window.h"
 #include "gui/shell/about_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
@@ -145,7 +146,9 @@ void TForm1::Image8Click() {
 }
 void TForm1::Image9Click() {}
 void TForm1::Image10Click() {}
-void TForm1::Image11Click() {}
+void TForm1::Image11Click() {
+    gui::openModal(Form6, this);
+}
 
 void TForm1::Image12Click() {
     gui::openModal(Form9, this, config_);

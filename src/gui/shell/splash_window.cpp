@@ -4,6 +4,7 @@
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -73,4 +74,12 @@ void TForm5::Timer1Timer() {
 
 void TForm5::Image1Click() {
     finish();
+}
+
+void TForm5::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        finish();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -22,6 +22,10 @@ public:
     void Timer1Timer();
     void Image1Click();
 
+protected:
+    // Escape skips the splash like a click; only closing the window ends the program.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void finish();
 };

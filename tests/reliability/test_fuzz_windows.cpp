@@ -1,0 +1,106 @@
+// Hostile input, window by window: random text in every edit and box, every button,
+// random answers, child windows driven in turn. The run must end without a crash or a
+// hang, with the store's integrity "ok" and no row written by an input that the window
+// refused. NURELLE_FUZZ_STEPS sets the steps per window (the suite runs a short run),
+// NURELLE_FUZZ_SEED the seed.
+
+#include "fixture_store.h"
+#include "window_fuzzer.h"
+
+#include "common/clock.h"
+#include "common/config.h"
+#include "gui/message_box.h"
+#include "gui/profile/profile_window.h"
+#include "gui/recipes/recipe_pictures_window.h"
+#include "gui/shell/about_window.h"
+#include "gui/shell/activity_level_window.h"
+#include "gui/shell/main_window.h"
+#include "gui/window_opener.h"
+#include "reports/report_runner.h"
+#include "store/query.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+using testsupport::FixtureStore;
+
+namespace {
+
+using Factory = std::function<QWidget*(store::Database& db, QWidget* opener)>;
+
+struct WindowEntry {
+    const char* name;
+    Factory make;
+};
+
+QList<WindowEntry> windows() {
+    return {
+        {"TForm1 main", [](store::Database&, QWidget*) -> QWidget* {
+             TForm1::setProcessEnd([] {}); // 退出 closes the window, not the test
+             return new TForm1(common::Config::load());
+         }},
+        {"TForm3 profile", [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm3(opener, db); }},
+        {"TForm6 recipe pictures", [](store::Database&, QWidget* opener) -> QWidget* { return new TForm6(opener); }},
+        {"TForm9 about",
+         [](store::Database&, QWidget* opener) -> QWidget* { return new TForm9(opener, common::Config::load()); }},
+        {"TForm2 activity levels", [](store::Database&, QWidget* opener) -> QWidget* { return new TForm2(opener); }},
+    };
+}
+
+int stepsPerWindow() {
+    bool ok = false;
+    const int steps = qEnvironmentVariableIntValue("NURELLE_FUZZ_STEPS", &ok);
+    return ok && steps > 0 ? steps : 150;
+}
+
+} // namespace
+
+class TestFuzzWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void fuzz_data();
+    void fuzz();
+};
+
+void TestFuzzWindows::fuzz_data() {
+    QTest::addColumn<int>("index");
+    const QList<WindowEntry> list = windows();
+    for (int i = 0; i < list.size(); ++i)
+        QTest::newRow(list[i].name) << i;
+}
+
+void TestFuzzWindows::fuzz() {
+    QFETCH(int, index);
+    FixtureStore fixture;
+    QDir::setCurrent(fixture.dir());
+    // The report projects stand beside the store, as they do beside the application.
+    const QDir projects(testsupport::sourcePath(QStringLiteral("data/reports")));
+    for (const QString& project : projects.entryList({QStringLiteral("*.rav")}, QDir::Files))
+        QFile::copy(projects.filePath(project), QDir(fixture.dir()).filePath(project));
+    common::setTodayOverride(QDate(2026, 12, 16));
+    auto db = fixture.open();
+    const quint64 seed = qEnvironmentVariableIsSet("NURELLE_FUZZ_SEED")
+                             ? qEnvironmentVariable("NURELLE_FUZZ_SEED").toULongLong()
+                             : 20261216ull + quint64(index);
+    reliability::WindowFuzzer fuzzer(*db, seed);
+    QWidget opener;
+    const WindowEntry entry = windows().at(index);
+    QElapsedTimer clock;
+    clock.start();
+    fuzzer.fuzz([&] { return entry.make(*db, &opener); }, stepsPerWindow());
+    const reliability::FuzzReport& r = fuzzer.report();
+    qInfo("%s: %d steps, %d boxes, %d refusals, %d questions, %d child windows, %d reopened, %lld ms (seed %llu)",
+          entry.name, r.steps, r.boxes, r.refusals, r.questions, r.children, r.reopened, clock.elapsed(), seed);
+    QVERIFY2(r.violations.isEmpty(), qPrintable(r.violations.join(QLatin1Char('\n'))));
+
+    store::Query q(*db);
+    q.setSql(QStringLiteral("PRAGMA integrity_check"));
+    q.open();
+    QCOMPARE(q.scalar().asString(), QStringLiteral("ok"));
+    gui::MessageBox::clearRecord();
+    common::setTodayOverride({});
+}
+
+QTEST_MAIN(TestFuzzWindows)
+#include "test_fuzz_windows.moc"
