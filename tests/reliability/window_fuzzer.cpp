@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -76,6 +77,18 @@ const QStringList& textPalette() {
         return p;
     }();
     return palette;
+}
+
+// Types text character by character as key events carrying the character, the way a
+// keyboard or an input method delivers it (QTest's own typing knows only plain ASCII).
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        const int key = c.isDigit() && c.unicode() < 128 ? Qt::Key_0 + (c.unicode() - '0') : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 bool usable(QWidget* w) {
@@ -161,7 +174,7 @@ void WindowFuzzer::driveChild(QWidget* child, int depth) {
         *before_ = storeDigest();
 }
 
-void WindowFuzzer::step(QWidget* window, int depth) {
+void WindowFuzzer::step(QWidget* window, int /*depth*/) {
     // Answers for whatever the step asks, at random.
     gui::MessageBox::clearRecord();
     for (int i = 0; i < 4; ++i)
@@ -188,7 +201,7 @@ void WindowFuzzer::step(QWidget* window, int depth) {
                 edit->setFocus();
                 if (chance(0.5)) {
                     edit->selectAll();
-                    QTest::keyClicks(edit, randomText().left(30));
+                    typeText(edit, randomText().left(30));
                 } else { // a paste: the validator and length limit still apply
                     edit->clear();
                     edit->insert(randomText());
@@ -218,7 +231,7 @@ void WindowFuzzer::step(QWidget* window, int depth) {
                     view->edit(index);
                     if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
                         editor->selectAll();
-                        QTest::keyClicks(editor, randomText().left(20));
+                        typeText(editor, randomText().left(20));
                         QTest::keyClick(editor, Qt::Key_Return);
                     }
                 } else if (chance(0.2)) {
