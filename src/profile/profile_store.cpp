@@ -173,4 +173,12 @@ PhysiqueResult evaluatePhysique(store::Database& db, Stage stage) {
     return r;
 }
 
+PhysiqueResult saveAndEvaluate(store::Database& db, const ProfileSave& save, const QDate& today) {
+    store::Transaction transaction(db);
+    writeProfileSave(db, save, today);
+    const PhysiqueResult result = evaluatePhysique(db, save.numbers.stage);
+    transaction.commit();
+    return result;
+}
+
 } // namespace profile

@@ -75,4 +75,8 @@ struct PhysiqueResult {
 // save.
 PhysiqueResult evaluatePhysique(store::Database& db, Stage stage);
 
+// The physique evaluation as one write: the save, then the evaluation of what it stored,
+// committed together, so an interrupted evaluation leaves the previous profile whole.
+PhysiqueResult saveAndEvaluate(store::Database& db, const ProfileSave& save, const QDate& today);
+
 } // namespace profile

@@ -498,7 +498,7 @@ bool TForm3::requiredFieldsFilled() {
     return true;
 }
 
-bool TForm3::save() {
+std::optional<profile::ProfileSave> TForm3::readForm() {
     profile::ProfileForm form;
     form.name = Edit1->text();
     form.age = Edit2->text();
@@ -508,10 +508,9 @@ bool TForm3::save() {
     form.stageItem = ComboBox1->currentIndex();
     form.activityItem = ComboBox2->currentIndex();
     form.lastPeriod = DateTimePicker1->date();
-    const QDate today = common::today();
 
     // Every number is read before anything is written, so a bad one leaves the store as it was.
-    const auto read = profile::readProfileForm(form, today);
+    auto read = profile::readProfileForm(form, common::today());
     if (const auto* problem = std::get_if<profile::FormProblem>(&read)) {
         gui::MessageBox::warning(this, problem->message, QStringLiteral("提示"));
         QLineEdit* edit = problem->field == profile::FormField::Age      ? Edit2
@@ -520,16 +519,18 @@ bool TForm3::save() {
                                                                          : Edit5;
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
-        return false;
+        return std::nullopt;
     }
-    profile::writeProfileSave(db_, std::get<profile::ProfileSave>(read), today);
-    if (saveConfirmation)
-        gui::MessageBox::information(this, QStringLiteral("数据保存成功！"), QStringLiteral("提示"));
-    return true;
+    return std::get<profile::ProfileSave>(std::move(read));
 }
 
 void TForm3::BitBtn1Click() {
-    save();
+    const std::optional<profile::ProfileSave> form = readForm();
+    if (!form)
+        return;
+    profile::writeProfileSave(db_, *form, common::today());
+    if (saveConfirmation)
+        gui::MessageBox::information(this, QStringLiteral("数据保存成功！"), QStringLiteral("提示"));
 }
 
 void TForm3::Image2Click() {
@@ -557,16 +558,11 @@ void TForm3::Image4Click() {
     if (!requiredFieldsFilled())
         return;
     saveConfirmation = false;
-    if (!save())
+    const std::optional<profile::ProfileSave> form = readForm();
+    if (!form)
         return;
-
-    ADOQxxx.close();
-    ADOQxxx.setSql(QStringLiteral("select * from personinf;"));
-    ADOQxxx.open();
-    ADOQxxx.first();
-
-    const profile::PhysiqueResult result =
-        profile::evaluatePhysique(db_, profile::stageOfItem(ComboBox1->currentIndex()));
+    // The save and the evaluation of what it stored are one write.
+    const profile::PhysiqueResult result = profile::saveAndEvaluate(db_, *form, common::today());
 
     ADOQxxx.close();
     ADOQxxx.setSql(QStringLiteral("select * from personinf;"));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "profile/profile_store.h"
 #include "store/query.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -84,8 +87,9 @@ private:
     void SetStageLayout();
     // The checks shared by 保存 and 体格评价: the focus goes to the first empty field.
     bool requiredFieldsFilled();
-    // The save; false when a number of the form cannot be used (said in a message).
-    bool save();
+    // The form's numbers, read before anything is written; empty when one cannot be used
+    // (said in a message, the focus on it).
+    std::optional<profile::ProfileSave> readForm();
 
     store::Database& db_;
     store::Query ADOQuery_gy;  // the profile as it was when the window opened
