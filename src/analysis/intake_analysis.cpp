@@ -1,36 +1,27 @@
 #include "analysis/intake_analysis.h"
 
 #include "common/decimal_cut.h"
+#include "common/text.h"
 #include "store/database.h"
 #include "store/error.h"
 #include "store/query.h"
+#include "store/statement.h"
 
 #include <sqlite3.h>
 
+
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace analysis {
 
 namespace schema = store::schema;
 
 namespace {
-
-// Every character that QString::trimmed() takes for a blank, so that the store can trim
-// a food name exactly as the windows do before they look it up.
-const QString& blankCharacters() {
-    static const QString blanks = [] {
-        QString s;
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF)
-                continue;
-            if (QChar(c).isSpace())
-                s.append(QChar(c));
-        }
-        return s;
-    }();
-    return blanks;
-}
 
 // The 14 analysed fields, in id order, qualified by `alias`.
 QString nutrientColumns(const QString& alias) {
@@ -40,30 +31,99 @@ QString nutrientColumns(const QString& alias) {
     return columns.join(QLatin1Char(','));
 }
 
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// A column as a number, read the way a field of a query reads it (store::Field): NULL
+// is 0, text is parsed; without building the row when it is a plain number.
+double numberAt(const store::Statement& statement, int column) {
+    switch (sqlite3_column_type(statement.get(), column)) {
+    case SQLITE_NULL:
+        return 0.0;
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement.get(), column);
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_column_int64(statement.get(), column));
+    default:
+        return store::Field(statement.column(column)).asDouble();
+    }
+}
+
+// Whether an end of this UTF-8 text might be a blank that trimming removes: an ASCII
+// control character or space, or a character from the ranges that hold the other
+// blanks (U+0080–U+00FF, U+1000–U+1FFF, U+2000–U+2FFF, U+3000–U+3FFF). Such a name
+// is trimmed the long way; every other name is bound as it is stored.
+bool mayNeedTrimming(const unsigned char* text, int length) {
+    if (length <= 0)
+        return false;
+    auto mayBeBlank = [](unsigned char lead) {
+        return lead <= 0x20 || lead == 0x7F || lead == 0xC2 || lead == 0xC3 || lead == 0xE1 || lead == 0xE2 ||
+               lead == 0xE3;
+    };
+    int last = length - 1;
+    while (last > 0 && (text[last] & 0xC0) == 0x80)
+        --last;
+    return mayBeBlank(text[0]) || mayBeBlank(text[last]);
+}
+
 } // namespace
 
 NutrientValues sumEntries(store::Database& db) {
-    // One row per entry in stored order with the values of its food. A repeated food name
-    // takes the food stored first, which is the first row a lookup by name returns.
-    store::Query entries(db);
-    entries.setSql(QStringLiteral("SELECT fc.zl,%1 FROM %2 AS fc LEFT JOIN %3 AS f ON f.rowid = "
-                                  "(SELECT rowid FROM %3 WHERE foodname = trim(coalesce(fc.swname,''), "
-                                  ":blanks) ORDER BY rowid LIMIT 1) ORDER BY fc.rowid")
-                       .arg(nutrientColumns(QStringLiteral("f")), QLatin1String(schema::kEntries),
-                            QLatin1String(schema::kFoods)));
-    entries.bind(QStringLiteral("blanks"), blankCharacters());
-    entries.open();
+    // Two statements, each prepared once: the entries in stored order, and the lookup of
+    // one food by name, bound anew for each name not seen before. The lookup takes the
+    // food stored first under a name, the first row that a lookup by name returns.
+    const QByteArray entriesSql =
+        QStringLiteral("SELECT zl, swname FROM %1 ORDER BY rowid").arg(QLatin1String(schema::kEntries)).toUtf8();
+    const QByteArray lookupSql = QStringLiteral("SELECT %1 FROM %2 WHERE foodname = :lsfn ORDER BY rowid LIMIT 1")
+                                     .arg(nutrientColumns(QLatin1String(schema::kFoods)), QLatin1String(schema::kFoods))
+                                     .toUtf8();
+    store::Statement entries(db, entriesSql, 0, nullptr);
+    store::Statement lookup(db, lookupSql, 0, nullptr);
+    sqlite3_stmt* const entry = entries.get();
+    sqlite3_stmt* const food = lookup.get();
+
+    // The values of each food name met so far, by the UTF-8 bytes of the trimmed name.
+    std::unordered_map<std::string, NutrientValues, NameHash, std::equal_to<>> foods;
+    auto valuesOf = [&](std::string_view name) -> const NutrientValues& {
+        if (const auto found = foods.find(name); found != foods.end())
+            return found->second;
+        NutrientValues values{};
+        const int rc = sqlite3_bind_text(food, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            db.raise(rc);
+        // A name without a food and a NULL value read as 0.
+        if (lookup.step()) {
+            for (int k = 0; k < schema::kNutrientCount; ++k)
+                values[static_cast<size_t>(k)] = numberAt(lookup, k);
+        }
+        sqlite3_reset(food);
+        return foods.emplace(std::string(name), values).first->second;
+    };
 
     NutrientValues sums{};
-    const store::ResultRows& rows = entries.rows();
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        const double weight = store::Field(rows.value(r, 0)).asDouble();
-        for (int k = 0; k < schema::kNutrientCount; ++k) {
-            // A missing food or a NULL value reads as 0 and is still added, so the sum
-            // keeps the very bits of one lookup per entry.
-            const double value = store::Field(rows.value(r, k + 1)).asDouble();
-            sums[static_cast<size_t>(k)] += value * weight / 100;
+    while (entries.step()) {
+        const double weight = numberAt(entries, 0);
+
+        // The name as a lookup takes it: trimmed of blanks. The stored bytes are taken as
+        // they are unless an end might be a blank.
+        const NutrientValues* values = nullptr;
+        const bool isText = sqlite3_column_type(entry, 1) == SQLITE_TEXT; // before reading converts it
+        const auto* text = isText ? sqlite3_column_text(entry, 1) : nullptr;
+        const int length = isText ? sqlite3_column_bytes(entry, 1) : 0;
+        if (isText && !mayNeedTrimming(text, length)) {
+            values = &valuesOf(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+        } else {
+            const QByteArray name = common::trimmed(store::Field(entries.column(1)).asString()).toUtf8();
+            values = &valuesOf(std::string_view(name.constData(), static_cast<size_t>(name.size())));
         }
+
+        // Zeros are added too, so the sums keep the very bits of reading each entry on
+        // its own.
+        for (int k = 0; k < schema::kNutrientCount; ++k)
+            sums[static_cast<size_t>(k)] += (*values)[static_cast<size_t>(k)] * weight / 100;
     }
     return sums;
 }

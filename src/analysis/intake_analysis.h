@@ -23,10 +23,11 @@ using NutrientValues = std::array<double, store::schema::kNutrientCount>;
 
 // Sums value × weight / 100 of the 14 nutrients over every diet entry, whatever its day,
 // in the entries' stored order. A food name is matched after trimming its blanks; a name
-// without a food, and a NULL value, add 0. The food values come from one join over the
-// entries (no statement per entry), and the additions are those of looking each entry up
-// on its own: the same order, the same double arithmetic, the first food of a repeated
-// name.
+// without a food, and a NULL value, add 0. No statement is prepared per entry: the
+// entries are read by one statement and each food name is looked up once by another,
+// prepared once and bound per name. The additions are those of looking each entry up on
+// its own: the same order, the same double arithmetic, the first food of a repeated
+// name, so the sums are the same to the last bit.
 NutrientValues sumEntries(store::Database& db);
 
 // The number of recorded days: the rows of ts, gaps in the numbering not counted.

@@ -82,6 +82,7 @@ private slots:
     void dailyMeanIsCutNotRounded();
     void storedMeans_data();
     void storedMeans();
+    void everyBlankAroundANameIsTrimmed();
     void comparisonWithReference_data();
     void comparisonWithReference();
     void zeroReferenceKeepsDifferenceAndPercent();
@@ -176,6 +177,28 @@ void TestIntakeAnalysis::storedMeans() {
     QCOMPARE(result.days, days.size());
     COMPARE_EXACT(analysisField(*db, QStringLiteral("srl"), id), expected);
     COMPARE_EXACT(result.stored.means[size_t(id - 1)], expected);
+}
+
+void TestIntakeAnalysis::everyBlankAroundANameIsTrimmed() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    store::Transaction writing(*db);
+    addDay(*db, 1);
+    int entries = 0;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || !QChar(c).isSpace())
+            continue;
+        addEntry(*db, 1, QString(QChar(c)) + kRice, 1);
+        addEntry(*db, 1, kRice + QChar(c), 1);
+        entries += 2;
+    }
+    // A character that is no blank stays part of the name.
+    addEntry(*db, 1, QStringLiteral("\u3001") + kRice, 1);
+    addEntry(*db, 1, kRice + QStringLiteral("\u00B7"), 1);
+    writing.commit();
+    QVERIFY(entries > 20);
+    COMPARE_EXACT(analysis::sumEntries(*db)[0], sumsByLookupPerEntry(*db)[0]);
+    QCOMPARE(analysis::sumEntries(*db)[0], 3.46 * entries);
 }
 
 void TestIntakeAnalysis::comparisonWithReference_data() {
