@@ -76,8 +76,9 @@ analysis::NutrientValues aggregateSums(store::Database& db) {
     for (const auto& n : store::schema::kNutrients)
         sums << QStringLiteral("sum(f.%1*fc.zl/100)").arg(QLatin1String(n.field));
     store::Query q(db);
-    q.setSql(QStringLiteral("SELECT %1 FROM foodcheck AS fc LEFT JOIN Foodnurti AS f ON f.foodname = fc.swname")
-                 .arg(sums.join(QLatin1Char(','))));
+    q.setSql(
+        QStringLiteral("SELECT %1 FROM foodcheck AS fc LEFT JOIN Foodnurti AS f ON f.foodname = fc.swname")
+            .arg(sums.join(QLatin1Char(','))));
     q.open();
     analysis::NutrientValues out{};
     for (int k = 0; k < store::schema::kNutrientCount; ++k)
@@ -93,13 +94,15 @@ analysis::NutrientValues lookupPerEntry(store::Database& db) {
     entries.open();
     store::Query food(db);
     for (entries.first(); !entries.eof(); entries.next()) {
-        food.setSql(QStringLiteral("select energy,protein,fat,carbohydra,vita,vite,vitc,vitb1,vitb2,vitpp,ca,fe,zn,se "
-                                   "from foodnurti where foodname=:lsfn;"));
+        food.setSql(QStringLiteral(
+            "select energy,protein,fat,carbohydra,vita,vite,vitc,vitb1,vitb2,vitpp,ca,fe,zn,se "
+            "from foodnurti where foodname=:lsfn;"));
         food.bind(QStringLiteral("lsfn"), entries.field(QStringLiteral("swname")).asString().trimmed());
         food.open();
         const double grams = entries.field(QStringLiteral("zl")).asDouble();
         for (int k = 0; k < store::schema::kNutrientCount; ++k)
-            sums[size_t(k)] += (food.eof() ? 0.0 : store::Field(food.rows().value(0, k)).asDouble()) * grams / 100;
+            sums[size_t(k)] +=
+                (food.eof() ? 0.0 : store::Field(food.rows().value(0, k)).asDouble()) * grams / 100;
     }
     return sums;
 }
@@ -169,8 +172,8 @@ int main(int argc, char** argv) {
 
     std::printf("analysis of %d days x %d entries (%d), medians of %d runs:\n", kDays, kEntriesPerDay,
                 kDays * kEntriesPerDay, runs);
-    std::printf("  whole analysis, sums to stored results%s: %.2f ms\n",
-                pie ? " and pie picture" : "", median(analysisMs));
+    std::printf("  whole analysis, sums to stored results%s: %.2f ms\n", pie ? " and pie picture" : "",
+                median(analysisMs));
     std::printf("    sums, means, comparison, split (one transaction): %.2f ms\n", median(computeMs));
     if (pie)
         std::printf("    pie picture lsbmp1.bmp: %.2f ms\n", median(pieMs));

@@ -9,7 +9,6 @@
 
 #include <sqlite3.h>
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -30,7 +29,6 @@ QString nutrientColumns(const QString& alias) {
         columns << alias + QLatin1Char('.') + QString::fromLatin1(n.field);
     return columns.join(QLatin1Char(','));
 }
-
 
 struct NameHash {
     using is_transparent = void;
@@ -75,11 +73,13 @@ NutrientValues sumEntries(store::Database& db) {
     // Two statements, each prepared once: the entries in stored order, and the lookup of
     // one food by name, bound anew for each name not seen before. The lookup takes the
     // food stored first under a name, the first row that a lookup by name returns.
-    const QByteArray entriesSql =
-        QStringLiteral("SELECT zl, swname FROM %1 ORDER BY rowid").arg(QLatin1String(schema::kEntries)).toUtf8();
-    const QByteArray lookupSql = QStringLiteral("SELECT %1 FROM %2 WHERE foodname = :lsfn ORDER BY rowid LIMIT 1")
-                                     .arg(nutrientColumns(QLatin1String(schema::kFoods)), QLatin1String(schema::kFoods))
-                                     .toUtf8();
+    const QByteArray entriesSql = QStringLiteral("SELECT zl, swname FROM %1 ORDER BY rowid")
+                                      .arg(QLatin1String(schema::kEntries))
+                                      .toUtf8();
+    const QByteArray lookupSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE foodname = :lsfn ORDER BY rowid LIMIT 1")
+            .arg(nutrientColumns(QLatin1String(schema::kFoods)), QLatin1String(schema::kFoods))
+            .toUtf8();
     store::Statement entries(db, entriesSql, 0, nullptr);
     store::Statement lookup(db, lookupSql, 0, nullptr);
     sqlite3_stmt* const entry = entries.get();
@@ -91,7 +91,8 @@ NutrientValues sumEntries(store::Database& db) {
         if (const auto found = foods.find(name); found != foods.end())
             return found->second;
         NutrientValues values{};
-        const int rc = sqlite3_bind_text(food, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        const int rc =
+            sqlite3_bind_text(food, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
         if (rc != SQLITE_OK)
             db.raise(rc);
         // A name without a food and a NULL value read as 0.
@@ -114,7 +115,8 @@ NutrientValues sumEntries(store::Database& db) {
         const auto* text = isText ? sqlite3_column_text(entry, 1) : nullptr;
         const int length = isText ? sqlite3_column_bytes(entry, 1) : 0;
         if (isText && !mayNeedTrimming(text, length)) {
-            values = &valuesOf(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+            values =
+                &valuesOf(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
         } else {
             const QByteArray name = common::trimmed(store::Field(entries.column(1)).asString()).toUtf8();
             values = &valuesOf(std::string_view(name.constData(), static_cast<size_t>(name.size())));
@@ -137,7 +139,8 @@ int countDays(store::Database& db) {
 
 qint64 lastDayNumber(store::Database& db) {
     store::Query q(db);
-    q.setSql(QStringLiteral("select tsid from %1 order by rowid desc limit 1").arg(QLatin1String(schema::kDays)));
+    q.setSql(
+        QStringLiteral("select tsid from %1 order by rowid desc limit 1").arg(QLatin1String(schema::kDays)));
     q.open();
     return q.scalar().asInt();
 }
@@ -180,7 +183,9 @@ StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, in
     for (const schema::Nutrient& n : schema::kNutrients) {
         const double mean = dailyMean(sums[static_cast<size_t>(n.id - 1)], days);
         result.means[static_cast<size_t>(n.id - 1)] = mean;
-        q.setSql(QStringLiteral("update %1 set srl=:s_ene where id=%2").arg(QLatin1String(schema::kAnalysis)).arg(n.id));
+        q.setSql(QStringLiteral("update %1 set srl=:s_ene where id=%2")
+                     .arg(QLatin1String(schema::kAnalysis))
+                     .arg(n.id));
         q.bind(QStringLiteral("s_ene"), mean);
         q.execute();
     }
@@ -204,7 +209,8 @@ StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, in
 
     // The energy split from the means as stored.
     auto storedMean = [&](int id) {
-        q.setSql(QStringLiteral("select srl from %1 where id=%2").arg(QLatin1String(schema::kAnalysis)).arg(id));
+        q.setSql(
+            QStringLiteral("select srl from %1 where id=%2").arg(QLatin1String(schema::kAnalysis)).arg(id));
         q.open();
         return q.scalar().asDouble();
     };
@@ -214,7 +220,9 @@ StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, in
     result.split = energySplit(protein, fat, carbohydrate);
     const double shares[3] = {result.split.protein, result.split.fat, result.split.carbohydrate};
     for (int id = 1; id <= 3; ++id) {
-        q.setSql(QStringLiteral("update %1 set value1=:lszs1 where id=%2").arg(QLatin1String(schema::kEnergySplit)).arg(id));
+        q.setSql(QStringLiteral("update %1 set value1=:lszs1 where id=%2")
+                     .arg(QLatin1String(schema::kEnergySplit))
+                     .arg(id));
         q.bind(QStringLiteral("lszs1"), shares[id - 1]);
         q.execute();
     }
@@ -240,10 +248,11 @@ void openAppraisals(store::Query& query, schema::AppraisalRange range) {
     // by nutrient so the report lists the appraisals in the order of its table.
     const bool below = range == schema::AppraisalRange::Below90;
     query.close();
-    query.setSql(QStringLiteral("SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN "
-                                "app_pj ON lsyysfx.id = app_pj.z_id WHERE app_pj.range='%1'and lsyysfx.dris%2 "
-                                "ORDER BY lsyysfx.id, app_pj.rowid")
-                     .arg(schema::storedText(range), below ? QStringLiteral("<90") : QStringLiteral(">110")));
+    query.setSql(
+        QStringLiteral("SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN "
+                       "app_pj ON lsyysfx.id = app_pj.z_id WHERE app_pj.range='%1'and lsyysfx.dris%2 "
+                       "ORDER BY lsyysfx.id, app_pj.rowid")
+            .arg(schema::storedText(range), below ? QStringLiteral("<90") : QStringLiteral(">110")));
     query.open();
 }
 

@@ -36,11 +36,13 @@ QString summaryStatement() {
     QStringList columns{QStringLiteral("[ts].[tsid]"), QStringLiteral("[foodcheck].[swname]"),
                         QStringLiteral("[foodcheck].[zl]")};
     for (const Amount& a : kAmounts)
-        columns << QStringLiteral("round([Foodnurti].[%1]/100*[foodcheck].[zl],2) AS [%1]").arg(QLatin1String(a.field));
+        columns << QStringLiteral("round([Foodnurti].[%1]/100*[foodcheck].[zl],2) AS [%1]")
+                       .arg(QLatin1String(a.field));
     // Every entry with or without its day: the entries are the left side of the join.
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral("\nFROM (foodcheck LEFT JOIN ts ON [ts].[tsid]=[foodcheck].[tc]) INNER JOIN Foodnurti "
-                          "ON [foodcheck].[swname]=[Foodnurti].[foodname] order by [ts].[tsid]");
+           QStringLiteral(
+               "\nFROM (foodcheck LEFT JOIN ts ON [ts].[tsid]=[foodcheck].[tc]) INNER JOIN Foodnurti "
+               "ON [foodcheck].[swname]=[Foodnurti].[foodname] order by [ts].[tsid]");
 }
 
 void openSummary(store::Query& query) {

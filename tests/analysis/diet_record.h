@@ -49,12 +49,14 @@ inline void addFood(store::Database& db, const QString& name, const QVariantMap&
         params.insert(it.key(), it.value());
     }
     run(db,
-        QStringLiteral("insert into Foodnurti (%1) values (%2)").arg(fields.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        QStringLiteral("insert into Foodnurti (%1) values (%2)")
+            .arg(fields.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
         params);
 }
 
 inline void setReference(store::Database& db, int id, double ckl) {
-    run(db, QStringLiteral("update lsyysfx set ckl=:c where id=:i"), {{QStringLiteral("c"), ckl}, {QStringLiteral("i"), id}});
+    run(db, QStringLiteral("update lsyysfx set ckl=:c where id=:i"),
+        {{QStringLiteral("c"), ckl}, {QStringLiteral("i"), id}});
 }
 
 inline void setAllReferences(store::Database& db, double ckl) {
@@ -66,12 +68,14 @@ inline void setStage(store::Database& db, const QVariant& stage) {
 }
 
 inline double analysisField(store::Database& db, const QString& field, int id) {
-    return value(db, QStringLiteral("select %1 from lsyysfx where id=:i").arg(field), {{QStringLiteral("i"), id}})
+    return value(db, QStringLiteral("select %1 from lsyysfx where id=:i").arg(field),
+                 {{QStringLiteral("i"), id}})
         .asDouble();
 }
 
 inline double share(store::Database& db, int id) {
-    return value(db, QStringLiteral("select value1 from sdrn where id=:i"), {{QStringLiteral("i"), id}}).asDouble();
+    return value(db, QStringLiteral("select value1 from sdrn where id=:i"), {{QStringLiteral("i"), id}})
+        .asDouble();
 }
 
 // A snapshot of everything an analysis writes, to see that a failed one changed nothing.
@@ -89,7 +93,8 @@ inline QString analysisSnapshot(store::Database& db) {
     q.setSql(QStringLiteral("select id, value1 from sdrn order by id"));
     q.open();
     for (q.first(); !q.eof(); q.next())
-        lines << q.field(QStringLiteral("id")).asString() + QLatin1Char(' ') + q.field(QStringLiteral("value1")).asString();
+        lines << q.field(QStringLiteral("id")).asString() + QLatin1Char(' ') +
+                     q.field(QStringLiteral("value1")).asString();
     return lines.join(QLatin1Char('\n'));
 }
 

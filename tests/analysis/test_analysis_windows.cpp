@@ -51,7 +51,8 @@ void writeProjects(const QStringList& names) {
     }
 }
 
-const QStringList kAnalysisProjects{QStringLiteral("yyfx.rav"), QStringLiteral("yyfx_yf.rav"), QStringLiteral("yyfx_rm.rav")};
+const QStringList kAnalysisProjects{QStringLiteral("yyfx.rav"), QStringLiteral("yyfx_yf.rav"),
+                                    QStringLiteral("yyfx_rm.rav")};
 
 // Opens the window as its opener does and lets it run. Gives -1 when the window did not
 // close itself within a generous time; `atEnd` sees the window once it has closed.
@@ -239,8 +240,9 @@ void TestAnalysisWindows::analysisRunsReportOfTheStage() {
     QCOMPARE(run.project, project);
     QCOMPARE(run.printJobTitle, QStringLiteral("营养分析"));
     QCOMPARE(run.parameters, (QMap<QString, QString>{{QStringLiteral("days"), QStringLiteral("3")}}));
-    QCOMPARE(run.connections, (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2"),
-                                           QStringLiteral("RvDataSetConnection3"), QStringLiteral("RvDataSetConnection4")}));
+    QCOMPARE(run.connections,
+             (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2"),
+                          QStringLiteral("RvDataSetConnection3"), QStringLiteral("RvDataSetConnection4")}));
 }
 
 void TestAnalysisWindows::noDaysShowsMessageAndWritesNothing() {
@@ -293,8 +295,9 @@ void TestAnalysisWindows::failureClosesTheStrip_data() {
     QTest::addColumn<bool>("stored");
     QTest::newRow("no report project") << false << QString() << true;
     QTest::newRow("the store refuses a mean")
-        << true << QStringLiteral("create trigger refuse before update of srl on lsyysfx when new.id = 9 "
-                                  "begin select raise(abort, 'refused'); end")
+        << true
+        << QStringLiteral("create trigger refuse before update of srl on lsyysfx when new.id = 9 "
+                          "begin select raise(abort, 'refused'); end")
         << false;
 }
 

@@ -28,14 +28,14 @@ const QString kTofu = QStringLiteral("豆腐（代表值）"); // vitamin A unkn
 bool sameBits(double a, double b) {
     return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
 }
-#define COMPARE_EXACT(actual, expected)                                                                     \
-    do {                                                                                                   \
-        const double a_ = (actual);                                                                        \
-        const double e_ = (expected);                                                                      \
-        QVERIFY2(sameBits(a_, e_), qPrintable(QStringLiteral("%1 is %2, expected %3")                      \
-                                                  .arg(QLatin1String(#actual))                             \
-                                                  .arg(a_, 0, 'g', 17)                                     \
-                                                  .arg(e_, 0, 'g', 17)));                                  \
+#define COMPARE_EXACT(actual, expected)                                                                      \
+    do {                                                                                                     \
+        const double a_ = (actual);                                                                          \
+        const double e_ = (expected);                                                                        \
+        QVERIFY2(sameBits(a_, e_), qPrintable(QStringLiteral("%1 is %2, expected %3")                        \
+                                                  .arg(QLatin1String(#actual))                               \
+                                                  .arg(a_, 0, 'g', 17)                                       \
+                                                  .arg(e_, 0, 'g', 17)));                                    \
     } while (false)
 
 // Entries written as "day|food|grams".
@@ -59,13 +59,17 @@ NutrientValues sumsByLookupPerEntry(store::Database& db) {
         const QString name = common::trimmed(entries.field(QStringLiteral("swname")).asString());
         const double grams = entries.field(QStringLiteral("zl")).asDouble();
         food.setSql(QStringList{
-            QStringLiteral("select energy,protein,fat,carbohydra,vita,vite,vitc,vitb1,vitb2,vitpp,ca,fe,zn,se from foodnurti "),
+            QStringLiteral(
+                "select energy,protein,fat,carbohydra,vita,vite,vitc,vitb1,vitb2,vitpp,ca,fe,zn,se from "
+                "foodnurti "),
             QStringLiteral("where foodname=:lsfn;")});
         food.bind(QStringLiteral("lsfn"), name);
         food.open();
         for (int k = 0; k < store::schema::kNutrientCount; ++k) {
             const double v =
-                food.eof() ? 0.0 : food.field(QString::fromLatin1(store::schema::kNutrients[size_t(k)].field)).asDouble();
+                food.eof()
+                    ? 0.0
+                    : food.field(QString::fromLatin1(store::schema::kNutrients[size_t(k)].field)).asDouble();
             sums[size_t(k)] += v * grams / 100;
         }
         food.close();
@@ -135,30 +139,40 @@ void TestIntakeAnalysis::storedMeans_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<double>("expected");
     const QString rice = QStringLiteral("|") + kRice + QStringLiteral("|");
-    QTest::newRow("150 g of 346 kcal") << QList<int>{1} << QStringList{QStringLiteral("1") + rice + QStringLiteral("150")}
-                                       << 1 << 519.0;
+    QTest::newRow("150 g of 346 kcal")
+        << QList<int>{1} << QStringList{QStringLiteral("1") + rice + QStringLiteral("150")} << 1 << 519.0;
     QTest::newRow("two days summing to 3001.239 kcal")
-        << QList<int>{1, 2} << QStringList{QStringLiteral("1|能量块|60"), QStringLiteral("2|能量块|40")} << 1 << 1500.61;
+        << QList<int>{1, 2} << QStringList{QStringLiteral("1|能量块|60"), QStringLiteral("2|能量块|40")} << 1
+        << 1500.61;
     QTest::newRow("days 1 and 3 divide by 2")
-        << QList<int>{1, 3} << QStringList{QStringLiteral("1") + rice + QStringLiteral("100"), QStringLiteral("3") + rice + QStringLiteral("100")}
+        << QList<int>{1, 3}
+        << QStringList{QStringLiteral("1") + rice + QStringLiteral("100"),
+                       QStringLiteral("3") + rice + QStringLiteral("100")}
         << 1 << 346.0;
     QTest::newRow("same food twice on one day adds twice")
-        << QList<int>{1} << QStringList{QStringLiteral("1") + rice + QStringLiteral("50"), QStringLiteral("1") + rice + QStringLiteral("50")}
+        << QList<int>{1}
+        << QStringList{QStringLiteral("1") + rice + QStringLiteral("50"),
+                       QStringLiteral("1") + rice + QStringLiteral("50")}
         << 1 << 346.0;
     QTest::newRow("unknown food adds nothing")
-        << QList<int>{1} << QStringList{QStringLiteral("1|没有这种食物|300"), QStringLiteral("1") + rice + QStringLiteral("100")}
+        << QList<int>{1}
+        << QStringList{QStringLiteral("1|没有这种食物|300"),
+                       QStringLiteral("1") + rice + QStringLiteral("100")}
         << 1 << 346.0;
     QTest::newRow("NULL value reads as 0")
         << QList<int>{1} << QStringList{QStringLiteral("1|") + kTofu + QStringLiteral("|100")} << 5 << 0.0;
     QTest::newRow("blanks around the name are trimmed")
-        << QList<int>{1} << QStringList{QStringLiteral("1| \t") + kRice + QStringLiteral("\u3000 |100")} << 1 << 346.0;
+        << QList<int>{1} << QStringList{QStringLiteral("1| \t") + kRice + QStringLiteral("\u3000 |100")} << 1
+        << 346.0;
     QTest::newRow("entry of a deleted day still counts")
-        << QList<int>{1} << QStringList{QStringLiteral("9") + rice + QStringLiteral("100"), QStringLiteral("1") + rice + QStringLiteral("100")}
+        << QList<int>{1}
+        << QStringList{QStringLiteral("9") + rice + QStringLiteral("100"),
+                       QStringLiteral("1") + rice + QStringLiteral("100")}
         << 1 << 692.0;
-    QTest::newRow("calcium: 8 mg x 150 g") << QList<int>{1} << QStringList{QStringLiteral("1") + rice + QStringLiteral("150")}
-                                           << 11 << 12.0;
-    QTest::newRow("selenium 2.83 x 33 g is cut") << QList<int>{1} << QStringList{QStringLiteral("1") + rice + QStringLiteral("33")}
-                                                 << 14 << 0.93;
+    QTest::newRow("calcium: 8 mg x 150 g")
+        << QList<int>{1} << QStringList{QStringLiteral("1") + rice + QStringLiteral("150")} << 11 << 12.0;
+    QTest::newRow("selenium 2.83 x 33 g is cut")
+        << QList<int>{1} << QStringList{QStringLiteral("1") + rice + QStringLiteral("33")} << 14 << 0.93;
 }
 
 void TestIntakeAnalysis::storedMeans() {
@@ -278,9 +292,10 @@ void TestIntakeAnalysis::energySplitComesFromStoredMeans() {
     FixtureStore fixture;
     auto db = fixture.open();
     // Protein 60.009 g a day is stored as 60.00; the split from 60.009 would give 12.70.
-    addFood(*db, QStringLiteral("三样"), {{QStringLiteral("protein"), 60.009},
-                                         {QStringLiteral("fat"), 50.0},
-                                         {QStringLiteral("carbohydra"), 300.0}});
+    addFood(*db, QStringLiteral("三样"),
+            {{QStringLiteral("protein"), 60.009},
+             {QStringLiteral("fat"), 50.0},
+             {QStringLiteral("carbohydra"), 300.0}});
     writeRecord(*db, {1}, {QStringLiteral("1|三样|100")});
     analysis::analyseIntake(*db);
     COMPARE_EXACT(analysisField(*db, QStringLiteral("srl"), 2), 60.0);
@@ -311,19 +326,22 @@ void TestIntakeAnalysis::appraisals() {
     FixtureStore fixture;
     auto db = fixture.open();
     run(*db, QStringLiteral("update lsyysfx set dris=100"));
-    run(*db, QStringLiteral("update lsyysfx set dris=:d where id=:i"), {{QStringLiteral("d"), dris}, {QStringLiteral("i"), id}});
+    run(*db, QStringLiteral("update lsyysfx set dris=:d where id=:i"),
+        {{QStringLiteral("d"), dris}, {QStringLiteral("i"), id}});
 
     store::Query q(*db);
     analysis::openAppraisals(q, range);
-    QCOMPARE(q.rows().columns(), (QStringList{QStringLiteral("content"), QStringLiteral("rg_name"), QStringLiteral("appraise")}));
+    QCOMPARE(q.rows().columns(),
+             (QStringList{QStringLiteral("content"), QStringLiteral("rg_name"), QStringLiteral("appraise")}));
     if (!appraised) {
         QCOMPARE(q.recordCount(), 0);
         return;
     }
     QCOMPARE(q.recordCount(), 1);
-    const QString expected = value(*db, QStringLiteral("select appraise from app_pj where z_id=:i and range=:r"),
-                                   {{QStringLiteral("i"), id}, {QStringLiteral("r"), store::schema::storedText(range)}})
-                                 .asString();
+    const QString expected =
+        value(*db, QStringLiteral("select appraise from app_pj where z_id=:i and range=:r"),
+              {{QStringLiteral("i"), id}, {QStringLiteral("r"), store::schema::storedText(range)}})
+            .asString();
     QVERIFY(!expected.isEmpty());
     QCOMPARE(q.field(QStringLiteral("appraise")).asString(), expected);
 }
@@ -339,7 +357,8 @@ void TestIntakeAnalysis::everyAppraisalOfANutrientIsReturned() {
     analysis::openAppraisals(q, AppraisalRange::Below90);
     QStringList contents;
     for (q.first(); !q.eof(); q.next())
-        contents << q.field(QStringLiteral("content")).asString() + QLatin1Char('/') + q.field(QStringLiteral("appraise")).asString().left(3);
+        contents << q.field(QStringLiteral("content")).asString() + QLatin1Char('/') +
+                        q.field(QStringLiteral("appraise")).asString().left(3);
     QCOMPARE(contents.size(), 3);
     QVERIFY(contents[0].startsWith(QStringLiteral("蛋白质/")));
     QCOMPARE(contents[1], QStringLiteral("蛋白质/第二条"));
@@ -428,8 +447,8 @@ void TestIntakeAnalysis::comparisonFailureAloneKeepsTheRest() {
 
 void TestIntakeAnalysis::failureLeavesPreviousAnalysisWhole_data() {
     QTest::addColumn<QString>("trigger");
-    QTest::newRow("a mean cannot be written")
-        << QStringLiteral("before update of srl on lsyysfx when new.id = 14 begin select raise(abort, 'no'); end");
+    QTest::newRow("a mean cannot be written") << QStringLiteral(
+        "before update of srl on lsyysfx when new.id = 14 begin select raise(abort, 'no'); end");
     QTest::newRow("the comparison takes the transaction with it")
         << QStringLiteral("before update of cz on lsyysfx begin select raise(rollback, 'no'); end");
     QTest::newRow("the split cannot be written")
@@ -479,7 +498,8 @@ void TestIntakeAnalysis::joinEqualsLookupPerEntry() {
         for (const auto& n : store::schema::kNutrients) {
             if (random.bounded(6) == 0)
                 continue; // unknown: NULL
-            values.insert(QString::fromLatin1(n.field), random.bounded(100000) / 1000.0 + random.generateDouble() / 7);
+            values.insert(QString::fromLatin1(n.field),
+                          random.bounded(100000) / 1000.0 + random.generateDouble() / 7);
         }
         addFood(*db, name, values);
         names << name;
@@ -494,17 +514,20 @@ void TestIntakeAnalysis::joinEqualsLookupPerEntry() {
             days << d;
         }
     }
-    const QStringList blanks{QString(), QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\u3000"), QStringLiteral("  ")};
+    const QStringList blanks{QString(), QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\u3000"),
+                             QStringLiteral("  ")};
     for (int i = 0; i < 400; ++i) {
         const QString name = blanks[int(random.bounded(5))] + names[int(random.bounded(names.size()))] +
                              blanks[int(random.bounded(5))];
-        QVariant grams = random.bounded(8000) / 10.0 + (random.bounded(3) == 0 ? random.generateDouble() : 0.0);
+        QVariant grams =
+            random.bounded(8000) / 10.0 + (random.bounded(3) == 0 ? random.generateDouble() : 0.0);
         if (random.bounded(50) == 0)
             grams = QVariant(); // NULL weight reads as 0
         addEntry(*db, int(random.bounded(45)), name, grams);
     }
     for (int id = 1; id <= store::schema::kNutrientCount; ++id)
-        setReference(*db, id, random.bounded(3) == 0 ? 0.0 : random.bounded(1, 3000) + random.bounded(100) / 100.0);
+        setReference(*db, id,
+                     random.bounded(3) == 0 ? 0.0 : random.bounded(1, 3000) + random.bounded(100) / 100.0);
     writing.commit();
 
     const NutrientValues expected = sumsByLookupPerEntry(*db);
@@ -521,13 +544,14 @@ void TestIntakeAnalysis::joinEqualsLookupPerEntry() {
             continue;
         // The store's rounding, asked on its own.
         const QVariantMap p{{QStringLiteral("s"), srl}, {QStringLiteral("c"), ckl}};
-        COMPARE_EXACT(analysisField(*db, QStringLiteral("cz"), id), value(*db, QStringLiteral("select round(:s-:c,2)"), p).asDouble());
+        COMPARE_EXACT(analysisField(*db, QStringLiteral("cz"), id),
+                      value(*db, QStringLiteral("select round(:s-:c,2)"), p).asDouble());
         COMPARE_EXACT(analysisField(*db, QStringLiteral("dris"), id),
                       value(*db, QStringLiteral("select round(:s/:c*100,2)"), p).asDouble());
     }
-    const analysis::EnergySplit split = analysis::energySplit(
-        analysisField(*db, QStringLiteral("srl"), 2), analysisField(*db, QStringLiteral("srl"), 3),
-        analysisField(*db, QStringLiteral("srl"), 4));
+    const analysis::EnergySplit split = analysis::energySplit(analysisField(*db, QStringLiteral("srl"), 2),
+                                                              analysisField(*db, QStringLiteral("srl"), 3),
+                                                              analysisField(*db, QStringLiteral("srl"), 4));
     COMPARE_EXACT(share(*db, 1), split.protein);
     COMPARE_EXACT(share(*db, 2), split.fat);
     COMPARE_EXACT(share(*db, 3), split.carbohydrate);

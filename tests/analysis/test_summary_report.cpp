@@ -16,8 +16,9 @@ const QString kCabbage = QStringLiteral("大白菜（代表值）");
 QStringList rowsOf(store::Query& q) {
     QStringList rows;
     for (q.first(); !q.eof(); q.next()) {
-        rows << q.field(QStringLiteral("tsid")).asString() + QLatin1Char('|') + q.field(QStringLiteral("swname")).asString() +
-                    QLatin1Char('|') + q.field(QStringLiteral("zl")).asString();
+        rows << q.field(QStringLiteral("tsid")).asString() + QLatin1Char('|') +
+                    q.field(QStringLiteral("swname")).asString() + QLatin1Char('|') +
+                    q.field(QStringLiteral("zl")).asString();
     }
     return rows;
 }
@@ -38,11 +39,12 @@ void TestSummaryReport::columnsInReportOrder() {
     auto db = fixture.open();
     store::Query q(*db);
     analysis::openSummary(q);
-    const QStringList expected{QStringLiteral("tsid"), QStringLiteral("swname"), QStringLiteral("zl"),
-                               QStringLiteral("energy"), QStringLiteral("carbohydra"), QStringLiteral("fat"),
-                               QStringLiteral("protein"), QStringLiteral("vita"), QStringLiteral("vitb1"),
-                               QStringLiteral("vitb2"), QStringLiteral("vitc"), QStringLiteral("ca"),
-                               QStringLiteral("fe"), QStringLiteral("zn"), QStringLiteral("se")};
+    const QStringList expected{
+        QStringLiteral("tsid"),    QStringLiteral("swname"),     QStringLiteral("zl"),
+        QStringLiteral("energy"),  QStringLiteral("carbohydra"), QStringLiteral("fat"),
+        QStringLiteral("protein"), QStringLiteral("vita"),       QStringLiteral("vitb1"),
+        QStringLiteral("vitb2"),   QStringLiteral("vitc"),       QStringLiteral("ca"),
+        QStringLiteral("fe"),      QStringLiteral("zn"),         QStringLiteral("se")};
     QCOMPARE(q.rows().columns(), expected);
     // The export's header names every column, with its unit where it has one.
     const QStringList headers = analysis::summaryCsvHeaders();
@@ -62,8 +64,8 @@ void TestSummaryReport::amountOfWeight_data() {
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("200 g x 20.3 mg calcium") << "ca" << 20.3 << 200.0 << QVariant(40.6);
     QTest::newRow("150 g x 346 kcal") << "energy" << 346.0 << 150.0 << QVariant(519.0);
-    QTest::newRow("rounded to two decimals") << "se" << 2.83 << 33.0 << QVariant(0.93);   // 0.9339
-    QTest::newRow("rounded up") << "vitb1" << 0.15 << 77.0 << QVariant(0.12);            // 0.1155
+    QTest::newRow("rounded to two decimals") << "se" << 2.83 << 33.0 << QVariant(0.93); // 0.9339
+    QTest::newRow("rounded up") << "vitb1" << 0.15 << 77.0 << QVariant(0.12);           // 0.1155
     QTest::newRow("carbohydrate column") << "carbohydra" << 77.2 << 50.0 << QVariant(38.6);
     QTest::newRow("unknown value stays empty") << "vita" << -1.0 << 100.0 << QVariant();
 }
@@ -98,9 +100,9 @@ void TestSummaryReport::rowsOfTheRecord() {
         addDay(*db, d);
     addEntry(*db, 3, kRice, 100);
     addEntry(*db, 1, kCabbage, 250);
-    addEntry(*db, 1, kCabbage, 250);                   // twice on one day: two rows
+    addEntry(*db, 1, kCabbage, 250);                      // twice on one day: two rows
     addEntry(*db, 2, QStringLiteral("已删除的食物"), 80); // not in the food table
-    addEntry(*db, 5, kRice, 40);                       // its day is gone
+    addEntry(*db, 5, kRice, 40);                          // its day is gone
     addEntry(*db, 2, kRice, 60);
     // A food deleted after it was recorded drops out.
     addEntry(*db, 2, QStringLiteral("苹果（代表值）"), 120);

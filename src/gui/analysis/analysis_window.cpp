@@ -11,8 +11,8 @@
 TForm13* Form13 = nullptr;
 
 TForm13::TForm13(QWidget* opener, store::Database& db)
-    : gui::ProgressStrip(opener, QSize(211, 19)), ADOTable_ts(db), ADOQuery_gy(db), ADOQuery1(db), ADOQuery2(db),
-      RvProject1(this), db_(db) {
+    : gui::ProgressStrip(opener, QSize(211, 19)), ADOTable_ts(db), ADOQuery_gy(db), ADOQuery1(db),
+      ADOQuery2(db), RvProject1(this), db_(db) {
     setObjectName(QStringLiteral("Form13"));
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -54,7 +54,8 @@ void TForm13::analyse() {
     ADOQuery_gy.setSql(QStringLiteral("select * from personinf;"));
     ADOQuery_gy.open();
     ADOQuery_gy.first();
-    const QString stage = ADOQuery_gy.eof() ? QString() : ADOQuery_gy.field(QStringLiteral("csjd")).asString();
+    const QString stage =
+        ADOQuery_gy.eof() ? QString() : ADOQuery_gy.field(QStringLiteral("csjd")).asString();
     ADOTable_ts.close();
     ADOTable_ts.setSql(QStringLiteral("select * from lsyysfx ;"));
     ADOTable_ts.open();

@@ -26,7 +26,9 @@ ProgressStrip::ProgressStrip(QWidget* opener, const QSize& size)
     Label1->setFont(font);
     Label1->setPalette(lime);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(rect());
+    // The line box of the face is taller than the 19-pixel characters: centred, their
+    // ink sits a pixel low and the 19-pixel strip would cut it.
+    Label1->setGeometry(rect().translated(0, -1));
     gui::centerOnScreen(this);
 }
 
