@@ -45,11 +45,16 @@ void TForm13::analyse() {
     if (result.stored.comparisonFailed)
         gui::MessageBox::warning(this, QStringLiteral("数据出错！"), QStringLiteral("提示"));
 
+    // The pie of the energy split, which the report prints.
     reports::saveEnergyPie(db_, QStringLiteral("lsbmp1.bmp"));
+
+    // The appraisal texts of the nutrients below 90 % and above 110 % of the reference.
 
     analysis::openAppraisals(ADOQuery1, store::schema::AppraisalRange::Below90);
     analysis::openAppraisals(ADOQuery2, store::schema::AppraisalRange::Above110);
 
+    // The profile and the nutrient rows for the report, and the report of her stage with
+    // the last day's number.
     ADOQuery_gy.close();
     ADOQuery_gy.setSql(QStringLiteral("select * from personinf;"));
     ADOQuery_gy.open();
