@@ -104,8 +104,8 @@ private slots:
     void comparisonFailureAloneKeepsTheRest();
     void failureLeavesPreviousAnalysisWhole_data();
     void failureLeavesPreviousAnalysisWhole();
-    void joinEqualsLookupPerEntry_data();
-    void joinEqualsLookupPerEntry();
+    void sumsEqualLookupPerEntry_data();
+    void sumsEqualLookupPerEntry();
 };
 
 void TestIntakeAnalysis::dailyMeanIsCutNotRounded_data() {
@@ -475,14 +475,14 @@ void TestIntakeAnalysis::failureLeavesPreviousAnalysisWhole() {
     COMPARE_EXACT(analysisField(*db, QStringLiteral("srl"), 1), 519.0);
 }
 
-void TestIntakeAnalysis::joinEqualsLookupPerEntry_data() {
+void TestIntakeAnalysis::sumsEqualLookupPerEntry_data() {
     QTest::addColumn<quint32>("seed");
     QTest::newRow("seed 1") << 1u;
     QTest::newRow("seed 20261216") << 20261216u;
     QTest::newRow("seed 7") << 7u;
 }
 
-void TestIntakeAnalysis::joinEqualsLookupPerEntry() {
+void TestIntakeAnalysis::sumsEqualLookupPerEntry() {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
     FixtureStore fixture;
