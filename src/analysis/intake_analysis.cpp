@@ -1,0 +1,271 @@
+#include "analysis/intake_analysis.h"
+
+#include "common/decimal_cut.h"
+#include "common/text.h"
+#include "store/database.h"
+#include "store/error.h"
+#include "store/query.h"
+#include "store/statement.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace analysis {
+
+namespace schema = store::schema;
+
+namespace {
+
+// The 14 analysed fields, in id order, qualified by `alias`.
+QString nutrientColumns(const QString& alias) {
+    QStringList columns;
+    for (const schema::Nutrient& n : schema::kNutrients)
+        columns << alias + QLatin1Char('.') + QString::fromLatin1(n.field);
+    return columns.join(QLatin1Char(','));
+}
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// A column as a number, read the way a field of a query reads it (store::Field): NULL
+// is 0, text is parsed; without building the row when it is a plain number.
+double numberAt(const store::Statement& statement, int column) {
+    switch (sqlite3_column_type(statement.get(), column)) {
+    case SQLITE_NULL:
+        return 0.0;
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement.get(), column);
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_column_int64(statement.get(), column));
+    default:
+        return store::Field(statement.column(column)).asDouble();
+    }
+}
+
+// Whether an end of this UTF-8 text might be a blank that trimming removes: an ASCII
+// control character or space, or a character from the ranges that hold the other
+// blanks (U+0080–U+00FF, U+1000–U+1FFF, U+2000–U+2FFF, U+3000–U+3FFF). Such a name
+// is trimmed the long way; every other name is bound as it is stored.
+bool mayNeedTrimming(const unsigned char* text, int length) {
+    if (length <= 0)
+        return false;
+    auto mayBeBlank = [](unsigned char lead) {
+        return lead <= 0x20 || lead == 0x7F || lead == 0xC2 || lead == 0xC3 || lead == 0xE1 || lead == 0xE2 ||
+               lead == 0xE3;
+    };
+    int last = length - 1;
+    while (last > 0 && (text[last] & 0xC0) == 0x80)
+        --last;
+    return mayBeBlank(text[0]) || mayBeBlank(text[last]);
+}
+
+} // namespace
+
+NutrientValues sumEntries(store::Database& db) {
+    // Two statements, each prepared once: the entries in stored order, and the lookup of
+    // one food by name, bound anew for each name not seen before. The lookup takes the
+    // food stored first under a name, the first row that a lookup by name returns.
+    const QByteArray entriesSql = QStringLiteral("SELECT zl, swname FROM %1 ORDER BY rowid")
+                                      .arg(QLatin1String(schema::kEntries))
+                                      .toUtf8();
+    const QByteArray lookupSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE foodname = :lsfn ORDER BY rowid LIMIT 1")
+            .arg(nutrientColumns(QLatin1String(schema::kFoods)), QLatin1String(schema::kFoods))
+            .toUtf8();
+    store::Statement entries(db, entriesSql, 0, nullptr);
+    store::Statement lookup(db, lookupSql, 0, nullptr);
+    sqlite3_stmt* const entry = entries.get();
+    sqlite3_stmt* const food = lookup.get();
+
+    // The values of each food name met so far, by the UTF-8 bytes of the trimmed name.
+    std::unordered_map<std::string, NutrientValues, NameHash, std::equal_to<>> foods;
+    auto valuesOf = [&](std::string_view name) -> const NutrientValues& {
+        if (const auto found = foods.find(name); found != foods.end())
+            return found->second;
+        NutrientValues values{};
+        const int rc =
+            sqlite3_bind_text(food, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            db.raise(rc);
+        // A name without a food and a NULL value read as 0.
+        if (lookup.step()) {
+            for (int k = 0; k < schema::kNutrientCount; ++k)
+                values[static_cast<size_t>(k)] = numberAt(lookup, k);
+        }
+        sqlite3_reset(food);
+        return foods.emplace(std::string(name), values).first->second;
+    };
+
+    NutrientValues sums{};
+    while (entries.step()) {
+        const double weight = numberAt(entries, 0);
+
+        // The name as a lookup takes it: trimmed of blanks. The stored bytes are taken as
+        // they are unless an end might be a blank.
+        const NutrientValues* values = nullptr;
+        const bool isText = sqlite3_column_type(entry, 1) == SQLITE_TEXT; // before reading converts it
+        const auto* text = isText ? sqlite3_column_text(entry, 1) : nullptr;
+        const int length = isText ? sqlite3_column_bytes(entry, 1) : 0;
+        if (isText && !mayNeedTrimming(text, length)) {
+            values =
+                &valuesOf(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+        } else {
+            const QByteArray name = common::trimmed(store::Field(entries.column(1)).asString()).toUtf8();
+            values = &valuesOf(std::string_view(name.constData(), static_cast<size_t>(name.size())));
+        }
+
+        // Zeros are added too, so the sums keep the very bits of reading each entry on
+        // its own.
+        for (int k = 0; k < schema::kNutrientCount; ++k)
+            sums[static_cast<size_t>(k)] += (*values)[static_cast<size_t>(k)] * weight / 100;
+    }
+    return sums;
+}
+
+int countDays(store::Database& db) {
+    store::Query q(db);
+    q.setSql(QStringLiteral("select count(*) as xyz from %1 ").arg(QLatin1String(schema::kDays)));
+    q.open();
+    return static_cast<int>(q.field(QStringLiteral("xyz")).asInt());
+}
+
+qint64 lastDayNumber(store::Database& db) {
+    store::Query q(db);
+    q.setSql(
+        QStringLiteral("select tsid from %1 order by rowid desc limit 1").arg(QLatin1String(schema::kDays)));
+    q.open();
+    return q.scalar().asInt();
+}
+
+double dailyMean(double sum, int days) {
+    // The quotient is taken in extended precision and its 15 significant digits decide
+    // which hundredths are kept; a double quotient can round across a hundredth there
+    // (300.0899999999985 / 3 keeps 100.02, its double quotient would keep 100.03). Read
+    // back as a double, those 15 digits print the same, so the common cut keeps the same
+    // hundredths, and the stored value is the double of that two-decimal number.
+    const long double quotient = static_cast<long double>(sum) / static_cast<long double>(days);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14Le", quotient);
+    return common::cutTwoDecimals(std::strtod(text, nullptr));
+}
+
+EnergySplit energySplit(double proteinGrams, double fatGrams, double carbohydrateGrams) {
+    const double protein = proteinGrams * schema::kKcalPerGramProtein;
+    const double fat = fatGrams * schema::kKcalPerGramFat;
+    const double carbohydrate = carbohydrateGrams * schema::kKcalPerGramCarbohydrate;
+    double total = protein + fat + carbohydrate;
+    if (!(total > 0))
+        total = 1;
+    const double proteinShare = protein / total * 100;
+    const double fatShare = fat / total * 100;
+    const double carbohydrateShare = carbohydrate / total * 100;
+    return {common::cutTwoDecimals(proteinShare), common::cutTwoDecimals(fatShare),
+            common::cutTwoDecimals(carbohydrateShare)};
+}
+
+StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, int days) {
+    if (days <= 0)
+        throw store::Error(store::Error::Kind::Usage, SQLITE_MISUSE,
+                           QStringLiteral("no days to divide the intake by"));
+    StoredAnalysis result;
+    store::Transaction transaction(db);
+    store::Query q(db);
+
+    // The daily means, one constant statement per nutrient id.
+    for (const schema::Nutrient& n : schema::kNutrients) {
+        const double mean = dailyMean(sums[static_cast<size_t>(n.id - 1)], days);
+        result.means[static_cast<size_t>(n.id - 1)] = mean;
+        q.setSql(QStringLiteral("update %1 set srl=:s_ene where id=%2")
+                     .arg(QLatin1String(schema::kAnalysis))
+                     .arg(n.id));
+        q.bind(QStringLiteral("s_ene"), mean);
+        q.execute();
+    }
+
+    // The comparison with the reference intakes. Its failure alone does not stop the
+    // analysis: the rows keep their previous cz and dris. It runs in a savepoint so that
+    // a failure undoes just this statement; a failure that took the whole transaction
+    // with it (the store rolled everything back) ends the analysis with nothing written.
+    try {
+        store::Transaction comparison(db);
+        q.setSql(QStringLiteral("update %1 set cz=round(srl-ckl,2),dris=round(srl/ckl*100,2) where ckl<>0")
+                     .arg(QLatin1String(schema::kAnalysis)));
+        q.execute();
+        comparison.commit();
+    } catch (const store::Error& e) {
+        if (sqlite3_get_autocommit(db.handle()))
+            throw;
+        result.comparisonFailed = true;
+        result.comparisonError = e.message();
+    }
+
+    // The energy split from the means as stored.
+    auto storedMean = [&](int id) {
+        q.setSql(
+            QStringLiteral("select srl from %1 where id=%2").arg(QLatin1String(schema::kAnalysis)).arg(id));
+        q.open();
+        return q.scalar().asDouble();
+    };
+    const double protein = storedMean(schema::kProteinId);
+    const double fat = storedMean(schema::kFatId);
+    const double carbohydrate = storedMean(schema::kCarbohydrateId);
+    result.split = energySplit(protein, fat, carbohydrate);
+    const double shares[3] = {result.split.protein, result.split.fat, result.split.carbohydrate};
+    for (int id = 1; id <= 3; ++id) {
+        q.setSql(QStringLiteral("update %1 set value1=:lszs1 where id=%2")
+                     .arg(QLatin1String(schema::kEnergySplit))
+                     .arg(id));
+        q.bind(QStringLiteral("lszs1"), shares[id - 1]);
+        q.execute();
+    }
+
+    transaction.commit();
+    return result;
+}
+
+IntakeAnalysis analyseIntake(store::Database& db) {
+    IntakeAnalysis analysis;
+    analysis.sums = sumEntries(db);
+    analysis.days = countDays(db);
+    if (analysis.days <= 0) {
+        analysis.noDays = true;
+        return analysis;
+    }
+    analysis.stored = storeAnalysis(db, analysis.sums, analysis.days);
+    return analysis;
+}
+
+void openAppraisals(store::Query& query, schema::AppraisalRange range) {
+    // The range text and the bound are constants of the statement, never input. Ordered
+    // by nutrient so the report lists the appraisals in the order of its table.
+    const bool below = range == schema::AppraisalRange::Below90;
+    query.close();
+    query.setSql(
+        QStringLiteral("SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN "
+                       "app_pj ON lsyysfx.id = app_pj.z_id WHERE app_pj.range='%1'and lsyysfx.dris%2 "
+                       "ORDER BY lsyysfx.id, app_pj.rowid")
+            .arg(schema::storedText(range), below ? QStringLiteral("<90") : QStringLiteral(">110")));
+    query.open();
+}
+
+QString reportProjectFor(const QString& storedStage) {
+    switch (schema::stageOf(storedStage)) {
+    case schema::Stage::ChildbearingAge:
+        return QStringLiteral("yyfx.rav");
+    case schema::Stage::Pregnant:
+        return QStringLiteral("yyfx_yf.rav");
+    case schema::Stage::Lactating:
+        break;
+    }
+    return QStringLiteral("yyfx_rm.rav");
+}
+
+} // namespace analysis

@@ -1,0 +1,93 @@
+#pragma once
+
+// The intake analysis as plain functions over the store: the mean daily intake of the 14
+// analysed nutrients over the diet record, compared with the reference intakes, the
+// energy split, the appraisal queries and the choice of the report. The progress window
+// only calls these in order and shows what they say.
+
+#include "store/schema.h"
+
+#include <QString>
+
+#include <array>
+
+namespace store {
+class Database;
+class Query;
+} // namespace store
+
+namespace analysis {
+
+// One value per analysed nutrient, index 0 for nutrient id 1.
+using NutrientValues = std::array<double, store::schema::kNutrientCount>;
+
+// Sums value × weight / 100 of the 14 nutrients over every diet entry, whatever its day,
+// in the entries' stored order. A food name is matched after trimming its blanks; a name
+// without a food, and a NULL value, add 0. No statement is prepared per entry: the
+// entries are read by one statement and each food name is looked up once by another,
+// prepared once and bound per name. The additions are those of looking each entry up on
+// its own: the same order, the same double arithmetic, the first food of a repeated
+// name, so the sums are the same to the last bit.
+NutrientValues sumEntries(store::Database& db);
+
+// The number of recorded days: the rows of ts, gaps in the numbering not counted.
+int countDays(store::Database& db);
+
+// The day number handed to the report as "days": the tsid of the last day in stored
+// order, which is the highest number since days are only ever added at the end.
+// 0 when there are no days.
+qint64 lastDayNumber(store::Database& db);
+
+// The stored daily mean: sum / days divided in extended precision and cut (not rounded)
+// to two decimals from the quotient's 15 significant digits. days must be positive.
+double dailyMean(double sum, int days);
+
+// Shares of the energy from protein, fat and carbohydrate (4, 9 and 4 kcal per gram), in
+// percent, each cut to two decimals. A total of 0 or less counts as 1, so that an intake
+// with no energy from them gives 0, 0, 0 instead of a division by zero.
+struct EnergySplit {
+    double protein = 0;
+    double fat = 0;
+    double carbohydrate = 0;
+};
+EnergySplit energySplit(double proteinGrams, double fatGrams, double carbohydrateGrams);
+
+// What storing an analysis did.
+struct StoredAnalysis {
+    NutrientValues means{};
+    EnergySplit split;
+    // The comparison with the reference intakes (cz, dris) failed; the rows keep their
+    // previous differences and percentages and the rest was stored. Holds the store's
+    // message.
+    bool comparisonFailed = false;
+    QString comparisonError;
+};
+
+// Writes one analysis in one transaction, so a failure leaves the previous one whole:
+// the means into lsyysfx.srl (ids 1 to 14); cz and dris, rounded by the store, for the
+// rows whose reference ckl is not 0; the energy split, from the stored means, into
+// sdrn.value1 (ids 1 to 3). A failure of the comparison alone is reported in the result
+// and the rest is still stored. days must be positive.
+StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, int days);
+
+// The whole computation of an analysis over the current diet record.
+struct IntakeAnalysis {
+    // No days recorded: nothing was computed or written.
+    bool noDays = false;
+    int days = 0;
+    NutrientValues sums{};
+    StoredAnalysis stored;
+};
+IntakeAnalysis analyseIntake(store::Database& db);
+
+// The appraisal texts (content, rg_name, appraise) of every nutrient whose dris is below
+// 90 % (Below90) or above 110 % (Above110) of its reference, from app_pj rows of that
+// range, by nutrient id. Exactly 90 % and exactly 110 % get none. Sets the query's
+// statement and opens it.
+void openAppraisals(store::Query& query, store::schema::AppraisalRange range);
+
+// The report project for a stored stage: "yyfx.rav" for 育龄, "yyfx_yf.rav" for 孕妇,
+// "yyfx_rm.rav" for anything else, NULL included.
+QString reportProjectFor(const QString& storedStage);
+
+} // namespace analysis

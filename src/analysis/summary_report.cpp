@@ -1,0 +1,61 @@
+#include "analysis/summary_report.h"
+
+#include "store/query.h"
+
+#include <array>
+
+namespace analysis {
+
+namespace {
+
+struct Amount {
+    const char* field; // Foodnurti field, also the column's name
+    const char* title; // column title of the export: name and unit
+};
+
+// The report's order, not the analysis's: carbohydrate before fat and protein; vitamin
+// E and niacin are not in this report.
+constexpr std::array<Amount, 12> kAmounts{{
+    {"energy", "能量(kcal)"},
+    {"carbohydra", "碳水化物(g)"},
+    {"fat", "脂肪(g)"},
+    {"protein", "蛋白质(g)"},
+    {"vita", "维生素A(RE)"},
+    {"vitb1", "维生素B1(mg)"},
+    {"vitb2", "维生素B2(mg)"},
+    {"vitc", "维生素C(mg)"},
+    {"ca", "钙(mg)"},
+    {"fe", "铁(mg)"},
+    {"zn", "锌(mg)"},
+    {"se", "硒(µg)"},
+}};
+
+} // namespace
+
+QString summaryStatement() {
+    QStringList columns{QStringLiteral("[ts].[tsid]"), QStringLiteral("[foodcheck].[swname]"),
+                        QStringLiteral("[foodcheck].[zl]")};
+    for (const Amount& a : kAmounts)
+        columns << QStringLiteral("round([Foodnurti].[%1]/100*[foodcheck].[zl],2) AS [%1]")
+                       .arg(QLatin1String(a.field));
+    // Every entry with or without its day: the entries are the left side of the join.
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(
+               "\nFROM (foodcheck LEFT JOIN ts ON [ts].[tsid]=[foodcheck].[tc]) INNER JOIN Foodnurti "
+               "ON [foodcheck].[swname]=[Foodnurti].[foodname] order by [ts].[tsid]");
+}
+
+void openSummary(store::Query& query) {
+    query.close();
+    query.setSql(summaryStatement());
+    query.open();
+}
+
+QStringList summaryCsvHeaders() {
+    QStringList headers{QStringLiteral("天次"), QStringLiteral("食物名称"), QStringLiteral("重量(g)")};
+    for (const Amount& a : kAmounts)
+        headers << QString::fromUtf8(a.title);
+    return headers;
+}
+
+} // namespace analysis

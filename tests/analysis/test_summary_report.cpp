@@ -1,0 +1,136 @@
+#include "diet_record.h"
+#include "fixture_store.h"
+
+#include "analysis/summary_report.h"
+
+#include <QTest>
+
+using namespace analysistest;
+using testsupport::FixtureStore;
+
+namespace {
+const QString kRice = QStringLiteral("稻米（代表值）");
+const QString kCabbage = QStringLiteral("大白菜（代表值）");
+
+// Each row as "day|food|grams" (an empty day for NULL).
+QStringList rowsOf(store::Query& q) {
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next()) {
+        rows << q.field(QStringLiteral("tsid")).asString() + QLatin1Char('|') +
+                    q.field(QStringLiteral("swname")).asString() + QLatin1Char('|') +
+                    q.field(QStringLiteral("zl")).asString();
+    }
+    return rows;
+}
+} // namespace
+
+class TestSummaryReport : public QObject {
+    Q_OBJECT
+private slots:
+    void columnsInReportOrder();
+    void amountOfWeight_data();
+    void amountOfWeight();
+    void rowsOfTheRecord();
+    void emptyRecordHasNoRows();
+};
+
+void TestSummaryReport::columnsInReportOrder() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    store::Query q(*db);
+    analysis::openSummary(q);
+    const QStringList expected{
+        QStringLiteral("tsid"),    QStringLiteral("swname"),     QStringLiteral("zl"),
+        QStringLiteral("energy"),  QStringLiteral("carbohydra"), QStringLiteral("fat"),
+        QStringLiteral("protein"), QStringLiteral("vita"),       QStringLiteral("vitb1"),
+        QStringLiteral("vitb2"),   QStringLiteral("vitc"),       QStringLiteral("ca"),
+        QStringLiteral("fe"),      QStringLiteral("zn"),         QStringLiteral("se")};
+    QCOMPARE(q.rows().columns(), expected);
+    // The export's header names every column, with its unit where it has one.
+    const QStringList headers = analysis::summaryCsvHeaders();
+    QCOMPARE(headers.size(), expected.size());
+    QCOMPARE(headers.first(), QStringLiteral("天次"));
+    QCOMPARE(headers[3], QStringLiteral("能量(kcal)"));
+    QCOMPARE(headers[4], QStringLiteral("碳水化物(g)"));
+    QCOMPARE(headers.last(), QStringLiteral("硒(µg)"));
+    QStringList distinct = headers;
+    QCOMPARE(distinct.removeDuplicates(), qsizetype(0));
+}
+
+void TestSummaryReport::amountOfWeight_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("per100g");
+    QTest::addColumn<double>("grams");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("200 g x 20.3 mg calcium") << "ca" << 20.3 << 200.0 << QVariant(40.6);
+    QTest::newRow("150 g x 346 kcal") << "energy" << 346.0 << 150.0 << QVariant(519.0);
+    QTest::newRow("rounded to two decimals") << "se" << 2.83 << 33.0 << QVariant(0.93); // 0.9339
+    QTest::newRow("rounded up") << "vitb1" << 0.15 << 77.0 << QVariant(0.12);           // 0.1155
+    QTest::newRow("carbohydrate column") << "carbohydra" << 77.2 << 50.0 << QVariant(38.6);
+    QTest::newRow("unknown value stays empty") << "vita" << -1.0 << 100.0 << QVariant();
+}
+
+void TestSummaryReport::amountOfWeight() {
+    QFETCH(QString, field);
+    QFETCH(double, per100g);
+    QFETCH(double, grams);
+    QFETCH(QVariant, expected);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    QVariantMap values;
+    if (per100g >= 0)
+        values.insert(field, per100g);
+    addFood(*db, QStringLiteral("样品"), values);
+    addDay(*db, 1);
+    addEntry(*db, 1, QStringLiteral("样品"), grams);
+
+    store::Query q(*db);
+    analysis::openSummary(q);
+    QCOMPARE(q.recordCount(), 1);
+    const store::Field amount = q.field(field);
+    QCOMPARE(amount.isNull(), expected.isNull());
+    if (!expected.isNull())
+        QCOMPARE(amount.asDouble(), expected.toDouble());
+}
+
+void TestSummaryReport::rowsOfTheRecord() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    for (int d : {1, 2, 3})
+        addDay(*db, d);
+    addEntry(*db, 3, kRice, 100);
+    addEntry(*db, 1, kCabbage, 250);
+    addEntry(*db, 1, kCabbage, 250);                      // twice on one day: two rows
+    addEntry(*db, 2, QStringLiteral("已删除的食物"), 80); // not in the food table
+    addEntry(*db, 5, kRice, 40);                          // its day is gone
+    addEntry(*db, 2, kRice, 60);
+    // A food deleted after it was recorded drops out.
+    addEntry(*db, 2, QStringLiteral("苹果（代表值）"), 120);
+    run(*db, QStringLiteral("delete from Foodnurti where foodname='苹果（代表值）'"));
+
+    store::Query q(*db);
+    analysis::openSummary(q);
+    QStringList rows = rowsOf(q);
+    // Sorted by day, the entry without a day first; within a day the store's order.
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows[0], QStringLiteral("|") + kRice + QStringLiteral("|40"));
+    QCOMPARE(rows.mid(1, 2), (QStringList{QStringLiteral("1|") + kCabbage + QStringLiteral("|250"),
+                                          QStringLiteral("1|") + kCabbage + QStringLiteral("|250")}));
+    QCOMPARE(rows[3], QStringLiteral("2|") + kRice + QStringLiteral("|60"));
+    QCOMPARE(rows[4], QStringLiteral("3|") + kRice + QStringLiteral("|100"));
+    q.first();
+    QVERIFY(q.field(QStringLiteral("tsid")).isNull());
+    QCOMPARE(q.field(QStringLiteral("energy")).asDouble(), 138.4);
+}
+
+void TestSummaryReport::emptyRecordHasNoRows() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    store::Query q(*db);
+    analysis::openSummary(q);
+    QCOMPARE(q.recordCount(), 0);
+    QCOMPARE(q.rows().columns().size(), 15);
+}
+
+QTEST_GUILESS_MAIN(TestSummaryReport)
+#include "test_summary_report.moc"
