@@ -1,6 +1,7 @@
 #include "gui/shell/main_window.h"
 
 #include "common/paths.h"
+#include "gui/diet/diet_record_window.h"
 #include "gui/error_guard.h"
 #include "gui/shell/about_window.h"
 #include "gui/theme.h"
@@ -112,7 +113,9 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
 // The profile, diet record, food maintenance and recommended recipe windows are not
 // part of this build yet; their buttons are in place and do nothing.
 void TForm1::Image8Click() {}
-void TForm1::Image9Click() {}
+void TForm1::Image9Click() {
+    gui::openModal(Form8, this, ADOConnection1);
+}
 void TForm1::Image10Click() {}
 void TForm1::Image11Click() {}
 

@@ -1,0 +1,56 @@
+#include "diet/food_index.h"
+
+#include "common/text.h"
+#include "store/query.h"
+
+namespace diet {
+
+void FoodIndex::load(store::Database& db) {
+    store::Query query(db);
+    query.setSql(QStringLiteral("select foodname, dm from Foodnurti"));
+    query.open();
+    QVector<Food> foods;
+    foods.reserve(query.recordCount());
+    for (query.first(); !query.eof(); query.next()) {
+        const QString name = query.field(QStringLiteral("foodname")).asString();
+        if (name.isEmpty())
+            continue;
+        foods.append({name, query.field(QStringLiteral("dm")).asString().toUpper()});
+    }
+    setFoods(std::move(foods));
+}
+
+void FoodIndex::setFoods(QVector<Food> foods) {
+    foods_ = std::move(foods);
+    foldedNames_.clear();
+    foldedNames_.reserve(foods_.size());
+    for (Food& f : foods_) {
+        f.code = f.code.toUpper();
+        foldedNames_.append(f.name.toCaseFolded());
+    }
+}
+
+QVector<int> FoodIndex::match(const QString& typed, int limit) const {
+    const QString key = common::trimmed(typed);
+    QVector<int> leading;
+    QVector<int> inner;
+    if (key.isEmpty() || limit <= 0)
+        return leading;
+    const QString folded = key.toCaseFolded();
+    const QString upper = key.toUpper();
+    for (int i = 0; i < foods_.size(); ++i) {
+        const int inName = foldedNames_[i].indexOf(folded);
+        const int inCode = foods_[i].code.indexOf(upper);
+        if (inName == 0 || inCode == 0) {
+            leading.append(i);
+            if (leading.size() >= limit)
+                break;
+        } else if ((inName > 0 || inCode > 0) && inner.size() < limit) {
+            inner.append(i);
+        }
+    }
+    leading += inner.mid(0, limit - leading.size());
+    return leading;
+}
+
+} // namespace diet

@@ -1,0 +1,52 @@
+#include "gui/diet/food_name_completer.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+
+namespace gui::diet {
+
+FoodMatchModel::FoodMatchModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void FoodMatchModel::filter(const QString& typed) {
+    beginResetModel();
+    matches_ = index_.match(typed, kMaxMatches);
+    endResetModel();
+}
+
+int FoodMatchModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(matches_.size());
+}
+
+QVariant FoodMatchModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= matches_.size())
+        return {};
+    const ::diet::FoodIndex::Food& food = index_.food(matches_[index.row()]);
+    if (role == Qt::EditRole)
+        return food.name;
+    if (role == Qt::DisplayRole)
+        return food.code.isEmpty() ? food.name : food.name + QStringLiteral("    ") + food.code;
+    return {};
+}
+
+FoodNameCompleter::FoodNameCompleter(store::Database& db, QLineEdit* edit)
+    : QCompleter(edit), model_(new FoodMatchModel(this)) {
+    model_->index().load(db);
+    setModel(model_);
+    // The model holds exactly the matches; the completer must not filter them again by
+    // prefix, since a short code or an inner part of a name is no prefix of the name.
+    setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    setCompletionRole(Qt::EditRole);
+    setCaseSensitivity(Qt::CaseInsensitive);
+    setMaxVisibleItems(12);
+    setWidget(edit);
+    edit->setCompleter(this);
+    // textEdited comes only from the user's keys, before the line edit asks for the popup;
+    // a name put in by a pick or by the food query does not reopen it.
+    connect(edit, &QLineEdit::textEdited, this, &FoodNameCompleter::update);
+}
+
+void FoodNameCompleter::update(const QString& typed) {
+    model_->filter(typed);
+}
+
+} // namespace gui::diet
