@@ -99,6 +99,23 @@ QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, in
 
 // ---- grids --------------------------------------------------------------------------------
 
+QString styleSheet() {
+    // One sheet per window rather than one per control: polishing is paid once.
+    return QStringLiteral(
+        "QTableView { background: white; alternate-background-color: #F3F3F3; gridline-color: #E4E4E4;"
+        " border: 1px solid #E3B5C2; selection-background-color: #D9607F; selection-color: white; }"
+        "QHeaderView::section { background: #FBE7EC; color: #333333; border: none;"
+        " border-right: 1px solid #EBC9D2; border-bottom: 1px solid #E3B5C2; padding: 4px; font-weight: bold; }"
+        "QPushButton[gradient=\"true\"] { color: white; font-weight: bold; border: 1px solid #C9506F;"
+        " border-radius: 5px; padding: 3px 14px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E98AA3, stop:1 #D9607F); }"
+        "QPushButton[gradient=\"true\"]:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #F09CB2, stop:1 #E06D8B); }"
+        "QPushButton[gradient=\"true\"]:pressed { background: #C9506F; }"
+        "QLabel#WeightUnitLabel { color: red; }"
+        "QFrame#Panel1[strip=\"true\"] { background: #FBE7EC; border-top: 1px solid #E3B5C2; }");
+}
+
 void styleGrid(QTableView* grid) {
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -108,11 +125,6 @@ void styleGrid(QTableView* grid) {
     grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid->setWordWrap(false);
-    grid->setStyleSheet(QStringLiteral(
-        "QTableView { background: white; alternate-background-color: #F3F3F3; gridline-color: #E4E4E4;"
-        " border: 1px solid #E3B5C2; selection-background-color: #D9607F; selection-color: white; }"
-        "QHeaderView::section { background: #FBE7EC; color: #333333; border: none;"
-        " border-right: 1px solid #EBC9D2; border-bottom: 1px solid #E3B5C2; padding: 4px; font-weight: bold; }"));
 }
 
 namespace {

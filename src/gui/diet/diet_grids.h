@@ -69,6 +69,10 @@ private:
     QList<Column> columns_;
 };
 
+// The style sheet of every diet window (grids, gradient buttons, the weight unit label,
+// the browser's bottom strip); set once on the window.
+QString styleSheet();
+
 // The look of every diet grid: whole-row selection of one row, alternating rows, no
 // row numbers, header text centred.
 void styleGrid(QTableView* grid);

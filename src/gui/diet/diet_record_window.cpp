@@ -110,6 +110,7 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     setWindowTitle(QStringLiteral("report"));
     setFixedSize(798, 618);
     gui::centerOnScreen(this);
+    setStyleSheet(gui::diet::styleSheet());
 
     ADOTable_t = new store::RowSet(db, QStringLiteral("ts"), this);
     ADOTable_ts = new store::RowSet(db, QStringLiteral("foodcheck"), this);
@@ -168,7 +169,6 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     WeightUnitLabel->setObjectName(QStringLiteral("WeightUnitLabel"));
     WeightUnitLabel->setGeometry(kWeightBox.right() + 8, kWeightBox.top(), 90, kWeightBox.height());
     WeightUnitLabel->setFont(gui::theme::font(14, true));
-    WeightUnitLabel->setStyleSheet(QStringLiteral("color: red;"));
     WeightUnitLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto arrowPanel = [this](const char* panelName, const char* imageName, QComboBox* box) {

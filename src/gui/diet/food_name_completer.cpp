@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QListView>
 
 namespace gui::diet {
 
@@ -38,6 +39,9 @@ FoodNameCompleter::FoodNameCompleter(store::Database& db, QLineEdit* edit)
     setCompletionRole(Qt::EditRole);
     setCaseSensitivity(Qt::CaseInsensitive);
     setMaxVisibleItems(12);
+    // Rows of one height: the popup need not measure each match on every key.
+    if (auto* list = qobject_cast<QListView*>(popup()))
+        list->setUniformItemSizes(true);
     setWidget(edit);
     edit->setCompleter(this);
     // textEdited comes only from the user's keys, before the line edit asks for the popup;

@@ -21,7 +21,8 @@ namespace gui::diet {
 class FoodMatchModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    static constexpr int kMaxMatches = 100;
+    // More than a user scrolls through; the popup shows a dozen at a time.
+    static constexpr int kMaxMatches = 50;
 
     explicit FoodMatchModel(QObject* parent = nullptr);
 

@@ -23,6 +23,7 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral("食谱明细"));
     resize(697, 478);
+    setStyleSheet(gui::diet::styleSheet());
 
     using Column = gui::diet::QueryGridModel::Column;
     namesModel_ = new gui::diet::QueryGridModel(
@@ -57,7 +58,7 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setStyleSheet(QStringLiteral("QFrame#Panel1 { background: #FBE7EC; border-top: 1px solid #E3B5C2; }"));
+    Panel1->setProperty("strip", true);
     xpButton1 = gui::diet::makeGradientButton(QStringLiteral("导   出"), "xpButton1", Panel1);
     auto* strip = new QHBoxLayout(Panel1);
     strip->setContentsMargins(12, 8, 24, 8);

@@ -14,11 +14,7 @@ QPushButton* makeGradientButton(const QString& text, const char* objectName, QWi
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(30);
     button->setFont(gui::theme::font(14, true));
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; border: 1px solid #C9506F; border-radius: 5px; padding: 3px 16px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E98AA3, stop:1 #D9607F); }"
-        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F09CB2, stop:1 #E06D8B); }"
-        "QPushButton:pressed { background: #C9506F; }"));
+    button->setProperty("gradient", true); // styled by the window's sheet
     return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "diet/recipes.h"
+#include "gui/diet/diet_grids.h"
 #include "gui/diet/recipe_dialogs_common.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
@@ -21,6 +22,7 @@ TForm10::TForm10(QWidget* opener, store::Database& db, store::RowSet& days, stor
       days_(days), entries_(entries) {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("导出食谱"));
+    setStyleSheet(gui::diet::styleSheet());
     setFixedSize(340, 130);
 
     Label1 = new QLabel(QStringLiteral("请选择要导入的食谱名称："), this);

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "diet/recipes.h"
+#include "gui/diet/diet_grids.h"
 #include "gui/diet/recipe_dialogs_common.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
@@ -19,6 +20,7 @@ TForm4::TForm4(QWidget* opener, store::Database& db, store::RowSet& entries)
     : QDialog(opener, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), db_(db), entries_(entries) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("保存为食谱"));
+    setStyleSheet(gui::diet::styleSheet());
     resize(340, 130);
 
     Label1 = new QLabel(QStringLiteral("请为食谱起名字："), this);
