@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
         current = &switchDay;
         for (int row : {0, kDays / 2, kDays - 2, 17}) {
             switchDay.wall.append(timeMs([&] {
-                days->selectionModel()->setCurrentIndex(dayRows->index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                                                    QItemSelectionModel::Rows);
+                days->selectionModel()->setCurrentIndex(
+                    dayRows->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             }));
         }
 
@@ -173,8 +173,7 @@ int main(int argc, char** argv) {
         window->close();
     }
     std::printf("diet: store of %d days x %d entries (%d entries), %d foods\n", kDays, kEntriesPerDay,
-                kDays * kEntriesPerDay,
-                [&] {
+                kDays * kEntriesPerDay, [&] {
                     store::Query q(db);
                     q.setSql(QStringLiteral("select count(*) from Foodnurti"));
                     q.open();

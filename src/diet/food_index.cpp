@@ -32,25 +32,30 @@ void FoodIndex::setFoods(QVector<Food> foods) {
 
 QVector<int> FoodIndex::match(const QString& typed, int limit) const {
     const QString key = common::trimmed(typed);
-    QVector<int> leading;
-    QVector<int> inner;
+    // Three groups, each in the store's order: the whole code or name typed, then those
+    // that start with it, then those that hold it inside.
+    QVector<int> exact, leading, inner;
     if (key.isEmpty() || limit <= 0)
-        return leading;
+        return exact;
     const QString folded = key.toCaseFolded();
     const QString upper = key.toUpper();
-    for (int i = 0; i < foods_.size(); ++i) {
+    for (int i = 0; i < foods_.size() && exact.size() < limit; ++i) {
         const int inName = foldedNames_[i].indexOf(folded);
         const int inCode = foods_[i].code.indexOf(upper);
-        if (inName == 0 || inCode == 0) {
+        if (inName < 0 && inCode < 0)
+            continue;
+        if (foods_[i].code.size() == upper.size() && inCode == 0)
+            exact.append(i);
+        else if (foldedNames_[i].size() == folded.size() && inName == 0)
+            exact.append(i);
+        else if (inName == 0 || inCode == 0)
             leading.append(i);
-            if (leading.size() >= limit)
-                break;
-        } else if ((inName > 0 || inCode > 0) && inner.size() < limit) {
+        else
             inner.append(i);
-        }
     }
-    leading += inner.mid(0, limit - leading.size());
-    return leading;
+    for (const QVector<int>* group : {&leading, &inner})
+        exact += group->mid(0, limit - exact.size());
+    return exact;
 }
 
 } // namespace diet

@@ -28,8 +28,9 @@ public:
     const Food& food(int i) const { return foods_[i]; }
 
     // The foods whose name or short code contains `typed` (trimmed, any case), at most
-    // `limit` of them: first those whose name or code starts with it, then the rest,
-    // each group in the store's order. Empty text matches nothing.
+    // `limit` of them: first those whose whole code or name it is, then those whose name
+    // or code starts with it, then the rest, each group in the store's order. Empty text
+    // matches nothing.
     QVector<int> match(const QString& typed, int limit) const;
 
 private:

@@ -47,7 +47,8 @@ void addEntry(store::Database& db, int day, const QString& food, double weight) 
 struct DaySets {
     store::RowSet days;
     store::RowSet entries;
-    explicit DaySets(store::Database& db) : days(db, QStringLiteral("ts")), entries(db, QStringLiteral("foodcheck")) {
+    explicit DaySets(store::Database& db)
+        : days(db, QStringLiteral("ts")), entries(db, QStringLiteral("foodcheck")) {
         entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
         days.open();
         entries.open();
@@ -163,8 +164,9 @@ void TestDietRules::deletingADayTakesItsEntriesOrNothing() {
     QCOMPARE(diet::deleteCurrentDay(*db, sets.days), 2);
     QCOMPARE(column(*db, QStringLiteral("select tsid from ts order by tsid"), QStringLiteral("tsid")),
              (QVariantList{1, 3}));
-    QCOMPARE(column(*db, QStringLiteral("select distinct tc from foodcheck order by tc"), QStringLiteral("tc")),
-             (QVariantList{1, 3}));
+    QCOMPARE(
+        column(*db, QStringLiteral("select distinct tc from foodcheck order by tc"), QStringLiteral("tc")),
+        (QVariantList{1, 3}));
     QCOMPARE(sets.days.field(QStringLiteral("tsid")).asInt(), 3);
     QCOMPARE(sets.entries.recordCount(), 2); // the entries follow the day that is now current
 
@@ -187,13 +189,19 @@ void TestDietRules::newEntryChecksRunInOrder_data() {
     QTest::addColumn<QString>("weight");
     QTest::addColumn<int>("problem");
     using P = diet::EntryProblem;
-    QTest::newRow("no days before anything else") << false << "" << "x" << int(P::NoDays);
-    QTest::newRow("empty name before the weight") << true << "  " << "x" << int(P::EmptyName);
-    QTest::newRow("bad weight before the lookup") << true << "no such food" << "1.2.3" << int(P::BadWeight);
+    QTest::newRow("no days before anything else") << false << ""
+                                                  << "x" << int(P::NoDays);
+    QTest::newRow("empty name before the weight") << true << "  "
+                                                  << "x" << int(P::EmptyName);
+    QTest::newRow("bad weight before the lookup") << true << "no such food"
+                                                  << "1.2.3" << int(P::BadWeight);
     QTest::newRow("empty weight") << true << kRice << "" << int(P::BadWeight);
-    QTest::newRow("unknown food") << true << "no such food" << "10" << int(P::UnknownFood);
-    QTest::newRow("part of a name is no food") << true << "稻米" << "10" << int(P::UnknownFood);
-    QTest::newRow("name with blanks around") << true << "  " + kRice + " " << "0" << int(P::None);
+    QTest::newRow("unknown food") << true << "no such food"
+                                  << "10" << int(P::UnknownFood);
+    QTest::newRow("part of a name is no food") << true << "稻米"
+                                               << "10" << int(P::UnknownFood);
+    QTest::newRow("name with blanks around") << true << "  " + kRice + " "
+                                             << "0" << int(P::None);
 }
 
 void TestDietRules::newEntryChecksRunInOrder() {
@@ -240,9 +248,10 @@ void TestDietRules::recipeSaveKeepsWritingOrderWithinOneTick() {
                     q.field(QStringLiteral("sptime")).asString();
     // The second save's moment is earlier, so it reads first; the first save's three rows
     // share one tick and keep their order.
-    QCOMPARE(rows, (QStringList{kCabbage + "/200/F大/2026-03-01 07:30:15.250",
-                                kTofu + "/30/F豆/2026-03-01 08:30:15.250", kRice + "/90/F稻/2026-03-01 08:30:15.250",
-                                kApple + "/10/F苹/2026-03-01 08:30:15.250"}));
+    QCOMPARE(
+        rows,
+        (QStringList{kCabbage + "/200/F大/2026-03-01 07:30:15.250", kTofu + "/30/F豆/2026-03-01 08:30:15.250",
+                     kRice + "/90/F稻/2026-03-01 08:30:15.250", kApple + "/10/F苹/2026-03-01 08:30:15.250"}));
     QCOMPARE(diet::recipeNames(*db), QStringList{QStringLiteral("A")});
 }
 
@@ -256,7 +265,8 @@ void TestDietRules::recipeSaveIsAllOrNothing() {
                             "begin select raise(abort, 'refused'); end;"));
     DaySets sets(*db);
     QVERIFY_THROWS_EXCEPTION(store::Error, diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("B")));
-    QCOMPARE(column(*db, QStringLiteral("select count(*) as n from sps"), QStringLiteral("n")), (QVariantList{0}));
+    QCOMPARE(column(*db, QStringLiteral("select count(*) as n from sps"), QStringLiteral("n")),
+             (QVariantList{0}));
     QVERIFY(diet::recipeNames(*db).isEmpty());
 }
 
@@ -270,7 +280,8 @@ void TestDietRules::recipeCopyAppendsInWritingOrder() {
     addEntry(*db, 5, kApple, 150);
     DaySets sets(*db);
     sets.goToDay(1);
-    diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("A"), [] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); });
+    diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("A"),
+                          [] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); });
     sets.goToDay(5);
     QCOMPARE(diet::copyRecipeIntoDay(*db, sets.entries, 5, QStringLiteral("A")), 2);
     QCOMPARE(diet::copyRecipeIntoDay(*db, sets.entries, 5, QStringLiteral("no such recipe")), 0);
@@ -279,8 +290,9 @@ void TestDietRules::recipeCopyAppendsInWritingOrder() {
     for (int r = 0; r < sets.entries.recordCount(); ++r)
         shown << sets.entries.fieldAt(r, QStringLiteral("swname")).asString();
     QCOMPARE(shown, (QStringList{kApple, kTofu, kRice}));
-    QCOMPARE(column(*db, QStringLiteral("select tc || '/' || zl || '/' || ifnull(foodid, '-') as r from foodcheck "
-                                        "where tc = 5 order by rowid"),
+    QCOMPARE(column(*db,
+                    QStringLiteral("select tc || '/' || zl || '/' || ifnull(foodid, '-') as r from foodcheck "
+                                   "where tc = 5 order by rowid"),
                     QStringLiteral("r")),
              (QVariantList{"5/150.0/F苹", "5/30.0/-", "5/90.0/-"})); // no food number is carried over
 }
@@ -295,7 +307,8 @@ void TestDietRules::recipeCopyIsAllOrNothing() {
     diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("A"));
     db->exec(QStringLiteral("create trigger no_tofu before insert on foodcheck when new.swname like '豆腐%' "
                             "begin select raise(abort, 'refused'); end;"));
-    QVERIFY_THROWS_EXCEPTION(store::Error, diet::copyRecipeIntoDay(*db, sets.entries, 1, QStringLiteral("A")));
+    QVERIFY_THROWS_EXCEPTION(store::Error,
+                             diet::copyRecipeIntoDay(*db, sets.entries, 1, QStringLiteral("A")));
     QCOMPARE(column(*db, QStringLiteral("select count(*) as n from foodcheck"), QStringLiteral("n")),
              (QVariantList{2}));
     QCOMPARE(sets.entries.recordCount(), 2); // the rolled-back row is not shown either
@@ -305,19 +318,25 @@ void TestDietRules::recipeCopyIsAllOrNothing() {
 void TestDietRules::momentShownToTheSecond() {
     QCOMPARE(diet::recipeMomentForDisplay(QStringLiteral("2026-03-01 08:30:15.250")),
              QStringLiteral("2026-03-01 08:30:15"));
-    QCOMPARE(diet::recipeMomentForDisplay(diet::recipeMomentText(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59, 999)))),
+    QCOMPARE(diet::recipeMomentForDisplay(
+                 diet::recipeMomentText(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59, 999)))),
              QStringLiteral("2025-12-31 23:59:59"));
 }
 
 void TestDietRules::foodsFoundByNameOrShortCode_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("short code, lower case") << "dm" << QStringList{"稻米（代表值）", "大米", "大米（代表值）x"};
+    QTest::newRow("whole short code first")
+        << "dm" << QStringList{"大米", "稻米（代表值）", "大米（代表值）x"};
     QTest::newRow("short code inside") << "dbz" << QStringList{"稻米（代表值）", "大米（代表值）x"};
-    QTest::newRow("part of the name, leading first") << "米" << QStringList{"米粉", "稻米（代表值）", "大米", "大米（代表值）x"};
+    QTest::newRow("part of the name, leading first")
+        << "米" << QStringList{"米粉", "稻米（代表值）", "大米", "大米（代表值）x"};
     QTest::newRow("Latin letters of a name, any case") << "c" << QStringList{"维生素C饮料", "猪肉（瘦）"};
     QTest::newRow("leading matches first") << "wss" << QStringList{"维生素C饮料"};
-    QTest::newRow("blanks around") << "  大米 " << QStringList{"大米", "大米（代表值）x"};
+    QTest::newRow("whole name first, blanks around")
+        << "  大米（代表值）X " << QStringList{"大米（代表值）x"};
+    QTest::newRow("whole name, then names that start with it")
+        << "大米" << QStringList{"大米", "大米（代表值）x"};
     QTest::newRow("nothing typed") << "" << QStringList{};
     QTest::newRow("no match") << "zzz" << QStringList{};
 }

@@ -183,6 +183,7 @@ private slots:
     void buttonsStandAndHover();
     void closeControls_data();
     void closeControls();
+    void arrowsDropTheLists();
     void recipeSaveAndImport();
     void recipeSaveRefusesABlankName_data();
     void recipeSaveRefusesABlankName();
@@ -241,7 +242,8 @@ void TestDietWindows::opensOnTheLastDayAndItsLastEntry() {
     QCOMPARE(shown(d.w->DBGrid1), QStringList{kApple + "/200"});
     QCOMPARE(selectedRow(d.w->DBGrid1), 0);
     QCOMPARE(d.w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("食物名称"));
-    QCOMPARE(d.w->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("重量 (克/毫升)"));
+    QCOMPARE(d.w->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("重量 (克/毫升)"));
     QCOMPARE(d.w->DBGrid2->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("天次"));
 
     // The entry grid follows the day chosen in the day grid.
@@ -305,10 +307,10 @@ void TestDietWindows::deletingADay_data() {
     QTest::addColumn<QStringList>("entryDaysLeft");
     QTest::addColumn<QString>("nextNewDay");
     QTest::newRow("day 2 of 3") << 2 << true << QStringList{"1", "3"} << QStringList{"1", "3"} << "4";
-    QTest::newRow("the last day frees its number") << 3 << true << QStringList{"1", "2"} << QStringList{"1", "2"}
-                                                   << "3";
-    QTest::newRow("No keeps everything") << 2 << false << QStringList{"1", "2", "3"}
-                                         << QStringList{"1", "2", "3"} << "4";
+    QTest::newRow("the last day frees its number")
+        << 3 << true << QStringList{"1", "2"} << QStringList{"1", "2"} << "3";
+    QTest::newRow("No keeps everything")
+        << 2 << false << QStringList{"1", "2", "3"} << QStringList{"1", "2", "3"} << "4";
 }
 
 void TestDietWindows::deletingADay() {
@@ -371,7 +373,8 @@ void TestDietWindows::entryChecksInOrderThenAdd() {
         QCOMPARE(MessageBox::shownTexts(), QStringList{s.message});
         QCOMPARE(d.w->LabeledEdit1->text(), s.weightAfter);
         if (s.focus)
-            QVERIFY2(s.focus->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == s.focus,
+            QVERIFY2(s.focus->isAncestorOf(QApplication::focusWidget()) ||
+                         QApplication::focusWidget() == s.focus,
                      qPrintable(s.message));
         QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"0"});
     }
@@ -382,7 +385,8 @@ void TestDietWindows::entryChecksInOrderThenAdd() {
     d.enter("  " + kRice + " ", QStringLiteral("12.5"));
     d.enter(kRice, QStringLiteral("0"));
     QVERIFY(MessageBox::shown().isEmpty());
-    QCOMPARE(rows(*d.db, QStringLiteral("select tc, swname, zl, ifnull(foodid, '-') from foodcheck order by rowid")),
+    QCOMPARE(rows(*d.db,
+                  QStringLiteral("select tc, swname, zl, ifnull(foodid, '-') from foodcheck order by rowid")),
              (QStringList{"1/" + kRice + "/12.5/-", "1/" + kRice + "/0/-"}));
     // The boxes keep what they held, and the new entry is the grid's current row.
     QCOMPARE(d.w->ComboBox2->currentText(), kRice);
@@ -397,11 +401,16 @@ void TestDietWindows::weightBoxTakesDigitsAndPointOnly_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("key"); // a key pressed after the text, 0 for none
     QTest::addColumn<QString>("result");
-    QTest::newRow("letters, minus and comma dropped") << "" << "1a2-,.5b" << 0 << "12.5";
-    QTest::newRow("a second point still passes") << "" << "1.2.3" << 0 << "1.2.3";
-    QTest::newRow("blanks dropped") << "" << " 7 " << 0 << "7";
-    QTest::newRow("Backspace does nothing") << "" << "42" << int(Qt::Key_Backspace) << "42";
-    QTest::newRow("Delete still works") << "42" << "" << int(Qt::Key_Delete) << "2";
+    QTest::newRow("letters, minus and comma dropped") << ""
+                                                      << "1a2-,.5b" << 0 << "12.5";
+    QTest::newRow("a second point still passes") << ""
+                                                 << "1.2.3" << 0 << "1.2.3";
+    QTest::newRow("blanks dropped") << ""
+                                    << " 7 " << 0 << "7";
+    QTest::newRow("Backspace does nothing") << ""
+                                            << "42" << int(Qt::Key_Backspace) << "42";
+    QTest::newRow("Delete still works") << "42"
+                                        << "" << int(Qt::Key_Delete) << "2";
 }
 
 void TestDietWindows::weightBoxTakesDigitsAndPointOnly() {
@@ -447,9 +456,11 @@ void TestDietWindows::inPlaceWeightEdit_data() {
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("a number") << 1 << "30.5" << kTofu + "/30.5" << QStringList{};
     QTest::newRow("text is refused") << 1 << "abc" << kTofu + "/50" << QStringList{"请输入数值！"};
-    QTest::newRow("a negative weight is refused") << 1 << "-5" << kTofu + "/50" << QStringList{"请输入数值！"};
+    QTest::newRow("a negative weight is refused")
+        << 1 << "-5" << kTofu + "/50" << QStringList{"请输入数值！"};
     QTest::newRow("empty is refused") << 1 << "" << kTofu + "/50" << QStringList{"请输入数值！"};
-    QTest::newRow("the name is stored as typed") << 0 << "豆花" << "豆花/50" << QStringList{};
+    QTest::newRow("the name is stored as typed") << 0 << "豆花"
+                                                 << "豆花/50" << QStringList{};
 }
 
 void TestDietWindows::inPlaceWeightEdit() {
@@ -550,18 +561,30 @@ void TestDietWindows::buttonsStandAndHover_data() {
     QTest::addColumn<int>("designTop");
     QTest::addColumn<int>("hoverTop");
     QTest::addColumn<int>("restTop");
-    QTest::newRow("Image12") << "Image12" << "增加一天" << 436 << 433 << 436;
-    QTest::newRow("Image13") << "Image13" << "删除一天" << 438 << 433 << 436;
-    QTest::newRow("Image8") << "Image8" << "添加" << 404 << 401 << 404;
-    QTest::newRow("Image9") << "Image9" << "删除" << 403 << 401 << 404;
-    QTest::newRow("Button1") << "Button1" << "历史食谱" << 513 << 510 << 513;
-    QTest::newRow("Image3") << "Image3" << "食物成分" << 514 << 510 << 513;
-    QTest::newRow("Image4") << "Image4" << "快速查询" << 513 << 510 << 513;
-    QTest::newRow("Image5") << "Image5" << "退出" << 513 << 510 << 513;
-    QTest::newRow("Image6") << "Image6" << "营养分析" << 483 << 480 << 483;
-    QTest::newRow("Image7") << "Image7" << "食谱打印" << 544 << 541 << 543;
-    QTest::newRow("Image2") << "Image2" << "✕" << 28 << 25 << 28;
-    QTest::newRow("Image10 has no hover") << "Image10" << "▼" << 0 << 0 << 0;
+    QTest::newRow("Image12") << "Image12"
+                             << "增加一天" << 436 << 433 << 436;
+    QTest::newRow("Image13") << "Image13"
+                             << "删除一天" << 438 << 433 << 436;
+    QTest::newRow("Image8") << "Image8"
+                            << "添加" << 404 << 401 << 404;
+    QTest::newRow("Image9") << "Image9"
+                            << "删除" << 403 << 401 << 404;
+    QTest::newRow("Button1") << "Button1"
+                             << "历史食谱" << 513 << 510 << 513;
+    QTest::newRow("Image3") << "Image3"
+                            << "食物成分" << 514 << 510 << 513;
+    QTest::newRow("Image4") << "Image4"
+                            << "快速查询" << 513 << 510 << 513;
+    QTest::newRow("Image5") << "Image5"
+                            << "退出" << 513 << 510 << 513;
+    QTest::newRow("Image6") << "Image6"
+                            << "营养分析" << 483 << 480 << 483;
+    QTest::newRow("Image7") << "Image7"
+                            << "食谱打印" << 544 << 541 << 543;
+    QTest::newRow("Image2") << "Image2"
+                            << "✕" << 28 << 25 << 28;
+    QTest::newRow("Image10 has no hover") << "Image10"
+                                          << "▼" << 0 << 0 << 0;
 }
 
 void TestDietWindows::buttonsStandAndHover() {
@@ -597,6 +620,24 @@ void TestDietWindows::closeControls() {
     QVERIFY(!d.w->isVisible());
 }
 
+void TestDietWindows::arrowsDropTheLists() {
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.w.get()));
+    const QList<std::pair<ImageButton*, QComboBox*>> arrows{{d.w->Image10, d.w->ComboBox1},
+                                                            {d.w->Image11, d.w->ComboBox2}};
+    for (const auto& [arrow, box] : arrows) {
+        // The arrow's panel lies over the list's own button, at its right end.
+        const QRect panel = arrow->parentWidget()->geometry();
+        QVERIFY(box->geometry().contains(panel));
+        QVERIFY(box->geometry().right() - panel.right() < 4);
+        click(arrow);
+        QTRY_VERIFY(box->view()->isVisible());
+        box->hidePopup();
+        QTRY_VERIFY(!box->view()->isVisible());
+    }
+}
+
 void TestDietWindows::recipeSaveAndImport() {
     Diet d;
     Modal modal;
@@ -630,7 +671,8 @@ void TestDietWindows::recipeSaveAndImport() {
     }
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(rows(*d.db, QStringLiteral("select spname, swname, zl from sps order by sptime, rowid")),
-             (QStringList{"A/" + kTofu + "/30", "A/" + kRice + "/90", "A/" + kApple + "/10", "A/" + kCabbage + "/200"}));
+             (QStringList{"A/" + kTofu + "/30", "A/" + kRice + "/90", "A/" + kApple + "/10",
+                          "A/" + kCabbage + "/200"}));
     // Moments never go back in the order of writing.
     const QStringList moments = strings(*d.db, QStringLiteral("select sptime from sps order by rowid"));
     for (int i = 1; i < moments.size(); ++i)
@@ -653,9 +695,10 @@ void TestDietWindows::recipeSaveAndImport() {
     d.w->xpBitBtn2->click();
     QCOMPARE(offered, QStringList{QStringLiteral("A")}); // once, however many items
     // The grid shows the imported entries at once, after the day's own.
-    QCOMPARE(shown(d.w->DBGrid1), (QStringList{kEgg + "/60", kTofu + "/30", kRice + "/90", kApple + "/10",
-                                               kCabbage + "/200"}));
-    QCOMPARE(strings(*d.db, QStringLiteral("select distinct tc from foodcheck where rowid > 5")), QStringList{"3"});
+    QCOMPARE(shown(d.w->DBGrid1),
+             (QStringList{kEgg + "/60", kTofu + "/30", kRice + "/90", kApple + "/10", kCabbage + "/200"}));
+    QCOMPARE(strings(*d.db, QStringLiteral("select distinct tc from foodcheck where rowid > 5")),
+             QStringList{"3"});
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"9"});
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from ts")), QStringList{"3"});
 }
@@ -705,7 +748,8 @@ void TestDietWindows::recipeImportNeedsAChoice() {
     d.enter(kRice, QStringLiteral("1"));
     if (haveRecipe) {
         store::Query q(*d.db);
-        q.setSql(QStringLiteral("insert into sps (spname, sptime, swname, zl) values ('早餐', '2026-01-01 08:00:00.000', :n, 5)"));
+        q.setSql(QStringLiteral("insert into sps (spname, sptime, swname, zl) values ('早餐', '2026-01-01 "
+                                "08:00:00.000', :n, 5)"));
         q.bind(QStringLiteral("n"), kApple);
         q.execute();
     }
@@ -731,8 +775,10 @@ void TestDietWindows::recipeBrowser() {
         QString food;
         double weight;
     } written[]{
-        {"A", "2026-03-01 08:00:00.120", kTofu, 30}, {"A", "2026-03-01 08:00:00.120", kRice, 90},
-        {"B", "2026-03-02 12:30:45.500", kApple, 150}, {"A", "2026-03-03 18:05:09.001", kCabbage, 200},
+        {"A", "2026-03-01 08:00:00.120", kTofu, 30},
+        {"A", "2026-03-01 08:00:00.120", kRice, 90},
+        {"B", "2026-03-02 12:30:45.500", kApple, 150},
+        {"A", "2026-03-03 18:05:09.001", kCabbage, 200},
     };
     for (const auto& row : written) {
         q.setSql(QStringLiteral("insert into sps (spname, sptime, swname, zl) values (:s, :t, :n, :z)"));
@@ -755,15 +801,20 @@ void TestDietWindows::recipeBrowser() {
                              "2026-03-03 18:05:09/" + kCabbage + "/200"};
     const QStringList itemsB{"2026-03-02 12:30:45/" + kApple + "/150"};
     const QList<Case> cases{
-        {"first recipe, as opened", [](TForm16*) {}, itemsA, {kTofu + "/30", kRice + "/90", kCabbage + "/200"}},
+        {"first recipe, as opened",
+         [](TForm16*) {},
+         itemsA,
+         {kTofu + "/30", kRice + "/90", kCabbage + "/200"}},
         {"clicked", [](TForm16* w) { clickRow(w->DBGrid1, 1); }, itemsB, {kApple + "/150"}},
         // Arrow keys move the selection without reloading the items; the copy follows the
         // name grid.
-        {"arrow keys", [](TForm16* w) {
+        {"arrow keys",
+         [](TForm16* w) {
              w->DBGrid1->setFocus();
              QTest::keyClick(w->DBGrid1, Qt::Key_Down);
          },
-         itemsA, {kApple + "/150"}},
+         itemsA,
+         {kApple + "/150"}},
     };
     for (const Case& c : cases) {
         d.selectDay(2);
@@ -791,9 +842,11 @@ void TestDietWindows::recipeBrowser() {
         QCOMPARE(headers, (QStringList{"配餐时间", "食物名称", "重量（克/毫升）"}));
         QVERIFY2(itemsShown == c.expectItemsShown, c.how);
         QVERIFY2(shown(d.w->DBGrid1) == before + c.appended, c.how);
-        QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck where tc = 1")), QStringList{"1"});
+        QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck where tc = 1")),
+                 QStringList{"1"});
         // Every entry of day 2 is the recipe's copy; clear it for the next case.
-        for (const QString& day : strings(*d.db, QStringLiteral("select distinct tc from foodcheck where tc <> 1")))
+        for (const QString& day :
+             strings(*d.db, QStringLiteral("select distinct tc from foodcheck where tc <> 1")))
             QCOMPARE(day, QStringLiteral("2"));
         d.db->exec(QStringLiteral("delete from foodcheck where tc = 2"));
         d.selectDay(1);

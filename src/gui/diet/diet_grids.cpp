@@ -46,7 +46,8 @@ bool RowSetGridModel::setData(const QModelIndex& index, const QVariant& value, i
     committing_ = true;
     bool kept = false;
     const QString field = columns()[index.column()].field;
-    gui::guarded(nullptr, [&] { kept = commits_.value(index.column())(index.row(), field, value.toString()); });
+    gui::guarded(nullptr,
+                 [&] { kept = commits_.value(index.column())(index.row(), field, value.toString()); });
     committing_ = false;
     return kept;
 }
@@ -105,7 +106,8 @@ QString styleSheet() {
         "QTableView { background: white; alternate-background-color: #F3F3F3; gridline-color: #E4E4E4;"
         " border: 1px solid #E3B5C2; selection-background-color: #D9607F; selection-color: white; }"
         "QHeaderView::section { background: #FBE7EC; color: #333333; border: none;"
-        " border-right: 1px solid #EBC9D2; border-bottom: 1px solid #E3B5C2; padding: 4px; font-weight: bold; }"
+        " border-right: 1px solid #EBC9D2; border-bottom: 1px solid #E3B5C2; padding: 4px; font-weight: "
+        "bold; }"
         "QPushButton[gradient=\"true\"] { color: white; font-weight: bold; border: 1px solid #C9506F;"
         " border-radius: 5px; padding: 3px 14px;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E98AA3, stop:1 #D9607F); }"

@@ -5,8 +5,8 @@
 #include "diet/diet_record.h"
 #include "gui/diet/diet_grids.h"
 #include "gui/diet/food_name_completer.h"
-#include "gui/diet/recipe_dialogs_common.h"
 #include "gui/diet/recipe_browser_window.h"
+#include "gui/diet/recipe_dialogs_common.h"
 #include "gui/diet/recipe_import_window.h"
 #include "gui/diet/recipe_save_window.h"
 #include "gui/error_guard.h"
@@ -124,7 +124,8 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     DBGrid2 = new QTableView(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setGeometry(kDayGrid);
-    daysModel_ = new gui::diet::RowSetGridModel(ADOTable_t, {{QStringLiteral("tsid"), QStringLiteral("天次")}}, this);
+    daysModel_ =
+        new gui::diet::RowSetGridModel(ADOTable_t, {{QStringLiteral("tsid"), QStringLiteral("天次")}}, this);
     daysModel_->setAlignment(0, Qt::AlignHCenter);
     DBGrid2->setModel(daysModel_);
     gui::diet::styleGrid(DBGrid2);
@@ -135,10 +136,10 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(kEntryGrid);
-    entriesModel_ = new gui::diet::RowSetGridModel(
-        ADOTable_ts,
-        {{QStringLiteral("swname"), QStringLiteral("食物名称")}, {QStringLiteral("zl"), QStringLiteral("重量 (克/毫升)")}},
-        this);
+    entriesModel_ = new gui::diet::RowSetGridModel(ADOTable_ts,
+                                                   {{QStringLiteral("swname"), QStringLiteral("食物名称")},
+                                                    {QStringLiteral("zl"), QStringLiteral("重量 (克/毫升)")}},
+                                                   this);
     entriesModel_->setAlignment(1, Qt::AlignRight);
     for (int column : {0, 1})
         entriesModel_->setEditable(column, [this](int row, const QString& field, const QString& text) {
@@ -354,7 +355,8 @@ void TForm8::Button3Click() {
 // ---- entries -------------------------------------------------------------------------------
 
 void TForm8::Image8Click() {
-    const diet::EntryProblem problem = diet::checkNewEntry(db_, ComboBox2->currentText(), LabeledEdit1->text());
+    const diet::EntryProblem problem =
+        diet::checkNewEntry(db_, ComboBox2->currentText(), LabeledEdit1->text());
     switch (problem) {
     case diet::EntryProblem::NoDays:
         gui::MessageBox::information(this, diet::messageFor(problem));

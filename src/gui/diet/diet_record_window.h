@@ -47,32 +47,32 @@ public:
     store::Query ADOQuery_gy;   // counts and lookups
 
     // Controls.
-    gui::Picture* Image1;        // background with the title and captions
-    QTableView* DBGrid2;         // days
-    QTableView* DBGrid1;         // entries
-    QComboBox* ComboBox1;        // kinds
-    QComboBox* ComboBox2;        // food names
-    QLineEdit* LabeledEdit1;     // weight
-    QLabel* WeightUnitLabel;     // "(克/毫升)"
-    QPushButton* xpBitBtn1;      // 存为食谱
-    QPushButton* xpBitBtn2;      // 导入食谱
-    QPushButton* Button2;        // 增加一天 (hidden; Image12 forwards to it)
-    QPushButton* Button3;        // 删除一天 (hidden; Image13 forwards to it)
-    gui::ImageButton* Image2;    // close mark
-    gui::ImageButton* Image3;    // 食物成分
-    gui::ImageButton* Image4;    // 快速查询
-    gui::ImageButton* Image5;    // 退出
-    gui::ImageButton* Image6;    // 营养分析
-    gui::ImageButton* Image7;    // 食谱打印
-    gui::ImageButton* Image8;    // 添加
-    gui::ImageButton* Image9;    // 删除
-    gui::ImageButton* Image10;   // drops the kind list down
-    gui::ImageButton* Image11;   // drops the food-name list down
-    gui::ImageButton* Image12;   // 增加一天
-    gui::ImageButton* Image13;   // 删除一天
-    gui::ImageButton* Button1;   // 历史食谱
-    QFrame* Panel1;              // holds Image10 over the kind box's own button
-    QFrame* Panel2;              // holds Image11 over the food-name box's own button
+    gui::Picture* Image1;      // background with the title and captions
+    QTableView* DBGrid2;       // days
+    QTableView* DBGrid1;       // entries
+    QComboBox* ComboBox1;      // kinds
+    QComboBox* ComboBox2;      // food names
+    QLineEdit* LabeledEdit1;   // weight
+    QLabel* WeightUnitLabel;   // "(克/毫升)"
+    QPushButton* xpBitBtn1;    // 存为食谱
+    QPushButton* xpBitBtn2;    // 导入食谱
+    QPushButton* Button2;      // 增加一天 (hidden; Image12 forwards to it)
+    QPushButton* Button3;      // 删除一天 (hidden; Image13 forwards to it)
+    gui::ImageButton* Image2;  // close mark
+    gui::ImageButton* Image3;  // 食物成分
+    gui::ImageButton* Image4;  // 快速查询
+    gui::ImageButton* Image5;  // 退出
+    gui::ImageButton* Image6;  // 营养分析
+    gui::ImageButton* Image7;  // 食谱打印
+    gui::ImageButton* Image8;  // 添加
+    gui::ImageButton* Image9;  // 删除
+    gui::ImageButton* Image10; // drops the kind list down
+    gui::ImageButton* Image11; // drops the food-name list down
+    gui::ImageButton* Image12; // 增加一天
+    gui::ImageButton* Image13; // 删除一天
+    gui::ImageButton* Button1; // 历史食谱
+    QFrame* Panel1;            // holds Image10 over the kind box's own button
+    QFrame* Panel2;            // holds Image11 over the food-name box's own button
 
     gui::diet::FoodNameCompleter* foodNameCompleter() const { return completer_; }
 

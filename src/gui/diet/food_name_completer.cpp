@@ -42,6 +42,8 @@ FoodNameCompleter::FoodNameCompleter(store::Database& db, QLineEdit* edit)
     // Rows of one height: the popup need not measure each match on every key.
     if (auto* list = qobject_cast<QListView*>(popup()))
         list->setUniformItemSizes(true);
+    // Food names run long; the list may be wider than the box it drops from.
+    popup()->setMinimumWidth(360);
     setWidget(edit);
     edit->setCompleter(this);
     // textEdited comes only from the user's keys, before the line edit asks for the popup;

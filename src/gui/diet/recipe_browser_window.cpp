@@ -18,8 +18,8 @@
 TForm16* Form16 = nullptr;
 
 TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, store::RowSet& entries)
-    : QDialog(opener, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ADOQuery1(db), AdoQ_sp(db),
-      db_(db), days_(days), entries_(entries) {
+    : QDialog(opener, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ADOQuery1(db),
+      AdoQ_sp(db), db_(db), days_(days), entries_(entries) {
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral("食谱明细"));
     resize(697, 478);
@@ -28,12 +28,13 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
     using Column = gui::diet::QueryGridModel::Column;
     namesModel_ = new gui::diet::QueryGridModel(
         &ADOQuery1, {Column{QStringLiteral("spname"), QStringLiteral("食谱名称")}}, this);
-    itemsModel_ = new gui::diet::QueryGridModel(
-        &AdoQ_sp,
-        {Column{QStringLiteral("sptime"), QStringLiteral("配餐时间"), Qt::AlignCenter, diet::recipeMomentForDisplay},
-         Column{QStringLiteral("swname"), QStringLiteral("食物名称")},
-         Column{QStringLiteral("zl"), QStringLiteral("重量（克/毫升）")}},
-        this);
+    itemsModel_ =
+        new gui::diet::QueryGridModel(&AdoQ_sp,
+                                      {Column{QStringLiteral("sptime"), QStringLiteral("配餐时间"),
+                                              Qt::AlignCenter, diet::recipeMomentForDisplay},
+                                       Column{QStringLiteral("swname"), QStringLiteral("食物名称")},
+                                       Column{QStringLiteral("zl"), QStringLiteral("重量（克/毫升）")}},
+                                      this);
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

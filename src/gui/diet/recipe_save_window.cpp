@@ -17,7 +17,8 @@
 TForm4* Form4 = nullptr;
 
 TForm4::TForm4(QWidget* opener, store::Database& db, store::RowSet& entries)
-    : QDialog(opener, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), db_(db), entries_(entries) {
+    : QDialog(opener, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), db_(db),
+      entries_(entries) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("保存为食谱"));
     setStyleSheet(gui::diet::styleSheet());

@@ -19,8 +19,8 @@ public:
     TForm4(QWidget* opener, store::Database& db, store::RowSet& entries);
 
     QLabel* Label1;
-    QLineEdit* Edit1;        // the recipe name
-    QPushButton* xpButton1;  // 保   存
+    QLineEdit* Edit1;       // the recipe name
+    QPushButton* xpButton1; // 保   存
 
     void xpButton1Click();
     void Edit1KeyPress(); // Enter in the name box
