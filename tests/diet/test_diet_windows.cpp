@@ -424,7 +424,7 @@ void TestDietWindows::weightBoxTakesDigitsAndPointOnly() {
     weight->setCursorPosition(0);
     if (!typed.isEmpty()) {
         weight->setCursorPosition(int(start.size()));
-        QTest::keyClicks(weight, typed);
+        type(weight, typed);
     }
     if (key)
         QTest::keyClick(weight, Qt::Key(key));

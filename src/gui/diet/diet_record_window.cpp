@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +308,15 @@ bool TForm8::eventFilter(QObject* watched, QEvent* event) {
     // LabeledEdit1KeyPress: only digits and the point may be typed into the weight box;
     // Backspace is a typed character too and is discarded. Delete, the arrows and the
     // keys that move the focus or close the window are no typed characters.
+    if (watched == LabeledEdit1 && event->type() == QEvent::InputMethod) {
+        // What an input method commits is typed too: full-width digits or Chinese text
+        // would otherwise slip past the key filter.
+        const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
+        for (const QChar c : text) {
+            if (!diet::isWeightCharacter(c))
+                return true;
+        }
+    }
     if (watched == LabeledEdit1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Backspace)
