@@ -1,5 +1,7 @@
 #include "gui/diet/food_name_completer.h"
 
+#include "gui/error_guard.h"
+
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListView>
@@ -30,8 +32,7 @@ QVariant FoodMatchModel::data(const QModelIndex& index, int role) const {
 }
 
 FoodNameCompleter::FoodNameCompleter(store::Database& db, QLineEdit* edit)
-    : QCompleter(edit), model_(new FoodMatchModel(this)) {
-    model_->index().load(db);
+    : QCompleter(edit), db_(db), model_(new FoodMatchModel(this)) {
     setModel(model_);
     // The model holds exactly the matches; the completer must not filter them again by
     // prefix, since a short code or an inner part of a name is no prefix of the name.
@@ -48,10 +49,17 @@ FoodNameCompleter::FoodNameCompleter(store::Database& db, QLineEdit* edit)
     edit->setCompleter(this);
     // textEdited comes only from the user's keys, before the line edit asks for the popup;
     // a name put in by a pick or by the food query does not reopen it.
-    connect(edit, &QLineEdit::textEdited, this, &FoodNameCompleter::update);
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, edit](const QString& typed) { gui::guarded(edit, [&] { update(typed); }); });
 }
 
 void FoodNameCompleter::update(const QString& typed) {
+    // Read on the first key rather than when the window opens: the window is on screen
+    // sooner, and a user who only picks from the kind lists never pays for it.
+    if (!loaded_) {
+        model_->index().load(db_);
+        loaded_ = true;
+    }
     model_->filter(typed);
 }
 

@@ -39,8 +39,8 @@ private:
     QVector<int> matches_;
 };
 
-// Installs the completion on `edit` (the food-name box's line edit), with the foods read
-// from the store once, now.
+// Installs the completion on `edit` (the food-name box's line edit). The foods are read
+// from the store once, on the first key typed.
 class FoodNameCompleter : public QCompleter {
     Q_OBJECT
 public:
@@ -51,7 +51,9 @@ public:
     void update(const QString& typed);
 
 private:
+    store::Database& db_;
     FoodMatchModel* model_;
+    bool loaded_ = false;
 };
 
 } // namespace gui::diet
