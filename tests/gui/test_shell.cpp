@@ -180,7 +180,7 @@ void TestShell::otherButtonsOpenNothingYet() {
     FixtureStore fixture;
     TForm1 w(common::Config::load());
     ModalRecorder modal;
-    for (ImageButton* b : {w.Image9, w.Image10})
+    for (ImageButton* b : {w.Image10})
         QTest::mouseClick(b, Qt::LeftButton);
     QVERIFY(modal.opened.isEmpty());
     QVERIFY(MessageBox::shown().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/paths.h"
+#include "gui/diet/diet_record_window.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/profile/profile_window.h"
@@ -144,7 +145,9 @@ void TForm1::startUpChecks() {
 void TForm1::Image8Click() {
     gui::openModal(Form3, this, ADOConnection1);
 }
-void TForm1::Image9Click() {}
+void TForm1::Image9Click() {
+    gui::openModal(Form8, this, ADOConnection1);
+}
 void TForm1::Image10Click() {}
 void TForm1::Image11Click() {
     gui::openModal(Form6, this);

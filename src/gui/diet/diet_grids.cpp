@@ -1,0 +1,181 @@
+#include "gui/diet/diet_grids.h"
+
+#include "gui/error_guard.h"
+#include "store/query.h"
+#include "store/row_set.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+namespace gui::diet {
+
+RowSetGridModel::RowSetGridModel(store::RowSet* rows, QList<Column> columns, QObject* parent)
+    : store::RowSetModel(rows, std::move(columns), parent) {}
+
+void RowSetGridModel::setAlignment(int column, Qt::Alignment alignment) {
+    alignments_.insert(column, alignment);
+}
+
+void RowSetGridModel::setEditable(int column, Commit commit) {
+    commits_.insert(column, std::move(commit));
+}
+
+QVariant RowSetGridModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::TextAlignmentRole && index.isValid() && alignments_.contains(index.column()))
+        return int(alignments_.value(index.column()) | Qt::AlignVCenter);
+    if (role == Qt::EditRole)
+        return store::RowSetModel::data(index, Qt::DisplayRole);
+    return store::RowSetModel::data(index, role);
+}
+
+Qt::ItemFlags RowSetGridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = store::RowSetModel::flags(index);
+    if (index.isValid() && commits_.contains(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RowSetGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || !commits_.contains(index.column()))
+        return false;
+    // A message shown by the check takes the focus from the editor, whose delegate then
+    // commits the same text again; that second commit is the same edit, not a new one.
+    if (committing_)
+        return false;
+    committing_ = true;
+    bool kept = false;
+    const QString field = columns()[index.column()].field;
+    gui::guarded(nullptr,
+                 [&] { kept = commits_.value(index.column())(index.row(), field, value.toString()); });
+    committing_ = false;
+    return kept;
+}
+
+// ---- QueryGridModel -------------------------------------------------------------------
+
+QueryGridModel::QueryGridModel(store::Query* query, QList<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), query_(query), columns_(std::move(columns)) {}
+
+void QueryGridModel::refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+int QueryGridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !query_->isOpen())
+        return 0;
+    return query_->recordCount();
+}
+
+int QueryGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Column& column = columns_[index.column()];
+    if (role == Qt::DisplayRole) {
+        const int c = query_->rows().columnIndex(column.field);
+        if (c < 0)
+            return {};
+        const QString text = store::Field(query_->rows().value(index.row(), c)).asString();
+        return column.format ? column.format(text) : text;
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int(column.alignment | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return columns_[section].title;
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+// ---- grids --------------------------------------------------------------------------------
+
+QString styleSheet() {
+    // One sheet per window rather than one per control: polishing is paid once.
+    return QStringLiteral(
+        "QTableView { background: white; alternate-background-color: #F3F3F3; gridline-color: #E4E4E4;"
+        " border: 1px solid #E3B5C2; selection-background-color: #D9607F; selection-color: white; }"
+        "QHeaderView::section { background: #FBE7EC; color: #333333; border: none;"
+        " border-right: 1px solid #EBC9D2; border-bottom: 1px solid #E3B5C2; padding: 4px; font-weight: "
+        "bold; }"
+        "QPushButton[gradient=\"true\"] { color: white; font-weight: bold; border: 1px solid #C9506F;"
+        " border-radius: 5px; padding: 3px 14px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E98AA3, stop:1 #D9607F); }"
+        "QPushButton[gradient=\"true\"]:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #F09CB2, stop:1 #E06D8B); }"
+        "QPushButton[gradient=\"true\"]:pressed { background: #C9506F; }"
+        "QLabel#WeightUnitLabel { color: red; }"
+        "QFrame#Panel1[strip=\"true\"] { background: #FBE7EC; border-top: 1px solid #E3B5C2; }");
+}
+
+void styleGrid(QTableView* grid) {
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(26);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->setWordWrap(false);
+}
+
+namespace {
+
+// Selects `row` in the grid without letting the selection change travel back.
+void selectRow(QTableView* grid, int row, bool& syncing) {
+    QAbstractItemModel* model = grid->model();
+    if (!model)
+        return;
+    syncing = true;
+    if (row >= 0 && row < model->rowCount()) {
+        const QModelIndex index = model->index(row, 0);
+        grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+        grid->scrollTo(index);
+    } else {
+        grid->selectionModel()->clearSelection();
+    }
+    syncing = false;
+}
+
+} // namespace
+
+void bindGridToRowSet(QTableView* grid, store::RowSet* rows) {
+    auto syncing = std::make_shared<bool>(false);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [grid, rows, syncing](const QModelIndex& current) {
+                         if (*syncing || !current.isValid() || current.row() == rows->currentRow())
+                             return;
+                         gui::guarded(grid, [&] { rows->setCurrentRow(current.row()); });
+                     });
+    auto follow = [grid, rows, syncing] { selectRow(grid, rows->currentRow(), *syncing); };
+    QObject::connect(rows, &store::RowSet::currentRowChanged, grid, follow);
+    QObject::connect(rows, &store::RowSet::reset, grid, follow);
+    QObject::connect(rows, &store::RowSet::rowInserted, grid, follow);
+    QObject::connect(rows, &store::RowSet::rowRemoved, grid, follow);
+    follow();
+}
+
+void bindGridToQuery(QTableView* grid, QueryGridModel* model, store::Query* query) {
+    auto syncing = std::make_shared<bool>(false);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [query, syncing](const QModelIndex& current) {
+                         if (!*syncing && current.isValid())
+                             query->rows().setCurrentRow(current.row());
+                     });
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid,
+                     [grid, query, syncing] { selectRow(grid, query->rows().currentRow(), *syncing); });
+    selectRow(grid, query->rows().currentRow(), *syncing);
+}
+
+} // namespace gui::diet

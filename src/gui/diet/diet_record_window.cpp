@@ -1,0 +1,510 @@
+#include "gui/diet/diet_record_window.h"
+
+#include "common/kind_list.h"
+#include "common/text.h"
+#include "diet/diet_record.h"
+#include "gui/analysis/analysis_window.h"
+#include "gui/analysis/summary_window.h"
+#include "gui/diet/diet_grids.h"
+#include "gui/diet/food_name_completer.h"
+#include "gui/diet/recipe_browser_window.h"
+#include "gui/diet/recipe_dialogs_common.h"
+#include "gui/diet/recipe_import_window.h"
+#include "gui/diet/recipe_save_window.h"
+#include "gui/error_guard.h"
+#include "gui/message_box.h"
+#include "gui/theme.h"
+#include "gui/widgets/image_button.h"
+#include "gui/widgets/picture.h"
+#include "gui/window_opener.h"
+#include "store/row_set.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableView>
+
+QString lsswname;
+TForm8* Form8 = nullptr;
+
+namespace {
+
+struct ButtonPlace {
+    const char* name;
+    const char* label;
+    int left, top, width, height;
+    int hoverTop, restTop;
+};
+
+// Design tops, hover tops and rest tops as the window has always had them: 删除一天
+// stands two pixels low until the mouse first crosses the background, 食谱打印 one.
+constexpr ButtonPlace kButtons[] = {
+    {"Image12", "增加一天", 28, 436, 72, 32, 433, 436},
+    {"Image13", "删除一天", 106, 438, 72, 32, 433, 436},
+    {"Image8", "添加", 560, 404, 100, 30, 401, 404},
+    {"Image9", "删除", 670, 403, 100, 30, 401, 404},
+    {"Button1", "历史食谱", 206, 513, 130, 32, 510, 513},
+    {"Image3", "食物成分", 347, 514, 130, 32, 510, 513},
+    {"Image4", "快速查询", 488, 513, 130, 32, 510, 513},
+    {"Image5", "退出", 670, 513, 100, 32, 510, 513},
+    {"Image6", "营养分析", 28, 483, 150, 32, 480, 483},
+    {"Image7", "食谱打印", 28, 544, 150, 32, 541, 543},
+    {"Image2", "✕", 752, 28, 26, 26, 25, 28},
+};
+
+constexpr QRect kDayGrid{28, 100, 150, 322};
+constexpr QRect kEntryGrid{206, 100, 564, 190};
+constexpr QRect kKindBox{276, 334, 200, 28};
+constexpr QRect kFoodBox{560, 334, 210, 28};
+constexpr QRect kWeightBox{276, 370, 120, 28};
+
+void drawDietBackground(QPainter& p, const QRect& r) {
+    using namespace gui::theme;
+    p.setPen(kRose);
+    p.setFont(font(24, true));
+    p.drawText(QRect(28, 16, 400, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("食物信息管理"));
+    p.setPen(QPen(kRoseLight, 2));
+    p.drawLine(28, 62, r.width() - 28, 62);
+
+    p.setPen(kRose);
+    p.setFont(font(15, true));
+    p.drawText(QRect(28, 70, 150, 26), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("选择天次"));
+    p.drawText(QRect(206, 70, 300, 26), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("食物录入"));
+
+    p.setPen(kText);
+    p.setFont(font(14));
+    p.drawText(QRect(206, kKindBox.top(), 66, kKindBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("食物类别"));
+    p.drawText(QRect(490, kFoodBox.top(), 66, kFoodBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("食物名称"));
+    p.drawText(QRect(206, kWeightBox.top(), 66, kWeightBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("重量"));
+
+    p.setPen(QPen(QColor(0xEB, 0xC9, 0xD2), 1));
+    p.drawLine(206, 322, r.width() - 28, 322);
+    p.drawLine(28, 474, r.width() - 28, 474);
+    paintFrame(p, r);
+}
+
+// An editable drop-down list with a small panel over its own button that carries a
+// down-arrow picture; a click on the picture drops the list down.
+QComboBox* editableList(const char* name, const QRect& place, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert); // Enter must not add the typed text to the list
+    box->setMaxVisibleItems(16);
+    box->setGeometry(place);
+    return box;
+}
+
+} // namespace
+
+TForm8::TForm8(QWidget* opener, store::Database& db)
+    : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), ADOTable_t(nullptr), ADOTable_ts(nullptr),
+      ADOQuery_xg(db), ADOQuery_gy(db), db_(db) {
+    setObjectName(QStringLiteral("Form8"));
+    setWindowTitle(QStringLiteral("report"));
+    setFixedSize(798, 618);
+    gui::centerOnScreen(this);
+    setStyleSheet(gui::diet::styleSheet());
+
+    ADOTable_t = new store::RowSet(db, QStringLiteral("ts"), this);
+    ADOTable_ts = new store::RowSet(db, QStringLiteral("foodcheck"), this);
+    ADOTable_ts->setMaster(ADOTable_t, QStringLiteral("tsid"), QStringLiteral("tc"));
+
+    Image1 = new gui::Picture(this, drawDietBackground);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+
+    // ---- grids
+    DBGrid2 = new QTableView(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setGeometry(kDayGrid);
+    daysModel_ =
+        new gui::diet::RowSetGridModel(ADOTable_t, {{QStringLiteral("tsid"), QStringLiteral("天次")}}, this);
+    daysModel_->setAlignment(0, Qt::AlignHCenter);
+    DBGrid2->setModel(daysModel_);
+    gui::diet::styleGrid(DBGrid2);
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    gui::diet::bindGridToRowSet(DBGrid2, ADOTable_t);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setGeometry(kEntryGrid);
+    entriesModel_ = new gui::diet::RowSetGridModel(ADOTable_ts,
+                                                   {{QStringLiteral("swname"), QStringLiteral("食物名称")},
+                                                    {QStringLiteral("zl"), QStringLiteral("重量 (克/毫升)")}},
+                                                   this);
+    entriesModel_->setAlignment(1, Qt::AlignRight);
+    for (int column : {0, 1})
+        entriesModel_->setEditable(column, [this](int row, const QString& field, const QString& text) {
+            return commitEntryEdit(row, field, text);
+        });
+    DBGrid1->setModel(entriesModel_);
+    gui::diet::styleGrid(DBGrid1);
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    DBGrid1->setColumnWidth(1, 150);
+    gui::diet::bindGridToRowSet(DBGrid1, ADOTable_ts);
+
+    xpBitBtn1 = gui::diet::makeGradientButton(QStringLiteral("存为食谱"), "xpBitBtn1", this);
+    xpBitBtn1->setGeometry(574, 296, 94, 28);
+    xpBitBtn2 = gui::diet::makeGradientButton(QStringLiteral("导入食谱"), "xpBitBtn2", this);
+    xpBitBtn2->setGeometry(676, 296, 94, 28);
+
+    // ---- entry boxes
+    ComboBox1 = editableList("ComboBox1", kKindBox, this);
+    ComboBox2 = editableList("ComboBox2", kFoodBox, this);
+    LabeledEdit1 = new QLineEdit(this);
+    LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
+    LabeledEdit1->setGeometry(kWeightBox);
+    LabeledEdit1->installEventFilter(this);
+    WeightUnitLabel = new QLabel(QStringLiteral("(克/毫升)"), this);
+    WeightUnitLabel->setObjectName(QStringLiteral("WeightUnitLabel"));
+    WeightUnitLabel->setGeometry(kWeightBox.right() + 8, kWeightBox.top(), 90, kWeightBox.height());
+    WeightUnitLabel->setFont(gui::theme::font(14, true));
+    WeightUnitLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto arrowPanel = [this](const char* panelName, const char* imageName, QComboBox* box) {
+        auto* panel = new QFrame(this);
+        panel->setObjectName(QString::fromLatin1(panelName));
+        const QRect place = box->geometry();
+        panel->setGeometry(place.right() - 24, place.top() + 2, 23, place.height() - 4);
+        auto* arrow = new gui::ImageButton(QStringLiteral("▼"), panel);
+        arrow->setObjectName(QString::fromLatin1(imageName));
+        arrow->place(0, 0, panel->width(), panel->height());
+        return std::pair{panel, arrow};
+    };
+    std::tie(Panel1, Image10) = arrowPanel("Panel1", "Image10", ComboBox1);
+    std::tie(Panel2, Image11) = arrowPanel("Panel2", "Image11", ComboBox2);
+
+    // ---- image buttons
+    QList<gui::ImageButton*> hovering;
+    QHash<QString, gui::ImageButton*> byName;
+    for (const ButtonPlace& b : kButtons) {
+        auto* button = new gui::ImageButton(QString::fromUtf8(b.label), this);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->place(b.left, b.top, b.width, b.height);
+        button->setHoverTops(b.hoverTop, b.restTop);
+        hovering << button;
+        byName.insert(QString::fromLatin1(b.name), button);
+    }
+    Image12 = byName.value(QStringLiteral("Image12"));
+    Image13 = byName.value(QStringLiteral("Image13"));
+    Image8 = byName.value(QStringLiteral("Image8"));
+    Image9 = byName.value(QStringLiteral("Image9"));
+    Button1 = byName.value(QStringLiteral("Button1"));
+    Image3 = byName.value(QStringLiteral("Image3"));
+    Image4 = byName.value(QStringLiteral("Image4"));
+    Image5 = byName.value(QStringLiteral("Image5"));
+    Image6 = byName.value(QStringLiteral("Image6"));
+    Image7 = byName.value(QStringLiteral("Image7"));
+    Image2 = byName.value(QStringLiteral("Image2"));
+    Image1->restoresOnMouseMove(hovering);
+
+    // The operations of the two day buttons live on hidden push buttons.
+    Button2 = new QPushButton(QStringLiteral("增加一天"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("删除一天"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    for (QPushButton* hidden : {Button2, Button3}) {
+        hidden->setAutoDefault(false);
+        hidden->hide();
+    }
+
+    using gui::connectGuarded;
+    using gui::ImageButton;
+    connectGuarded(Button2, &QPushButton::clicked, this, &TForm8::Button2Click);
+    connectGuarded(Button3, &QPushButton::clicked, this, &TForm8::Button3Click);
+    connectGuarded(Image2, &ImageButton::clicked, this, &TForm8::Image2Click);
+    connectGuarded(Image3, &ImageButton::clicked, this, &TForm8::Image3Click);
+    connectGuarded(Image4, &ImageButton::clicked, this, &TForm8::Image4Click);
+    connectGuarded(Image5, &ImageButton::clicked, this, &TForm8::Image5Click);
+    connectGuarded(Image6, &ImageButton::clicked, this, &TForm8::Image6Click);
+    connectGuarded(Image7, &ImageButton::clicked, this, &TForm8::Image7Click);
+    connectGuarded(Image8, &ImageButton::clicked, this, &TForm8::Image8Click);
+    connectGuarded(Image9, &ImageButton::clicked, this, &TForm8::Image9Click);
+    connectGuarded(Image10, &ImageButton::clicked, this, &TForm8::Image10Click);
+    connectGuarded(Image11, &ImageButton::clicked, this, &TForm8::Image11Click);
+    connectGuarded(Image12, &ImageButton::clicked, this, &TForm8::Image12Click);
+    connectGuarded(Image13, &ImageButton::clicked, this, &TForm8::Image13Click);
+    connectGuarded(Button1, &ImageButton::clicked, this, &TForm8::Button1Click);
+    connectGuarded(xpBitBtn1, &QPushButton::clicked, this, &TForm8::xpBitBtn1Click);
+    connectGuarded(xpBitBtn2, &QPushButton::clicked, this, &TForm8::xpBitBtn2Click);
+
+    // Tab order follows the way an entry is made: kind, food, weight, then the grids.
+    setTabOrder(ComboBox1, ComboBox2);
+    setTabOrder(ComboBox2, LabeledEdit1);
+    setTabOrder(LabeledEdit1, DBGrid1);
+    setTabOrder(DBGrid1, DBGrid2);
+
+    FormCreate();
+
+    // Connected after the first fill: selecting the first kind does not itself run it.
+    connectGuarded(ComboBox1, &QComboBox::editTextChanged, this, &TForm8::ComboBox1Change);
+}
+
+TForm8::~TForm8() = default;
+
+void TForm8::FormCreate() {
+    ComboBox1->clear();
+    ADOQuery_xg.close();
+    ADOQuery_xg.setSql(QStringLiteral("select * from foodkind order by foodkindid;"));
+    ADOQuery_xg.open();
+    QList<common::FoodKind> kinds;
+    for (ADOQuery_xg.first(); !ADOQuery_xg.eof(); ADOQuery_xg.next())
+        kinds.append({ADOQuery_xg.field(QStringLiteral("foodkindid")).asString(),
+                      ADOQuery_xg.field(QStringLiteral("foodkindname")).asString()});
+    ADOQuery_xg.close();
+    ComboBox1->addItems(common::buildKindList(kinds, common::kDietRecordKindSeparator));
+    ComboBox1->setCurrentIndex(0);
+    fillFoodNames();
+
+    completer_ = new gui::diet::FoodNameCompleter(db_, ComboBox2->lineEdit());
+
+    ADOTable_t->open();
+    ADOTable_t->last();
+    ADOTable_ts->open();
+    ADOTable_ts->last();
+}
+
+void TForm8::ComboBox1Change() {
+    // Text typed into the kind box that is no entry of it names no kind.
+    if (ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly) < 0) {
+        ComboBox1->setFocus();
+        return;
+    }
+    fillFoodNames();
+}
+
+void TForm8::fillFoodNames() {
+    ComboBox2->clear();
+    ComboBox2->clearEditText();
+    const QString kind = common::kindCodeOfEntry(common::trimmed(ComboBox1->currentText()));
+    ADOQuery_gy.close();
+    ADOQuery_gy.setSql(QStringLiteral("select foodname from Foodnurti where foodkind = :lskind"));
+    ADOQuery_gy.bind(QStringLiteral("lskind"), kind);
+    ADOQuery_gy.open();
+    QStringList names;
+    names.reserve(ADOQuery_gy.recordCount());
+    for (ADOQuery_gy.first(); !ADOQuery_gy.eof(); ADOQuery_gy.next())
+        names << ADOQuery_gy.field(QStringLiteral("foodname")).asString();
+    ADOQuery_gy.close();
+    ComboBox2->addItems(names);
+    // The list is offered, not chosen: the box stays empty until the user picks or types.
+    ComboBox2->setCurrentIndex(-1);
+    ComboBox2->clearEditText();
+}
+
+bool TForm8::eventFilter(QObject* watched, QEvent* event) {
+    // LabeledEdit1KeyPress: only digits and the point may be typed into the weight box;
+    // Backspace is a typed character too and is discarded. Delete, the arrows and the
+    // keys that move the focus or close the window are no typed characters.
+    if (watched == LabeledEdit1 && event->type() == QEvent::InputMethod) {
+        // What an input method commits is typed too: full-width digits or Chinese text
+        // would otherwise slip past the key filter.
+        const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
+        for (const QChar c : text) {
+            if (!diet::isWeightCharacter(c))
+                return true;
+        }
+    }
+    if (watched == LabeledEdit1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Backspace)
+            return true;
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint()) {
+            for (const QChar c : text) {
+                if (!diet::isWeightCharacter(c))
+                    return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- days ----------------------------------------------------------------------------------
+
+void TForm8::Image12Click() {
+    Button2->click();
+}
+
+void TForm8::Image13Click() {
+    Button3->click();
+}
+
+void TForm8::Button2Click() {
+    const int day = ADOTable_t->isEmpty() ? 1 : diet::nextDayNumber(db_);
+    ADOTable_t->append();
+    ADOTable_t->setField(QStringLiteral("tsid"), day);
+    ADOTable_t->post();
+}
+
+void TForm8::Button3Click() {
+    DBGrid2->setFocus();
+    if (ADOTable_t->isEmpty())
+        return;
+    const qint64 day = ADOTable_t->field(QStringLiteral("tsid")).asInt();
+    const auto answer = gui::MessageBox::question(
+        this, QStringLiteral("确定要删除 第") + QString::number(day) + QStringLiteral("天 食谱吗?"));
+    if (answer == gui::MessageBox::Answer::Yes)
+        diet::deleteCurrentDay(db_, *ADOTable_t);
+    ADOTable_ts->close();
+    ADOTable_ts->open();
+}
+
+// ---- entries -------------------------------------------------------------------------------
+
+void TForm8::Image8Click() {
+    const diet::EntryProblem problem =
+        diet::checkNewEntry(db_, ComboBox2->currentText(), LabeledEdit1->text());
+    switch (problem) {
+    case diet::EntryProblem::NoDays:
+        gui::MessageBox::information(this, diet::messageFor(problem));
+        return;
+    case diet::EntryProblem::EmptyName:
+        gui::MessageBox::information(this, diet::messageFor(problem));
+        ComboBox2->setFocus();
+        return;
+    case diet::EntryProblem::BadWeight:
+        gui::MessageBox::information(this, diet::messageFor(problem));
+        LabeledEdit1->clear();
+        LabeledEdit1->setFocus();
+        return;
+    case diet::EntryProblem::UnknownFood:
+        DBGrid1->setFocus();
+        gui::MessageBox::information(this, diet::messageFor(problem));
+        ComboBox2->setFocus();
+        return;
+    case diet::EntryProblem::None:
+        break;
+    }
+    DBGrid1->setFocus();
+    const qint64 day = ADOTable_t->field(QStringLiteral("tsid")).asInt();
+    ADOTable_ts->append();
+    ADOTable_ts->setField(QStringLiteral("tc"), day);
+    ADOTable_ts->setField(QStringLiteral("swname"), common::trimmed(ComboBox2->currentText()));
+    ADOTable_ts->setField(QStringLiteral("zl"), common::trimmed(LabeledEdit1->text()).toDouble());
+    try {
+        ADOTable_ts->post();
+    } catch (...) {
+        ADOTable_ts->cancel();
+        throw;
+    }
+}
+
+void TForm8::Image9Click() {
+    DBGrid1->setFocus();
+    if (!ADOTable_ts->isEmpty())
+        ADOTable_ts->remove();
+}
+
+bool TForm8::commitEntryEdit(int row, const QString& field, const QString& text) {
+    QVariant value;
+    if (field == QLatin1String("zl")) {
+        // The weight column holds numbers: text typed into it is refused, not stored.
+        if (!diet::isDecimalNumber(text)) {
+            gui::MessageBox::information(this, QStringLiteral("请输入数值！"));
+            return false;
+        }
+        value = common::trimmed(text).toDouble();
+    } else {
+        value = common::trimmed(text);
+    }
+    ADOTable_ts->setCurrentRow(row);
+    ADOTable_ts->edit();
+    ADOTable_ts->setField(field, value);
+    try {
+        ADOTable_ts->post();
+    } catch (...) {
+        ADOTable_ts->cancel();
+        throw;
+    }
+    return true;
+}
+
+// ---- the other windows -----------------------------------------------------------------
+
+void TForm8::Image3Click() {
+    lsswname = ADOTable_ts->isEmpty() ? QString() : ADOTable_ts->field(QStringLiteral("swname")).asString();
+    if (!lsswname.isEmpty())
+        openFoodCard();
+    else
+        gui::MessageBox::information(this, QStringLiteral("没有选定食物或食物录入为空！"));
+}
+
+void TForm8::Image4Click() {
+    openFoodQuery();
+}
+
+void TForm8::Image6Click() {
+    if (diet::entryCount(db_) > 0)
+        openAnalysis();
+    else
+        gui::MessageBox::information(this, QStringLiteral("没有食物数据可以处理！"));
+}
+
+void TForm8::Image7Click() {
+    openSummary();
+}
+
+void TForm8::Button1Click() {
+    if (diet::dayCount(db_) > 0)
+        gui::openModal(Form16, this, db_, *ADOTable_t, *ADOTable_ts);
+    else
+        gui::MessageBox::information(this, QStringLiteral("请先增加天数！"));
+}
+
+void TForm8::xpBitBtn1Click() {
+    gui::openModal(Form4, this, db_, *ADOTable_ts);
+}
+
+void TForm8::xpBitBtn2Click() {
+    if (diet::dayCount(db_) > 0)
+        gui::openModal(Form10, this, db_, *ADOTable_t, *ADOTable_ts);
+    else
+        gui::MessageBox::information(this, QStringLiteral("请先增加天数！"));
+}
+
+void TForm8::Image10Click() {
+    ComboBox1->showPopup();
+}
+
+void TForm8::Image11Click() {
+    ComboBox2->showPopup();
+}
+
+void TForm8::Image2Click() {
+    close();
+}
+
+void TForm8::Image5Click() {
+    close();
+}
+
+void TForm8::openFoodQuery() {
+    // Food query window, TForm15(this, db_, ComboBox2): wired when it joins the build.
+}
+
+void TForm8::openFoodCard() {
+    // Food card window, TForm11(this, db_, lsswname): wired when it joins the build.
+}
+
+void TForm8::openAnalysis() {
+    gui::openModal(Form13, this, db_);
+}
+
+void TForm8::openSummary() {
+    gui::openModal(Form14, this, db_);
+}

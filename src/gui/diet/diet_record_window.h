@@ -1,0 +1,118 @@
+#pragma once
+
+#include "store/query.h"
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace gui {
+class ImageButton;
+class Picture;
+namespace diet {
+class FoodNameCompleter;
+class RowSetGridModel;
+} // namespace diet
+} // namespace gui
+
+namespace store {
+class Database;
+class RowSet;
+} // namespace store
+
+// The name of the food whose card is to be shown: written by the diet record just
+// before it opens the card, and handed to the card.
+extern QString lsswname;
+
+// The diet record: numbered days, and for each day the foods eaten with their weights.
+// It is the hub of the diet side: the food query and card, the analysis, the summary,
+// and the recipe dialogs and browser open from here. The recipe windows work on its two
+// data sets, so what they add shows at once.
+class TForm8 : public QDialog {
+    Q_OBJECT
+public:
+    TForm8(QWidget* opener, store::Database& db);
+    ~TForm8() override;
+
+    // Data components.
+    store::RowSet* ADOTable_t;  // the days; its current row is the current day
+    store::RowSet* ADOTable_ts; // the current day's entries (foodcheck, detail of the days)
+    store::Query ADOQuery_xg;   // the food kinds
+    store::Query ADOQuery_gy;   // counts and lookups
+
+    // Controls.
+    gui::Picture* Image1;      // background with the title and captions
+    QTableView* DBGrid2;       // days
+    QTableView* DBGrid1;       // entries
+    QComboBox* ComboBox1;      // kinds
+    QComboBox* ComboBox2;      // food names
+    QLineEdit* LabeledEdit1;   // weight
+    QLabel* WeightUnitLabel;   // "(克/毫升)"
+    QPushButton* xpBitBtn1;    // 存为食谱
+    QPushButton* xpBitBtn2;    // 导入食谱
+    QPushButton* Button2;      // 增加一天 (hidden; Image12 forwards to it)
+    QPushButton* Button3;      // 删除一天 (hidden; Image13 forwards to it)
+    gui::ImageButton* Image2;  // close mark
+    gui::ImageButton* Image3;  // 食物成分
+    gui::ImageButton* Image4;  // 快速查询
+    gui::ImageButton* Image5;  // 退出
+    gui::ImageButton* Image6;  // 营养分析
+    gui::ImageButton* Image7;  // 食谱打印
+    gui::ImageButton* Image8;  // 添加
+    gui::ImageButton* Image9;  // 删除
+    gui::ImageButton* Image10; // drops the kind list down
+    gui::ImageButton* Image11; // drops the food-name list down
+    gui::ImageButton* Image12; // 增加一天
+    gui::ImageButton* Image13; // 删除一天
+    gui::ImageButton* Button1; // 历史食谱
+    QFrame* Panel1;            // holds Image10 over the kind box's own button
+    QFrame* Panel2;            // holds Image11 over the food-name box's own button
+
+    gui::diet::FoodNameCompleter* foodNameCompleter() const { return completer_; }
+
+    void FormCreate();
+    void ComboBox1Change();
+    void Button2Click(); // add a day
+    void Button3Click(); // delete the current day
+    void Image2Click();
+    void Image3Click();
+    void Image4Click();
+    void Image5Click();
+    void Image6Click();
+    void Image7Click();
+    void Image8Click();
+    void Image9Click();
+    void Image10Click();
+    void Image11Click();
+    void Image12Click();
+    void Image13Click();
+    void Button1Click();
+    void xpBitBtn1Click();
+    void xpBitBtn2Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillFoodNames();
+    bool commitEntryEdit(int row, const QString& field, const QString& text);
+
+    // The windows of the food and analysis side; each is opened by the modal rule.
+    void openFoodQuery();
+    void openFoodCard();
+    void openAnalysis();
+    void openSummary();
+
+    store::Database& db_;
+    gui::diet::RowSetGridModel* daysModel_;
+    gui::diet::RowSetGridModel* entriesModel_;
+    gui::diet::FoodNameCompleter* completer_ = nullptr;
+};
+
+extern TForm8* Form8;

@@ -1,0 +1,77 @@
+#include "gui/diet/recipe_import_window.h"
+
+#include "common/text.h"
+#include "diet/recipes.h"
+#include "gui/diet/diet_grids.h"
+#include "gui/diet/recipe_dialogs_common.h"
+#include "gui/error_guard.h"
+#include "gui/message_box.h"
+#include "gui/window_opener.h"
+#include "store/row_set.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TForm10* Form10 = nullptr;
+
+TForm10::TForm10(QWidget* opener, store::Database& db, store::RowSet& days, store::RowSet& entries)
+    : QDialog(opener, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ADOQ_sp(db), db_(db),
+      days_(days), entries_(entries) {
+    setObjectName(QStringLiteral("Form10"));
+    setWindowTitle(QStringLiteral("导出食谱"));
+    setStyleSheet(gui::diet::styleSheet());
+    setFixedSize(340, 130);
+
+    Label1 = new QLabel(QStringLiteral("请选择要导入的食谱名称："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setMinimumHeight(28);
+    xpButton1 = gui::diet::makeGradientButton(QStringLiteral("导   出"), "xpButton1", this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 14, 18, 14);
+    layout->setSpacing(10);
+    layout->addWidget(Label1);
+    layout->addWidget(ComboBox1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(xpButton1);
+    layout->addLayout(row);
+    gui::centerOnScreen(this);
+
+    gui::connectGuarded(xpButton1, &QPushButton::clicked, this, &TForm10::xpButton1Click);
+    FormCreate();
+}
+
+void TForm10::FormCreate() {
+    ComboBox1->clear();
+    ComboBox1->clearEditText();
+    ADOQ_sp.close();
+    ADOQ_sp.setSql(QStringLiteral("select  DISTINCT spname from sps"));
+    ADOQ_sp.open();
+    QStringList names;
+    for (ADOQ_sp.first(); !ADOQ_sp.eof(); ADOQ_sp.next())
+        names << ADOQ_sp.field(QStringLiteral("spname")).asString();
+    ADOQ_sp.close();
+    ComboBox1->addItems(names);
+    ComboBox1->setCurrentIndex(-1); // offered, not chosen
+    ComboBox1->clearEditText();
+}
+
+void TForm10::xpButton1Click() {
+    // Only a name of the list is a recipe; typed text that is none is no choice.
+    if (ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly) < 0) {
+        gui::MessageBox::information(this, QStringLiteral("请选择食谱！"));
+        return;
+    }
+    const QString name = common::trimmed(ComboBox1->currentText());
+    const int day = static_cast<int>(days_.field(QStringLiteral("tsid")).asInt());
+    diet::copyRecipeIntoDay(db_, entries_, day, name);
+    close();
+}

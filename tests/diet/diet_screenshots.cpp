@@ -1,0 +1,129 @@
+// Shows the diet record and the recipe windows in a real window system, over a copy of
+// the delivered store with a few recorded days and recipes, and saves what they look like:
+//   diet_screenshots <delivered store> <output folder>
+// Not part of CTest; run under Xvfb.
+#include "common/config.h"
+#include "gui/diet/diet_record_window.h"
+#include "gui/diet/food_name_completer.h"
+#include "gui/diet/recipe_browser_window.h"
+#include "gui/diet/recipe_import_window.h"
+#include "gui/diet/recipe_save_window.h"
+#include "gui/theme.h"
+#include "gui/widgets/image_button.h"
+#include "store/database.h"
+#include "store/row_set.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+bool shoot(QWidget& window, const QString& file) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    QTest::qWait(150);
+    const bool saved = window.grab().save(file);
+    std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+    return saved;
+}
+
+bool shootScreen(QWidget& window, const QString& file) {
+    QTest::qWait(150);
+    const QPixmap screen = window.screen()->grabWindow(0);
+    const QRect area = window.frameGeometry().adjusted(-4, -4, 4, 260);
+    const bool saved = screen.copy(area).save(file);
+    std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+    return saved;
+}
+
+void add(TForm8& w, const QString& food, const char* grams) {
+    w.ComboBox2->setEditText(food);
+    w.LabeledEdit1->setText(QString::fromLatin1(grams));
+    w.Image8Click();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    gui::theme::apply(app);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: diet_screenshots <store> <folder>\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("yfdb.dbz"));
+    QFile::copy(QString::fromLocal8Bit(argv[1]), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+    store::Database db(path, common::Config::defaultValue(common::Config::Key::StorePassword));
+    bool ok = true;
+
+    TForm8 w(nullptr, db);
+    const QList<QList<std::pair<QString, const char*>>> days{{{"粳米（标一）", "150"},
+                                                              {"鸡蛋（代表值）", "50"},
+                                                              {"纯牛奶（代表值，全脂）", "250"},
+                                                              {"菠菜（鲜）[赤根菜]", "200"},
+                                                              {"猪肉（瘦）", "75"},
+                                                              {"苹果（代表值）", "200"}},
+                                                             {{"小麦粉（代表值）", "200"},
+                                                              {"带鱼[白带鱼、刀鱼]", "100"},
+                                                              {"小白菜[青菜]", "250"},
+                                                              {"豆腐（代表值）", "100"},
+                                                              {"香蕉（红皮，海南）", "120"}},
+                                                             {{"稻米（代表值）", "180"},
+                                                              {"鸡胸脯肉", "90"},
+                                                              {"黄瓜（鲜）[胡瓜]", "150"},
+                                                              {"纯牛奶（代表值，全脂）", "250"},
+                                                              {"红旦旦萝卜[樱桃萝卜，小水萝卜]", "80"},
+                                                              {"鸡蛋（代表值）", "60"},
+                                                              {"番茄（整个，罐头）", "120.5"}}};
+    const QStringList recipes{QStringLiteral("孕中期一日食谱"), QStringLiteral("清淡午餐"),
+                              QStringLiteral("早餐 A")};
+    for (int d = 0; d < days.size(); ++d) {
+        w.Button2Click();
+        for (const auto& [food, grams] : days[d])
+            add(w, food, grams);
+        TForm4 save(&w, db, *w.ADOTable_ts);
+        save.Edit1->setText(recipes[d]);
+        save.xpButton1Click();
+    }
+    w.ComboBox1->setCurrentIndex(1);
+    w.ComboBox2->setEditText(QStringLiteral("番茄（整个，罐头）"));
+    w.LabeledEdit1->setText(QStringLiteral("120.5"));
+    ok &= shoot(w, out.filePath(QStringLiteral("diet_record.png")));
+
+    // The completion as the user types a short code.
+    QLineEdit* edit = w.ComboBox2->lineEdit();
+    edit->clear();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("jd"));
+    ok &= shootScreen(w, out.filePath(QStringLiteral("diet_completion.png")));
+    w.foodNameCompleter()->popup()->hide();
+
+    TForm16 browser(&w, db, *w.ADOTable_t, *w.ADOTable_ts);
+    ok &= shoot(browser, out.filePath(QStringLiteral("diet_recipe_browser.png")));
+    browser.hide();
+
+    TForm4 save(&w, db, *w.ADOTable_ts);
+    save.Edit1->setText(QStringLiteral("孕晚期加餐"));
+    ok &= shoot(save, out.filePath(QStringLiteral("diet_recipe_save.png")));
+    save.hide();
+
+    TForm10 import(&w, db, *w.ADOTable_t, *w.ADOTable_ts);
+    import.ComboBox1->setCurrentIndex(0);
+    ok &= shoot(import, out.filePath(QStringLiteral("diet_recipe_import.png")));
+    import.hide();
+    return ok ? 0 : 1;
+}

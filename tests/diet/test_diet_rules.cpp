@@ -1,0 +1,375 @@
+// The diet record's rules below the windows: weights, day numbers, the removal of a day,
+// recipe save and copy with their all-or-nothing writes, and finding foods as typed.
+#include "fixture_store.h"
+
+#include "diet/diet_record.h"
+#include "diet/food_index.h"
+#include "diet/recipes.h"
+#include "store/database.h"
+#include "store/error.h"
+#include "store/query.h"
+#include "store/row_set.h"
+
+#include <QTest>
+
+using testsupport::FixtureStore;
+
+namespace {
+
+QVariantList column(store::Database& db, const QString& sql, const QString& field) {
+    store::Query q(db);
+    q.setSql(sql);
+    q.open();
+    QVariantList values;
+    for (q.first(); !q.eof(); q.next())
+        values << q.field(field).variant();
+    return values;
+}
+
+void addDay(store::Database& db, int day) {
+    store::Query q(db);
+    q.setSql(QStringLiteral("insert into ts (tsid) values (:d)"));
+    q.bind(QStringLiteral("d"), day);
+    q.execute();
+}
+
+void addEntry(store::Database& db, int day, const QString& food, double weight) {
+    store::Query q(db);
+    q.setSql(QStringLiteral("insert into foodcheck (foodid, tc, swname, zl) values (:id, :d, :n, :z)"));
+    q.bind(QStringLiteral("id"), QStringLiteral("F") + food.left(1));
+    q.bind(QStringLiteral("d"), day);
+    q.bind(QStringLiteral("n"), food);
+    q.bind(QStringLiteral("z"), weight);
+    q.execute();
+}
+
+// The current day's entries as the diet window holds them.
+struct DaySets {
+    store::RowSet days;
+    store::RowSet entries;
+    explicit DaySets(store::Database& db)
+        : days(db, QStringLiteral("ts")), entries(db, QStringLiteral("foodcheck")) {
+        entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
+        days.open();
+        entries.open();
+    }
+    void goToDay(int day) {
+        for (int r = 0; r < days.recordCount(); ++r)
+            if (days.fieldAt(r, QStringLiteral("tsid")).asInt() == day)
+                days.setCurrentRow(r);
+    }
+};
+
+const QString kRice = QStringLiteral("稻米（代表值）");
+const QString kTofu = QStringLiteral("豆腐（代表值）");
+const QString kCabbage = QStringLiteral("大白菜（代表值）");
+const QString kApple = QStringLiteral("苹果（代表值）");
+
+} // namespace
+
+class TestDietRules : public QObject {
+    Q_OBJECT
+private slots:
+    void decimalNumbers_data();
+    void decimalNumbers();
+    void weightCharacters_data();
+    void weightCharacters();
+    void dayNumbersNeverReuseAGap();
+    void deletingADayTakesItsEntriesOrNothing();
+    void newEntryChecksRunInOrder_data();
+    void newEntryChecksRunInOrder();
+    void recipeSaveKeepsWritingOrderWithinOneTick();
+    void recipeSaveIsAllOrNothing();
+    void recipeCopyAppendsInWritingOrder();
+    void recipeCopyIsAllOrNothing();
+    void momentShownToTheSecond();
+    void foodsFoundByNameOrShortCode_data();
+    void foodsFoundByNameOrShortCode();
+    void foodMatchesAreLimited();
+};
+
+void TestDietRules::decimalNumbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("whole") << "12" << true;
+    QTest::newRow("decimal") << "12.5" << true;
+    QTest::newRow("zero") << "0" << true;
+    QTest::newRow("leading point") << ".5" << true;
+    QTest::newRow("trailing point") << "12." << true;
+    QTest::newRow("surrounding blanks") << " 30 " << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blanks only") << "   " << false;
+    QTest::newRow("point only") << "." << false;
+    QTest::newRow("two points") << "1.2.3" << false;
+    QTest::newRow("negative") << "-1" << false;
+    QTest::newRow("sign") << "+1" << false;
+    QTest::newRow("comma") << "1,5" << false;
+    QTest::newRow("exponent") << "1e3" << false;
+    QTest::newRow("letters") << "abc" << false;
+    QTest::newRow("blank inside") << "1 2" << false;
+    QTest::newRow("full-width digits") << "１２" << false;
+}
+
+void TestDietRules::decimalNumbers() {
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QCOMPARE(diet::isDecimalNumber(text), accepted);
+}
+
+void TestDietRules::weightCharacters_data() {
+    QTest::addColumn<QChar>("c");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("0") << QChar(u'0') << true;
+    QTest::newRow("9") << QChar(u'9') << true;
+    QTest::newRow("point") << QChar(u'.') << true;
+    QTest::newRow("minus") << QChar(u'-') << false;
+    QTest::newRow("comma") << QChar(u',') << false;
+    QTest::newRow("letter") << QChar(u'a') << false;
+    QTest::newRow("blank") << QChar(u' ') << false;
+    QTest::newRow("backspace") << QChar(u'\b') << false;
+}
+
+void TestDietRules::weightCharacters() {
+    QFETCH(QChar, c);
+    QFETCH(bool, passes);
+    QCOMPARE(diet::isWeightCharacter(c), passes);
+}
+
+void TestDietRules::dayNumbersNeverReuseAGap() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    QCOMPARE(diet::nextDayNumber(*db), 1);
+    for (int day : {1, 2, 3})
+        addDay(*db, day);
+    QCOMPARE(diet::nextDayNumber(*db), 4);
+    DaySets sets(*db);
+    sets.goToDay(2);
+    diet::deleteCurrentDay(*db, sets.days);
+    QCOMPARE(diet::nextDayNumber(*db), 4); // the gap at 2 stays
+    sets.goToDay(3);
+    diet::deleteCurrentDay(*db, sets.days);
+    QCOMPARE(diet::nextDayNumber(*db), 2); // the highest number is free again
+}
+
+void TestDietRules::deletingADayTakesItsEntriesOrNothing() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    for (int day : {1, 2, 3}) {
+        addDay(*db, day);
+        addEntry(*db, day, kRice, 100 + day);
+        addEntry(*db, day, kTofu, 50 + day);
+    }
+    DaySets sets(*db);
+    sets.goToDay(2);
+    QCOMPARE(diet::deleteCurrentDay(*db, sets.days), 2);
+    QCOMPARE(column(*db, QStringLiteral("select tsid from ts order by tsid"), QStringLiteral("tsid")),
+             (QVariantList{1, 3}));
+    QCOMPARE(
+        column(*db, QStringLiteral("select distinct tc from foodcheck order by tc"), QStringLiteral("tc")),
+        (QVariantList{1, 3}));
+    QCOMPARE(sets.days.field(QStringLiteral("tsid")).asInt(), 3);
+    QCOMPARE(sets.entries.recordCount(), 2); // the entries follow the day that is now current
+
+    // When the entries cannot be deleted, the day stays too.
+    db->exec(QStringLiteral("create trigger keep_entries before delete on foodcheck "
+                            "begin select raise(abort, 'entries are kept'); end;"));
+    sets.goToDay(1);
+    QVERIFY_THROWS_EXCEPTION(store::Error, diet::deleteCurrentDay(*db, sets.days));
+    QCOMPARE(column(*db, QStringLiteral("select tsid from ts order by tsid"), QStringLiteral("tsid")),
+             (QVariantList{1, 3}));
+    QCOMPARE(sets.days.recordCount(), 2);
+    QCOMPARE(sets.days.field(QStringLiteral("tsid")).asInt(), 1);
+    QCOMPARE(column(*db, QStringLiteral("select count(*) as n from foodcheck"), QStringLiteral("n")),
+             (QVariantList{4}));
+}
+
+void TestDietRules::newEntryChecksRunInOrder_data() {
+    QTest::addColumn<bool>("haveDay");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<int>("problem");
+    using P = diet::EntryProblem;
+    QTest::newRow("no days before anything else") << false << ""
+                                                  << "x" << int(P::NoDays);
+    QTest::newRow("empty name before the weight") << true << "  "
+                                                  << "x" << int(P::EmptyName);
+    QTest::newRow("bad weight before the lookup") << true << "no such food"
+                                                  << "1.2.3" << int(P::BadWeight);
+    QTest::newRow("empty weight") << true << kRice << "" << int(P::BadWeight);
+    QTest::newRow("unknown food") << true << "no such food"
+                                  << "10" << int(P::UnknownFood);
+    QTest::newRow("part of a name is no food") << true << "稻米"
+                                               << "10" << int(P::UnknownFood);
+    QTest::newRow("name with blanks around") << true << "  " + kRice + " "
+                                             << "0" << int(P::None);
+}
+
+void TestDietRules::newEntryChecksRunInOrder() {
+    QFETCH(bool, haveDay);
+    QFETCH(QString, name);
+    QFETCH(QString, weight);
+    QFETCH(int, problem);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    if (haveDay)
+        addDay(*db, 1);
+    const diet::EntryProblem found = diet::checkNewEntry(*db, name, weight);
+    QCOMPARE(int(found), problem);
+    QCOMPARE(diet::messageFor(found).isEmpty(), found == diet::EntryProblem::None);
+}
+
+void TestDietRules::recipeSaveKeepsWritingOrderWithinOneTick() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    addDay(*db, 1);
+    addDay(*db, 2);
+    // Entries written in an order that no sort by name or weight gives back.
+    for (const auto& [food, weight] : {std::pair{kTofu, 30.0}, {kRice, 90.0}, {kApple, 10.0}})
+        addEntry(*db, 1, food, weight);
+    addEntry(*db, 2, kCabbage, 200);
+    DaySets sets(*db);
+    sets.goToDay(1);
+    const QDateTime tick(QDate(2026, 3, 1), QTime(8, 30, 15, 250));
+    QCOMPARE(diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("A"), [&] { return tick; }), 3);
+    QVERIFY(sets.entries.eof()); // walked past the last entry
+    sets.goToDay(2);
+    diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("A"), [&] { return tick.addSecs(-3600); });
+
+    // Only the saved day, under the name, with the moment of writing.
+    store::Query q(*db);
+    q.setSql(diet::recipeItemsSql());
+    q.bind(QStringLiteral("lsname"), QStringLiteral("A"));
+    q.open();
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next())
+        rows << q.field(QStringLiteral("swname")).asString() + QLatin1Char('/') +
+                    q.field(QStringLiteral("zl")).asString() + QLatin1Char('/') +
+                    q.field(QStringLiteral("foodid")).asString() + QLatin1Char('/') +
+                    q.field(QStringLiteral("sptime")).asString();
+    // The second save's moment is earlier, so it reads first; the first save's three rows
+    // share one tick and keep their order.
+    QCOMPARE(
+        rows,
+        (QStringList{kCabbage + "/200/F大/2026-03-01 07:30:15.250", kTofu + "/30/F豆/2026-03-01 08:30:15.250",
+                     kRice + "/90/F稻/2026-03-01 08:30:15.250", kApple + "/10/F苹/2026-03-01 08:30:15.250"}));
+    QCOMPARE(diet::recipeNames(*db), QStringList{QStringLiteral("A")});
+}
+
+void TestDietRules::recipeSaveIsAllOrNothing() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    addDay(*db, 1);
+    addEntry(*db, 1, kRice, 90);
+    addEntry(*db, 1, kTofu, 30);
+    db->exec(QStringLiteral("create trigger no_tofu before insert on sps when new.swname like '豆腐%' "
+                            "begin select raise(abort, 'refused'); end;"));
+    DaySets sets(*db);
+    QVERIFY_THROWS_EXCEPTION(store::Error, diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("B")));
+    QCOMPARE(column(*db, QStringLiteral("select count(*) as n from sps"), QStringLiteral("n")),
+             (QVariantList{0}));
+    QVERIFY(diet::recipeNames(*db).isEmpty());
+}
+
+void TestDietRules::recipeCopyAppendsInWritingOrder() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    addDay(*db, 1);
+    addDay(*db, 5);
+    for (const auto& [food, weight] : {std::pair{kTofu, 30.0}, {kRice, 90.0}})
+        addEntry(*db, 1, food, weight);
+    addEntry(*db, 5, kApple, 150);
+    DaySets sets(*db);
+    sets.goToDay(1);
+    diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("A"),
+                          [] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); });
+    sets.goToDay(5);
+    QCOMPARE(diet::copyRecipeIntoDay(*db, sets.entries, 5, QStringLiteral("A")), 2);
+    QCOMPARE(diet::copyRecipeIntoDay(*db, sets.entries, 5, QStringLiteral("no such recipe")), 0);
+    // The set shows the new entries at once, after the day's own.
+    QStringList shown;
+    for (int r = 0; r < sets.entries.recordCount(); ++r)
+        shown << sets.entries.fieldAt(r, QStringLiteral("swname")).asString();
+    QCOMPARE(shown, (QStringList{kApple, kTofu, kRice}));
+    QCOMPARE(column(*db,
+                    QStringLiteral("select tc || '/' || zl || '/' || ifnull(foodid, '-') as r from foodcheck "
+                                   "where tc = 5 order by rowid"),
+                    QStringLiteral("r")),
+             (QVariantList{"5/150.0/F苹", "5/30.0/-", "5/90.0/-"})); // no food number is carried over
+}
+
+void TestDietRules::recipeCopyIsAllOrNothing() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    addDay(*db, 1);
+    addEntry(*db, 1, kRice, 90);
+    addEntry(*db, 1, kTofu, 30);
+    DaySets sets(*db);
+    diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("A"));
+    db->exec(QStringLiteral("create trigger no_tofu before insert on foodcheck when new.swname like '豆腐%' "
+                            "begin select raise(abort, 'refused'); end;"));
+    QVERIFY_THROWS_EXCEPTION(store::Error,
+                             diet::copyRecipeIntoDay(*db, sets.entries, 1, QStringLiteral("A")));
+    QCOMPARE(column(*db, QStringLiteral("select count(*) as n from foodcheck"), QStringLiteral("n")),
+             (QVariantList{2}));
+    QCOMPARE(sets.entries.recordCount(), 2); // the rolled-back row is not shown either
+    QCOMPARE(sets.entries.state(), store::RowSet::State::Browse);
+}
+
+void TestDietRules::momentShownToTheSecond() {
+    QCOMPARE(diet::recipeMomentForDisplay(QStringLiteral("2026-03-01 08:30:15.250")),
+             QStringLiteral("2026-03-01 08:30:15"));
+    QCOMPARE(diet::recipeMomentForDisplay(
+                 diet::recipeMomentText(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59, 999)))),
+             QStringLiteral("2025-12-31 23:59:59"));
+}
+
+void TestDietRules::foodsFoundByNameOrShortCode_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("whole short code first")
+        << "dm" << QStringList{"大米", "稻米（代表值）", "大米（代表值）x"};
+    QTest::newRow("short code inside") << "dbz" << QStringList{"稻米（代表值）", "大米（代表值）x"};
+    QTest::newRow("part of the name, leading first")
+        << "米" << QStringList{"米粉", "稻米（代表值）", "大米", "大米（代表值）x"};
+    QTest::newRow("Latin letters of a name, any case") << "c" << QStringList{"维生素C饮料", "猪肉（瘦）"};
+    QTest::newRow("leading matches first") << "wss" << QStringList{"维生素C饮料"};
+    QTest::newRow("whole name first, blanks around")
+        << "  大米（代表值）X " << QStringList{"大米（代表值）x"};
+    QTest::newRow("whole name, then names that start with it")
+        << "大米" << QStringList{"大米", "大米（代表值）x"};
+    QTest::newRow("nothing typed") << "" << QStringList{};
+    QTest::newRow("no match") << "zzz" << QStringList{};
+}
+
+void TestDietRules::foodsFoundByNameOrShortCode() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    diet::FoodIndex index;
+    index.setFoods({{"稻米（代表值）", "dmdbz"},
+                    {"大米", "DM"},
+                    {"维生素C饮料", "WSSCYL"},
+                    {"猪肉（瘦）", "ZRSC"},
+                    {"大米（代表值）x", "DMDBZX"},
+                    {"米粉", "MF"}});
+    QStringList names;
+    for (int i : index.match(typed, 10))
+        names << index.food(i).name;
+    QCOMPARE(names, found);
+}
+
+void TestDietRules::foodMatchesAreLimited() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    diet::FoodIndex index;
+    index.load(*db);
+    QCOMPARE(index.size(), 6);
+    // Leading matches fill the limit before inner ones.
+    QCOMPARE(index.match(QStringLiteral("代表值"), 2).size(), 2);
+    const QVector<int> two = index.match(QStringLiteral("d"), 2);
+    QCOMPARE(two.size(), 2);
+    for (int i : two)
+        QVERIFY(index.food(i).code.startsWith(QLatin1Char('D')));
+}
+
+QTEST_GUILESS_MAIN(TestDietRules)
+#include "test_diet_rules.moc"

@@ -1,0 +1,920 @@
+// The diet record, the recipe dialogs and the recipe browser, driven as a user drives
+// them: controls by name, clicks on the image buttons, typed keys, answered questions.
+#include "fixture_store.h"
+
+#include "common/config.h"
+#include "gui/diet/diet_record_window.h"
+#include "gui/diet/food_name_completer.h"
+#include "gui/diet/recipe_browser_window.h"
+#include "gui/diet/recipe_import_window.h"
+#include "gui/diet/recipe_save_window.h"
+#include "gui/message_box.h"
+#include "gui/shell/main_window.h"
+#include "gui/theme.h"
+#include "gui/widgets/image_button.h"
+#include "gui/widgets/picture.h"
+#include "gui/window_opener.h"
+#include "store/database.h"
+#include "store/query.h"
+#include "store/row_set.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+using gui::ImageButton;
+using gui::MessageBox;
+using testsupport::FixtureStore;
+
+namespace {
+
+const QString kRice = QStringLiteral("稻米（代表值）");
+const QString kTofu = QStringLiteral("豆腐（代表值）");
+const QString kCabbage = QStringLiteral("大白菜（代表值）");
+const QString kApple = QStringLiteral("苹果（代表值）");
+const QString kPork = QStringLiteral("猪肉（瘦）");
+const QString kEgg = QStringLiteral("鸡蛋（代表值）");
+
+void moveOver(QWidget* widget) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(widget->rect().center()),
+                     widget->mapToGlobal(QPointF(widget->rect().center())), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+QStringList strings(store::Database& db, const QString& sql) {
+    store::Query q(db);
+    q.setSql(sql);
+    q.open();
+    QStringList values;
+    for (int r = 0; r < q.recordCount(); ++r)
+        values << store::Field(q.rows().value(r, 0)).asString();
+    return values;
+}
+
+// All rows of a statement, each as its columns joined by "/".
+QStringList rows(store::Database& db, const QString& sql) {
+    store::Query q(db);
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < q.rows().columns().size(); ++c)
+            cells << store::Field(q.rows().value(r, c)).asString();
+        out << cells.join(QLatin1Char('/'));
+    }
+    return out;
+}
+
+// What a grid shows, row by row, its columns joined by "/".
+QStringList shown(QTableView* grid) {
+    QStringList out;
+    const QAbstractItemModel* m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        out << cells.join(QLatin1Char('/'));
+    }
+    return out;
+}
+
+int selectedRow(QTableView* grid) {
+    return grid->selectionModel()->currentIndex().row();
+}
+
+// Typing: Latin letters and digits as keys, Chinese as the input method commits it.
+void type(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClicks(w, QString(ch));
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QApplication::sendEvent(w, &commit);
+        }
+    }
+}
+
+void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void clickRow(QTableView* grid, int row) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Gives each window the modal helper would show to `act`, instead of a dialog loop.
+struct Modal {
+    QStringList opened;
+    std::function<void(QDialog*)> act;
+    Modal() {
+        gui::setModalHook([this](QDialog* window) {
+            opened << QString::fromLatin1(window->metaObject()->className());
+            if (act)
+                act(window);
+            return int(QDialog::Accepted);
+        });
+    }
+    ~Modal() { gui::setModalHook({}); }
+};
+
+// A fresh store, a connection and the diet window over it.
+struct Diet {
+    FixtureStore fixture;
+    std::unique_ptr<store::Database> db = fixture.open();
+    std::unique_ptr<TForm8> w;
+
+    Diet() { open(); }
+    void open() {
+        w.reset();
+        w = std::make_unique<TForm8>(nullptr, *db);
+    }
+    void addDays(int n) {
+        for (int i = 0; i < n; ++i)
+            click(w->Image12);
+    }
+    void enter(const QString& food, const QString& weight) {
+        w->ComboBox2->setEditText(food);
+        w->LabeledEdit1->setText(weight);
+        click(w->Image8);
+    }
+    int currentDay() const { return int(w->ADOTable_t->field(QStringLiteral("tsid")).asInt()); }
+    void selectDay(int day) {
+        for (int r = 0; r < w->DBGrid2->model()->rowCount(); ++r)
+            if (w->DBGrid2->model()->index(r, 0).data().toInt() == day)
+                clickRow(w->DBGrid2, r);
+        QCOMPARE(currentDay(), day);
+    }
+};
+
+} // namespace
+
+class TestDietWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void mainWindowOpensDietRecord();
+    void opensOnTheLastDayAndItsLastEntry();
+    void kindsAndFoodNames();
+    void addingDaysNumbersThem();
+    void deletingADay_data();
+    void deletingADay();
+    void entryChecksInOrderThenAdd();
+    void weightBoxTakesDigitsAndPointOnly_data();
+    void weightBoxTakesDigitsAndPointOnly();
+    void deletingEntries();
+    void inPlaceWeightEdit_data();
+    void inPlaceWeightEdit();
+    void buttonsCheckBeforeOpening();
+    void foodCardGetsTheEntrysName();
+    void buttonsStandAndHover_data();
+    void buttonsStandAndHover();
+    void closeControls_data();
+    void closeControls();
+    void arrowsDropTheLists();
+    void recipeSaveAndImport();
+    void recipeSaveRefusesABlankName_data();
+    void recipeSaveRefusesABlankName();
+    void recipeImportNeedsAChoice_data();
+    void recipeImportNeedsAChoice();
+    void recipeBrowser();
+    void recipeBrowserWithoutRecipes();
+    void completionFindsFoods_data();
+    void completionFindsFoods();
+    void completionPickFillsTheExactName();
+};
+
+void TestDietWindows::initTestCase() {
+    gui::theme::apply(*qApp);
+    MessageBox::setRecording(true);
+}
+
+void TestDietWindows::init() {
+    MessageBox::clearRecord();
+}
+
+void TestDietWindows::mainWindowOpensDietRecord() {
+    FixtureStore fixture;
+    TForm1 main(common::Config::load());
+    Modal modal;
+    QString caption;
+    bool instanceSet = false;
+    modal.act = [&](QDialog* window) {
+        caption = window->windowTitle();
+        instanceSet = Form8 == window;
+        QCOMPARE(window->size(), QSize(798, 618));
+        QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    };
+    click(main.Image9);
+    QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm8")});
+    QCOMPARE(caption, QStringLiteral("report"));
+    QVERIFY(instanceSet);
+    QCOMPARE(Form8, nullptr);
+}
+
+void TestDietWindows::opensOnTheLastDayAndItsLastEntry() {
+    Diet d;
+    QCOMPARE(d.w->DBGrid2->model()->rowCount(), 0);
+    QCOMPARE(d.w->DBGrid1->model()->rowCount(), 0);
+    d.addDays(3);
+    d.selectDay(2);
+    d.enter(kRice, QStringLiteral("100"));
+    d.enter(kTofu, QStringLiteral("50"));
+    d.selectDay(3);
+    d.enter(kApple, QStringLiteral("200"));
+    d.selectDay(2);
+
+    d.open(); // again, as the user opens it again
+    QCOMPARE(shown(d.w->DBGrid2), (QStringList{"1", "2", "3"}));
+    QCOMPARE(selectedRow(d.w->DBGrid2), 2);
+    QCOMPARE(shown(d.w->DBGrid1), QStringList{kApple + "/200"});
+    QCOMPARE(selectedRow(d.w->DBGrid1), 0);
+    QCOMPARE(d.w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("食物名称"));
+    QCOMPARE(d.w->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("重量 (克/毫升)"));
+    QCOMPARE(d.w->DBGrid2->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("天次"));
+
+    // The entry grid follows the day chosen in the day grid.
+    d.selectDay(2);
+    QCOMPARE(shown(d.w->DBGrid1), (QStringList{kRice + "/100", kTofu + "/50"}));
+    d.selectDay(1);
+    QCOMPARE(shown(d.w->DBGrid1), QStringList{});
+}
+
+void TestDietWindows::kindsAndFoodNames() {
+    Diet d;
+    QComboBox* kinds = d.w->ComboBox1;
+    QComboBox* foods = d.w->ComboBox2;
+    QStringList entries;
+    for (int i = 0; i < kinds->count(); ++i)
+        entries << kinds->itemText(i);
+    QCOMPARE(entries, (QStringList{"01 谷类及制品", "03 干豆类及制品", "04 蔬菜类及制品", "06 水果类及制品",
+                                   "08 畜肉类及制品", "11 蛋类及制品"}));
+    QCOMPARE(kinds->currentIndex(), 0);
+    QCOMPARE(foods->count(), 1);
+    QCOMPARE(foods->itemText(0), kRice);
+    QCOMPARE(foods->currentText(), QString()); // offered, not chosen
+
+    kinds->setCurrentIndex(2);
+    QCOMPARE(foods->count(), 1);
+    QCOMPARE(foods->itemText(0), kCabbage);
+    QCOMPARE(foods->currentText(), QString());
+
+    // Text that is no kind leaves the food list as it was.
+    foods->setEditText(QStringLiteral("typed"));
+    kinds->setEditText(QString());
+    QTest::keyClicks(kinds->lineEdit(), QStringLiteral("zz"));
+    QCOMPARE(foods->count(), 1);
+    QCOMPARE(foods->itemText(0), kCabbage);
+    QCOMPARE(foods->currentText(), QStringLiteral("typed"));
+
+    // Typing a whole entry chooses that kind.
+    kinds->setEditText(QStringLiteral("11 蛋类及制品"));
+    QCOMPARE(foods->itemText(0), kEgg);
+    QCOMPARE(foods->currentText(), QString());
+}
+
+void TestDietWindows::addingDaysNumbersThem() {
+    Diet d;
+    d.addDays(1);
+    QCOMPARE(strings(*d.db, QStringLiteral("select tsid from ts order by tsid")), QStringList{"1"});
+    QCOMPARE(d.currentDay(), 1);
+    d.enter(kRice, QStringLiteral("10"));
+    d.addDays(1);
+    QCOMPARE(strings(*d.db, QStringLiteral("select tsid from ts order by tsid")), (QStringList{"1", "2"}));
+    QCOMPARE(d.currentDay(), 2); // the new day is current, with no entries
+    QCOMPARE(selectedRow(d.w->DBGrid2), 1);
+    QCOMPARE(d.w->DBGrid1->model()->rowCount(), 0);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestDietWindows::deletingADay_data() {
+    QTest::addColumn<int>("day");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("daysLeft");
+    QTest::addColumn<QStringList>("entryDaysLeft");
+    QTest::addColumn<QString>("nextNewDay");
+    QTest::newRow("day 2 of 3") << 2 << true << QStringList{"1", "3"} << QStringList{"1", "3"} << "4";
+    QTest::newRow("the last day frees its number")
+        << 3 << true << QStringList{"1", "2"} << QStringList{"1", "2"} << "3";
+    QTest::newRow("No keeps everything")
+        << 2 << false << QStringList{"1", "2", "3"} << QStringList{"1", "2", "3"} << "4";
+}
+
+void TestDietWindows::deletingADay() {
+    QFETCH(int, day);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, daysLeft);
+    QFETCH(QStringList, entryDaysLeft);
+    QFETCH(QString, nextNewDay);
+    Diet d;
+    d.addDays(3);
+    for (int n : {1, 2, 3}) {
+        d.selectDay(n);
+        d.enter(kRice, QString::number(10 * n));
+        d.enter(kApple, QString::number(n));
+    }
+    d.selectDay(day);
+    MessageBox::setNextAnswer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+    click(d.w->Image13);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Question);
+    QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("确定要删除 第%1天 食谱吗?").arg(day));
+    QCOMPARE(strings(*d.db, QStringLiteral("select tsid from ts order by tsid")), daysLeft);
+    QCOMPARE(strings(*d.db, QStringLiteral("select distinct tc from foodcheck order by tc")), entryDaysLeft);
+    QCOMPARE(shown(d.w->DBGrid2), daysLeft);
+    // The entry grid shows the current day's entries, whichever day that now is.
+    QCOMPARE(shown(d.w->DBGrid1), (QStringList{kRice + "/" + QString::number(10 * d.currentDay()),
+                                               kApple + "/" + QString::number(d.currentDay())}));
+    if (!yes)
+        QCOMPARE(d.currentDay(), day);
+    click(d.w->Image12);
+    QCOMPARE(QString::number(d.currentDay()), nextNewDay);
+    QCOMPARE(d.w->DBGrid1->model()->rowCount(), 0);
+}
+
+void TestDietWindows::entryChecksInOrderThenAdd() {
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    struct Step {
+        bool addDayFirst;
+        QString name;
+        QString weight;
+        QString message;
+        QWidget* focus;
+        QString weightAfter;
+    };
+    const QList<Step> steps{
+        {false, kRice, "10", "请先增加天数！", nullptr, "10"},
+        {true, "   ", "10", "请输入食物名称！", d.w->ComboBox2, "10"},
+        {false, "无此物", "", "请输入数值！", d.w->LabeledEdit1, ""},
+        {false, "无此物", "1.2.3", "请输入数值！", d.w->LabeledEdit1, ""},
+        {false, "无此物", "10", "无此食物！", d.w->ComboBox2, "10"},
+    };
+    for (const Step& s : steps) {
+        if (s.addDayFirst)
+            d.addDays(1);
+        MessageBox::clearRecord();
+        d.w->LabeledEdit1->setFocus();
+        d.enter(s.name, s.weight);
+        QCOMPARE(MessageBox::shownTexts(), QStringList{s.message});
+        QCOMPARE(d.w->LabeledEdit1->text(), s.weightAfter);
+        if (s.focus)
+            QVERIFY2(s.focus->isAncestorOf(QApplication::focusWidget()) ||
+                         QApplication::focusWidget() == s.focus,
+                     qPrintable(s.message));
+        QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"0"});
+    }
+
+    // Blanks around the name are dropped; the kind box may show another kind; 0 is a weight.
+    MessageBox::clearRecord();
+    d.w->ComboBox1->setCurrentIndex(3);
+    d.enter("  " + kRice + " ", QStringLiteral("12.5"));
+    d.enter(kRice, QStringLiteral("0"));
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(rows(*d.db,
+                  QStringLiteral("select tc, swname, zl, ifnull(foodid, '-') from foodcheck order by rowid")),
+             (QStringList{"1/" + kRice + "/12.5/-", "1/" + kRice + "/0/-"}));
+    // The boxes keep what they held, and the new entry is the grid's current row.
+    QCOMPARE(d.w->ComboBox2->currentText(), kRice);
+    QCOMPARE(d.w->LabeledEdit1->text(), QStringLiteral("0"));
+    QCOMPARE(shown(d.w->DBGrid1), (QStringList{kRice + "/12.5", kRice + "/0"}));
+    QCOMPARE(selectedRow(d.w->DBGrid1), 1);
+    QCOMPARE(QApplication::focusWidget(), d.w->DBGrid1);
+}
+
+void TestDietWindows::weightBoxTakesDigitsAndPointOnly_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key"); // a key pressed after the text, 0 for none
+    QTest::addColumn<QString>("result");
+    QTest::newRow("letters, minus and comma dropped") << ""
+                                                      << "1a2-,.5b" << 0 << "12.5";
+    QTest::newRow("a second point still passes") << ""
+                                                 << "1.2.3" << 0 << "1.2.3";
+    QTest::newRow("blanks dropped") << ""
+                                    << " 7 " << 0 << "7";
+    QTest::newRow("Backspace does nothing") << ""
+                                            << "42" << int(Qt::Key_Backspace) << "42";
+    QTest::newRow("Delete still works") << "42"
+                                        << "" << int(Qt::Key_Delete) << "2";
+}
+
+void TestDietWindows::weightBoxTakesDigitsAndPointOnly() {
+    QFETCH(QString, start);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, result);
+    Diet d;
+    QLineEdit* weight = d.w->LabeledEdit1;
+    weight->setText(start);
+    weight->setCursorPosition(0);
+    if (!typed.isEmpty()) {
+        weight->setCursorPosition(int(start.size()));
+        type(weight, typed);
+    }
+    if (key)
+        QTest::keyClick(weight, Qt::Key(key));
+    QCOMPARE(weight->text(), result);
+}
+
+void TestDietWindows::deletingEntries() {
+    Diet d;
+    d.addDays(2);
+    d.enter(kRice, QStringLiteral("1"));
+    d.enter(kTofu, QStringLiteral("2"));
+    d.enter(kApple, QStringLiteral("3"));
+    clickRow(d.w->DBGrid1, 1);
+    click(d.w->Image9);
+    QCOMPARE(shown(d.w->DBGrid1), (QStringList{kRice + "/1", kApple + "/3"}));
+    QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")),
+             (QStringList{kRice, kApple}));
+    // On a day without entries it does nothing, and asks nothing.
+    d.selectDay(1);
+    click(d.w->Image9);
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"2"});
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestDietWindows::inPlaceWeightEdit_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("a number") << 1 << "30.5" << kTofu + "/30.5" << QStringList{};
+    QTest::newRow("text is refused") << 1 << "abc" << kTofu + "/50" << QStringList{"请输入数值！"};
+    QTest::newRow("a negative weight is refused")
+        << 1 << "-5" << kTofu + "/50" << QStringList{"请输入数值！"};
+    QTest::newRow("empty is refused") << 1 << "" << kTofu + "/50" << QStringList{"请输入数值！"};
+    QTest::newRow("the name is stored as typed") << 0 << "豆花"
+                                                 << "豆花/50" << QStringList{};
+}
+
+void TestDietWindows::inPlaceWeightEdit() {
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, messages);
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    d.addDays(1);
+    d.enter(kRice, QStringLiteral("100"));
+    d.enter(kTofu, QStringLiteral("50"));
+    MessageBox::clearRecord();
+
+    QTableView* grid = d.w->DBGrid1;
+    const QModelIndex cell = grid->model()->index(1, column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->parentWidget(), grid->viewport());
+    editor->setText(typed); // what the user typed, Chinese included
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QPointer<QLineEdit> closing(editor);
+    QTRY_VERIFY(closing.isNull() || !closing->isVisible()); // the grid commits after the key
+    QCOMPARE(MessageBox::shownTexts(), messages);
+    QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck order by rowid")),
+             (QStringList{kRice + "/100", stored}));
+    QCOMPARE(shown(grid).value(1), stored);
+    QCOMPARE(d.w->ADOTable_ts->state(), store::RowSet::State::Browse);
+}
+
+void TestDietWindows::buttonsCheckBeforeOpening() {
+    Diet d;
+    Modal modal;
+    struct Press {
+        ImageButton* imageButton;
+        QPushButton* pushButton;
+        QString message;     // shown instead of opening
+        QString windowClass; // opened, when no message
+    };
+    // With no days at all.
+    const QList<Press> empty{
+        {d.w->Image6, nullptr, "没有食物数据可以处理！", ""},
+        {d.w->Button1, nullptr, "请先增加天数！", ""},
+        {nullptr, d.w->xpBitBtn2, "请先增加天数！", ""},
+        {nullptr, d.w->xpBitBtn1, "", "TForm4"},
+        {d.w->Image3, nullptr, "没有选定食物或食物录入为空！", ""},
+        {d.w->Image4, nullptr, "", ""},
+        {d.w->Image7, nullptr, "", ""},
+    };
+    // With an entry on day 1 and the empty day 2 current.
+    const QList<Press> filled{
+        {d.w->Image6, nullptr, "", ""},
+        {d.w->Button1, nullptr, "", "TForm16"},
+        {nullptr, d.w->xpBitBtn2, "", "TForm10"},
+        {nullptr, d.w->xpBitBtn1, "", "TForm4"},
+        {d.w->Image3, nullptr, "没有选定食物或食物录入为空！", ""},
+    };
+    auto run = [&](const QList<Press>& presses) {
+        for (const Press& p : presses) {
+            MessageBox::clearRecord();
+            modal.opened.clear();
+            if (p.imageButton)
+                click(p.imageButton);
+            else
+                p.pushButton->click();
+            const QString name = p.imageButton ? p.imageButton->label() : p.pushButton->text();
+            QCOMPARE(MessageBox::shownTexts(), p.message.isEmpty() ? QStringList{} : QStringList{p.message});
+            QVERIFY2(modal.opened == (p.windowClass.isEmpty() ? QStringList{} : QStringList{p.windowClass}),
+                     qPrintable(name));
+        }
+    };
+    run(empty);
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from sps")), QStringList{"0"});
+    d.addDays(1);
+    d.enter(kRice, QStringLiteral("5"));
+    d.addDays(1);
+    run(filled);
+}
+
+void TestDietWindows::foodCardGetsTheEntrysName() {
+    Diet d;
+    d.addDays(1);
+    d.enter(kRice, QStringLiteral("5"));
+    d.enter(kPork, QStringLiteral("6"));
+    clickRow(d.w->DBGrid1, 0);
+    lsswname.clear();
+    click(d.w->Image3);
+    QCOMPARE(lsswname, kRice);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestDietWindows::buttonsStandAndHover_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("designTop");
+    QTest::addColumn<int>("hoverTop");
+    QTest::addColumn<int>("restTop");
+    QTest::newRow("Image12") << "Image12"
+                             << "增加一天" << 436 << 433 << 436;
+    QTest::newRow("Image13") << "Image13"
+                             << "删除一天" << 438 << 433 << 436;
+    QTest::newRow("Image8") << "Image8"
+                            << "添加" << 404 << 401 << 404;
+    QTest::newRow("Image9") << "Image9"
+                            << "删除" << 403 << 401 << 404;
+    QTest::newRow("Button1") << "Button1"
+                             << "历史食谱" << 513 << 510 << 513;
+    QTest::newRow("Image3") << "Image3"
+                            << "食物成分" << 514 << 510 << 513;
+    QTest::newRow("Image4") << "Image4"
+                            << "快速查询" << 513 << 510 << 513;
+    QTest::newRow("Image5") << "Image5"
+                            << "退出" << 513 << 510 << 513;
+    QTest::newRow("Image6") << "Image6"
+                            << "营养分析" << 483 << 480 << 483;
+    QTest::newRow("Image7") << "Image7"
+                            << "食谱打印" << 544 << 541 << 543;
+    QTest::newRow("Image2") << "Image2"
+                            << "✕" << 28 << 25 << 28;
+    QTest::newRow("Image10 has no hover") << "Image10"
+                                          << "▼" << 0 << 0 << 0;
+}
+
+void TestDietWindows::buttonsStandAndHover() {
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(int, designTop);
+    QFETCH(int, hoverTop);
+    QFETCH(int, restTop);
+    Diet d;
+    d.w->show();
+    auto* button = d.w->findChild<ImageButton*>(name);
+    QVERIFY(button);
+    QCOMPARE(button->label(), label);
+    QCOMPARE(button->y(), designTop);
+    moveOver(button);
+    QCOMPARE(button->y(), hoverTop);
+    moveOver(d.w->Image1);
+    QCOMPARE(button->y(), restTop);
+}
+
+void TestDietWindows::closeControls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("退出") << "Image5";
+    QTest::newRow("close mark") << "Image2";
+}
+
+void TestDietWindows::closeControls() {
+    QFETCH(QString, name);
+    Diet d;
+    d.w->show();
+    QVERIFY(d.w->isVisible());
+    click(d.w->findChild<ImageButton*>(name));
+    QVERIFY(!d.w->isVisible());
+}
+
+void TestDietWindows::arrowsDropTheLists() {
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.w.get()));
+    const QList<std::pair<ImageButton*, QComboBox*>> arrows{{d.w->Image10, d.w->ComboBox1},
+                                                            {d.w->Image11, d.w->ComboBox2}};
+    for (const auto& [arrow, box] : arrows) {
+        // The arrow's panel lies over the list's own button, at its right end.
+        const QRect panel = arrow->parentWidget()->geometry();
+        QVERIFY(box->geometry().contains(panel));
+        QVERIFY(box->geometry().right() - panel.right() < 4);
+        click(arrow);
+        QTRY_VERIFY(box->view()->isVisible());
+        box->hidePopup();
+        QTRY_VERIFY(!box->view()->isVisible());
+    }
+}
+
+void TestDietWindows::recipeSaveAndImport() {
+    Diet d;
+    Modal modal;
+    d.addDays(3);
+    d.selectDay(1);
+    d.enter(kTofu, QStringLiteral("30"));
+    d.enter(kRice, QStringLiteral("90"));
+    d.enter(kApple, QStringLiteral("10"));
+    d.selectDay(2);
+    d.enter(kCabbage, QStringLiteral("200"));
+    d.selectDay(3);
+    d.enter(kEgg, QStringLiteral("60"));
+
+    // Day 1 saved as A through the button, day 2 added to A with Enter in the name box.
+    const QList<std::pair<int, bool>> saves{{1, false}, {2, true}};
+    for (const auto& [day, byEnter] : saves) {
+        d.selectDay(day);
+        modal.act = [&, byEnter = byEnter](QDialog* window) {
+            auto* dialog = qobject_cast<TForm4*>(window);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("保存为食谱"));
+            QCOMPARE(dialog->xpButton1->text(), QStringLiteral("保   存"));
+            QTest::keyClicks(dialog->Edit1, QStringLiteral("  A "));
+            if (byEnter)
+                QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+            else
+                click(dialog->xpButton1);
+            QVERIFY(!dialog->isVisible());
+        };
+        d.w->xpBitBtn1->click();
+    }
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(rows(*d.db, QStringLiteral("select spname, swname, zl from sps order by sptime, rowid")),
+             (QStringList{"A/" + kTofu + "/30", "A/" + kRice + "/90", "A/" + kApple + "/10",
+                          "A/" + kCabbage + "/200"}));
+    // Moments never go back in the order of writing.
+    const QStringList moments = strings(*d.db, QStringLiteral("select sptime from sps order by rowid"));
+    for (int i = 1; i < moments.size(); ++i)
+        QVERIFY(moments[i - 1] <= moments[i]);
+
+    // Import A into day 3, which has an entry already.
+    d.selectDay(3);
+    QStringList offered;
+    modal.act = [&](QDialog* window) {
+        auto* dialog = qobject_cast<TForm10*>(window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("导出食谱"));
+        for (int i = 0; i < dialog->ComboBox1->count(); ++i)
+            offered << dialog->ComboBox1->itemText(i);
+        QCOMPARE(dialog->ComboBox1->currentText(), QString());
+        dialog->ComboBox1->setCurrentIndex(0);
+        click(dialog->xpButton1);
+        QVERIFY(!dialog->isVisible());
+    };
+    d.w->xpBitBtn2->click();
+    QCOMPARE(offered, QStringList{QStringLiteral("A")}); // once, however many items
+    // The grid shows the imported entries at once, after the day's own.
+    QCOMPARE(shown(d.w->DBGrid1),
+             (QStringList{kEgg + "/60", kTofu + "/30", kRice + "/90", kApple + "/10", kCabbage + "/200"}));
+    QCOMPARE(strings(*d.db, QStringLiteral("select distinct tc from foodcheck where rowid > 5")),
+             QStringList{"3"});
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"9"});
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from ts")), QStringList{"3"});
+}
+
+void TestDietWindows::recipeSaveRefusesABlankName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("empty, button") << "" << false;
+    QTest::newRow("blanks, button") << "   " << false;
+    QTest::newRow("empty, Enter") << "" << true;
+}
+
+void TestDietWindows::recipeSaveRefusesABlankName() {
+    QFETCH(QString, typed);
+    QFETCH(bool, byEnter);
+    Diet d;
+    d.addDays(1);
+    d.enter(kRice, QStringLiteral("1"));
+    TForm4 dialog(d.w.get(), *d.db, *d.w->ADOTable_ts);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClicks(dialog.Edit1, typed);
+    if (byEnter)
+        QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+    else
+        click(dialog.xpButton1);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("食谱名称不能为空！")});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(QApplication::focusWidget(), dialog.Edit1);
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from sps")), QStringList{"0"});
+}
+
+void TestDietWindows::recipeImportNeedsAChoice_data() {
+    QTest::addColumn<bool>("haveRecipe");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("no recipes at all") << false << "";
+    QTest::newRow("nothing chosen") << true << "";
+    QTest::newRow("typed text that is no recipe") << true << "B";
+    QTest::newRow("part of a recipe's name") << true << "早";
+}
+
+void TestDietWindows::recipeImportNeedsAChoice() {
+    QFETCH(bool, haveRecipe);
+    QFETCH(QString, typed);
+    Diet d;
+    d.addDays(1);
+    d.enter(kRice, QStringLiteral("1"));
+    if (haveRecipe) {
+        store::Query q(*d.db);
+        q.setSql(QStringLiteral("insert into sps (spname, sptime, swname, zl) values ('早餐', '2026-01-01 "
+                                "08:00:00.000', :n, 5)"));
+        q.bind(QStringLiteral("n"), kApple);
+        q.execute();
+    }
+    TForm10 dialog(d.w.get(), *d.db, *d.w->ADOTable_t, *d.w->ADOTable_ts);
+    dialog.show();
+    dialog.ComboBox1->setEditText(typed); // Chinese comes through the input method, not keys
+    click(dialog.xpButton1);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("请选择食谱！")});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"1"});
+}
+
+void TestDietWindows::recipeBrowser() {
+    Diet d;
+    Modal modal;
+    d.addDays(2);
+    store::Query q(*d.db);
+    // Recipe A written by two saves, the second earlier on the clock than... no: later;
+    // within one save the rows share a millisecond. B in between.
+    const struct {
+        const char* name;
+        const char* moment;
+        QString food;
+        double weight;
+    } written[]{
+        {"A", "2026-03-01 08:00:00.120", kTofu, 30},
+        {"A", "2026-03-01 08:00:00.120", kRice, 90},
+        {"B", "2026-03-02 12:30:45.500", kApple, 150},
+        {"A", "2026-03-03 18:05:09.001", kCabbage, 200},
+    };
+    for (const auto& row : written) {
+        q.setSql(QStringLiteral("insert into sps (spname, sptime, swname, zl) values (:s, :t, :n, :z)"));
+        q.bind(QStringLiteral("s"), QString::fromUtf8(row.name));
+        q.bind(QStringLiteral("t"), QString::fromLatin1(row.moment));
+        q.bind(QStringLiteral("n"), row.food);
+        q.bind(QStringLiteral("z"), row.weight);
+        q.execute();
+    }
+    d.selectDay(1);
+    d.enter(kEgg, QStringLiteral("60"));
+
+    struct Case {
+        const char* how;
+        std::function<void(TForm16*)> choose;
+        QStringList expectItemsShown; // after choosing, before the copy
+        QStringList appended;
+    };
+    const QStringList itemsA{"2026-03-01 08:00:00/" + kTofu + "/30", "2026-03-01 08:00:00/" + kRice + "/90",
+                             "2026-03-03 18:05:09/" + kCabbage + "/200"};
+    const QStringList itemsB{"2026-03-02 12:30:45/" + kApple + "/150"};
+    const QList<Case> cases{
+        {"first recipe, as opened",
+         [](TForm16*) {},
+         itemsA,
+         {kTofu + "/30", kRice + "/90", kCabbage + "/200"}},
+        {"clicked", [](TForm16* w) { clickRow(w->DBGrid1, 1); }, itemsB, {kApple + "/150"}},
+        // Arrow keys move the selection without reloading the items; the copy follows the
+        // name grid.
+        {"arrow keys",
+         [](TForm16* w) {
+             w->DBGrid1->setFocus();
+             QTest::keyClick(w->DBGrid1, Qt::Key_Down);
+         },
+         itemsA,
+         {kApple + "/150"}},
+    };
+    for (const Case& c : cases) {
+        d.selectDay(2);
+        const QStringList before = shown(d.w->DBGrid1);
+        QStringList namesShown, itemsShown, headers;
+        modal.act = [&](QDialog* window) {
+            auto* browser = qobject_cast<TForm16*>(window);
+            QVERIFY(browser);
+            QCOMPARE(browser->windowTitle(), QStringLiteral("食谱明细"));
+            browser->show();
+            QVERIFY(QTest::qWaitForWindowActive(browser));
+            namesShown = shown(browser->DBGrid1);
+            QCOMPARE(selectedRow(browser->DBGrid1), 0);
+            for (int col = 0; col < 3; ++col)
+                headers << browser->DBGrid2->model()->headerData(col, Qt::Horizontal).toString();
+            c.choose(browser);
+            itemsShown = shown(browser->DBGrid2);
+            click(browser->xpButton1);
+            QVERIFY(!browser->isVisible());
+        };
+        click(d.w->Button1);
+        QCOMPARE(modal.opened.size(), 1);
+        modal.opened.clear();
+        QCOMPARE(namesShown, (QStringList{"A", "B"}));
+        QCOMPARE(headers, (QStringList{"配餐时间", "食物名称", "重量（克/毫升）"}));
+        QVERIFY2(itemsShown == c.expectItemsShown, c.how);
+        QVERIFY2(shown(d.w->DBGrid1) == before + c.appended, c.how);
+        QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck where tc = 1")),
+                 QStringList{"1"});
+        // Every entry of day 2 is the recipe's copy; clear it for the next case.
+        for (const QString& day :
+             strings(*d.db, QStringLiteral("select distinct tc from foodcheck where tc <> 1")))
+            QCOMPARE(day, QStringLiteral("2"));
+        d.db->exec(QStringLiteral("delete from foodcheck where tc = 2"));
+        d.selectDay(1);
+    }
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestDietWindows::recipeBrowserWithoutRecipes() {
+    Diet d;
+    d.addDays(1);
+    TForm16 browser(d.w.get(), *d.db, *d.w->ADOTable_t, *d.w->ADOTable_ts);
+    browser.show();
+    QCOMPARE(browser.DBGrid1->model()->rowCount(), 0);
+    QCOMPARE(browser.DBGrid2->model()->rowCount(), 0);
+    click(browser.xpButton1);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("食谱为空！")});
+    QVERIFY(browser.isVisible());
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"0"});
+}
+
+void TestDietWindows::completionFindsFoods_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("short code") << "dm" << QStringList{kRice};
+    QTest::newRow("short code, upper case") << "ZR" << QStringList{kPork};
+    QTest::newRow("part of a name") << "白菜" << QStringList{kCabbage};
+    QTest::newRow("shared part, codes first") << "d" << QStringList{kRice, kTofu, kCabbage, kApple, kEgg};
+    QTest::newRow("nothing") << "xyz" << QStringList{};
+}
+
+void TestDietWindows::completionFindsFoods() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offered);
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    QLineEdit* edit = d.w->ComboBox2->lineEdit();
+    edit->setFocus();
+    type(edit, typed);
+    QAbstractItemModel* matches = d.w->foodNameCompleter()->matches();
+    QStringList names;
+    for (int r = 0; r < matches->rowCount(); ++r)
+        names << matches->index(r, 0).data(Qt::EditRole).toString();
+    QCOMPARE(names, offered);
+    QCOMPARE(d.w->foodNameCompleter()->popup()->isVisible(), !offered.isEmpty());
+    QCOMPARE(edit->text(), typed); // typing alone changes nothing of what was typed
+}
+
+void TestDietWindows::completionPickFillsTheExactName() {
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    d.addDays(1);
+    QLineEdit* edit = d.w->ComboBox2->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("zrs"));
+    QAbstractItemView* popup = d.w->foodNameCompleter()->popup();
+    QVERIFY(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(d.w->ComboBox2->currentText(), kPork);
+    // The kind list is as it was, and the name is good for an entry.
+    QCOMPARE(d.w->ComboBox2->itemText(0), kRice);
+    d.w->LabeledEdit1->setText(QStringLiteral("80"));
+    click(d.w->Image8);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck")), QStringList{kPork + "/80"});
+}
+
+QTEST_MAIN(TestDietWindows)
+#include "test_diet_windows.moc"
