@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "gui/error_guard.h"
+#include "gui/foods/food_maintenance_window.h"
 #include "gui/shell/about_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
@@ -113,7 +114,9 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
 // part of this build yet; their buttons are in place and do nothing.
 void TForm1::Image8Click() {}
 void TForm1::Image9Click() {}
-void TForm1::Image10Click() {}
+void TForm1::Image10Click() {
+    gui::openModal(Form7, this, ADOConnection1);
+}
 void TForm1::Image11Click() {}
 
 void TForm1::Image12Click() {
