@@ -173,7 +173,7 @@ void TestShell::otherButtonsOpenNothingYet() {
     FixtureStore fixture;
     TForm1 w(common::Config::load());
     ModalRecorder modal;
-    for (ImageButton* b : {w.Image8, w.Image9, w.Image10, w.Image11})
+    for (ImageButton* b : {w.Image8, w.Image9, w.Image11})
         QTest::mouseClick(b, Qt::LeftButton);
     QVERIFY(modal.opened.isEmpty());
     QVERIFY(MessageBox::shown().isEmpty());
