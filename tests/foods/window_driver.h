@@ -25,12 +25,13 @@ inline void moveOver(QWidget* widget) {
 }
 
 // Types text into an edit: ASCII through the keyboard, Chinese through the input method,
-// as it arrives when she types with an IME.
+// as it arrives when she types with an IME. Like the platform, the input method only
+// talks to widgets that take its input (a read-only edit does not).
 inline void type(QWidget* edit, const QString& text) {
     for (const QChar c : text) {
         if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
             QTest::keyClick(edit, static_cast<char>(c.unicode()));
-        } else {
+        } else if (edit->testAttribute(Qt::WA_InputMethodEnabled)) {
             QInputMethodEvent commit;
             commit.setCommitString(QString(c));
             QApplication::sendEvent(edit, &commit);
