@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,6 +28,25 @@ void paintRoseFace(QPainter& p, const QRectF& face, qreal radius) {
     path.addRoundedRect(face, radius, radius);
     p.fillPath(path, gradient);
 }
+// What the grids show over the food list: numbers stand right-aligned, and a cell too
+// narrow for its text (a long food name in its 84 pixels) shows it whole on hover.
+class FoodGridView : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::ToolTipRole) {
+            const QString text = QIdentityProxyModel::data(index, Qt::DisplayRole).toString();
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
+        if (role == Qt::TextAlignmentRole && index.column() >= 0 &&
+            index.column() < ::foods::kFoodFieldCount &&
+            ::foods::kFoodFieldTable[static_cast<size_t>(index.column())].numeric)
+            return int(Qt::AlignVCenter | Qt::AlignRight);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 } // namespace
 
 CloseMark::CloseMark(QWidget* parent) : ImageButton(QStringLiteral("关闭"), parent) {
@@ -115,14 +135,16 @@ DropArrow* coverDropButton(QComboBox* list, const QString& panelName, const QStr
 
 store::RowSetModel* setUpFoodGrid(QTableView* grid, store::RowSet* rows) {
     auto* model = new store::RowSetModel(rows, ::foods::foodGridColumns(), grid);
-    grid->setModel(model);
+    auto* view = new FoodGridView(grid);
+    view->setSourceModel(model);
+    grid->setModel(view);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setAlternatingRowColors(true);
     grid->setWordWrap(false);
     grid->setTextElideMode(Qt::ElideRight);
-    grid->setFont(theme::font(12));
+    grid->setFont(theme::font(11));
     grid->verticalHeader()->setVisible(false);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(22);
@@ -134,8 +156,10 @@ store::RowSetModel* setUpFoodGrid(QTableView* grid, store::RowSet* rows) {
     header->setStretchLastSection(false);
     for (int c = 0; c < ::foods::kFoodFieldCount; ++c)
         grid->setColumnWidth(c, ::foods::kFoodFieldTable[static_cast<size_t>(c)].gridWidth);
+    // Narrow paddings: the columns are as narrow as the food table has always had them.
     grid->setStyleSheet(QStringLiteral("QTableView { gridline-color: #E4E4E4; }"
-                                       "QHeaderView::section { padding: 2px 1px; }"));
+                                       "QTableView::item { padding: 0px 1px; }"
+                                       "QHeaderView::section { padding: 2px 0px; }"));
     return model;
 }
 
