@@ -4,6 +4,7 @@
 
 #include "common/config.h"
 #include "gui/diet/diet_record_window.h"
+#include "gui/foods/food_card_window.h"
 #include "gui/diet/food_name_completer.h"
 #include "gui/diet/recipe_browser_window.h"
 #include "gui/diet/recipe_import_window.h"
@@ -510,12 +511,12 @@ void TestDietWindows::buttonsCheckBeforeOpening() {
         {nullptr, d.w->xpBitBtn2, "请先增加天数！", ""},
         {nullptr, d.w->xpBitBtn1, "", "TForm4"},
         {d.w->Image3, nullptr, "没有选定食物或食物录入为空！", ""},
-        {d.w->Image4, nullptr, "", ""},
-        {d.w->Image7, nullptr, "", ""},
+        {d.w->Image4, nullptr, "", "TForm15"},
+        {d.w->Image7, nullptr, "", "TForm14"},
     };
     // With an entry on day 1 and the empty day 2 current.
     const QList<Press> filled{
-        {d.w->Image6, nullptr, "", ""},
+        {d.w->Image6, nullptr, "", "TForm13"},
         {d.w->Button1, nullptr, "", "TForm16"},
         {nullptr, d.w->xpBitBtn2, "", "TForm10"},
         {nullptr, d.w->xpBitBtn1, "", "TForm4"},
@@ -550,8 +551,16 @@ void TestDietWindows::foodCardGetsTheEntrysName() {
     d.enter(kPork, QStringLiteral("6"));
     clickRow(d.w->DBGrid1, 0);
     lsswname.clear();
+    Modal modal;
+    QString cardShows;
+    modal.act = [&](QDialog* window) {
+        if (auto* card = qobject_cast<TForm11*>(window))
+            cardShows = card->DBEdit[1]->text(); // DBEdit2: the food's name
+    };
     click(d.w->Image3);
     QCOMPARE(lsswname, kRice);
+    QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm11")});
+    QCOMPARE(cardShows, kRice);
     QVERIFY(MessageBox::shown().isEmpty());
 }
 

@@ -71,7 +71,8 @@ private slots:
     void buttonsStandAndHover_data();
     void buttonsStandAndHover();
     void systemInfoOpensAboutWindow();
-    void otherButtonsOpenNothingYet();
+    void mainButtonsOpenTheirWindows_data();
+    void mainButtonsOpenTheirWindows();
     void recipesButtonOpensRecipeWindow();
     void exitAndSystemCloseEndTheProcess();
     void aboutWindowClosesWithItsButton();
@@ -176,13 +177,24 @@ void TestShell::systemInfoOpensAboutWindow() {
     QCOMPARE(label2, QStringLiteral("电话：010-8888"));
 }
 
-void TestShell::otherButtonsOpenNothingYet() {
+void TestShell::mainButtonsOpenTheirWindows_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("个人信息 体格评价") << "Image8" << "TForm3";
+    QTest::newRow("食谱信息管理") << "Image9" << "TForm8";
+    QTest::newRow("食物成分管理") << "Image10" << "TForm7";
+    QTest::newRow("推荐食谱") << "Image11" << "TForm6";
+    QTest::newRow("系统信息") << "Image12" << "TForm9";
+}
+
+void TestShell::mainButtonsOpenTheirWindows() {
+    QFETCH(QString, button);
+    QFETCH(QString, window);
     FixtureStore fixture;
     TForm1 w(common::Config::load());
     ModalRecorder modal;
-    for (ImageButton* b : {w.Image10})
-        QTest::mouseClick(b, Qt::LeftButton);
-    QVERIFY(modal.opened.isEmpty());
+    QTest::mouseClick(w.findChild<ImageButton*>(button), Qt::LeftButton);
+    QCOMPARE(modal.opened, QStringList{window});
     QVERIFY(MessageBox::shown().isEmpty());
 }
 

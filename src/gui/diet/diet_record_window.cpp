@@ -12,6 +12,8 @@
 #include "gui/diet/recipe_import_window.h"
 #include "gui/diet/recipe_save_window.h"
 #include "gui/error_guard.h"
+#include "gui/foods/food_card_window.h"
+#include "gui/foods/food_query_window.h"
 #include "gui/message_box.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
@@ -494,11 +496,12 @@ void TForm8::Image5Click() {
 }
 
 void TForm8::openFoodQuery() {
-    // Food query window, TForm15(this, db_, ComboBox2): wired when it joins the build.
+    // A double-click there puts the food's name into this window's food-name box.
+    gui::openModal(Form15, this, db_, ComboBox2);
 }
 
 void TForm8::openFoodCard() {
-    // Food card window, TForm11(this, db_, lsswname): wired when it joins the build.
+    gui::openModal(Form11, this, db_, lsswname);
 }
 
 void TForm8::openAnalysis() {

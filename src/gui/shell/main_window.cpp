@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "gui/diet/diet_record_window.h"
 #include "gui/error_guard.h"
+#include "gui/foods/food_maintenance_window.h"
 #include "gui/message_box.h"
 #include "gui/profile/profile_window.h"
 #include "gui/recipes/recipe_pictures_window.h"
@@ -140,15 +141,15 @@ void TForm1::startUpChecks() {
     }
 }
 
-// The profile, diet record, food maintenance and recommended recipe windows are not
-// part of this build yet; their buttons are in place and do nothing.
 void TForm1::Image8Click() {
     gui::openModal(Form3, this, ADOConnection1);
 }
 void TForm1::Image9Click() {
     gui::openModal(Form8, this, ADOConnection1);
 }
-void TForm1::Image10Click() {}
+void TForm1::Image10Click() {
+    gui::openModal(Form7, this, ADOConnection1);
+}
 void TForm1::Image11Click() {
     gui::openModal(Form6, this);
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+// The 22 fields of a food as the food windows show them: the maintenance form's labels
+// and units, the grids' titles and widths, and the card's two columns.
+
+#include "store/row_set_model.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+namespace foods {
+
+struct FoodField {
+    const char* field;     // Foodnurti field
+    const char* editName;  // objectName of its edit: DBEdit1 ... DBEdit22
+    const char* label;     // form label, padded with blanks to a common width
+    const char* unit;      // unit label right of the edit; empty when none
+    const char* gridTitle; // grid column title
+    int gridWidth;         // grid column width in pixels
+    bool numeric;          // a REAL field: its edit takes only what can form a number
+};
+
+inline constexpr int kFoodFieldCount = 22;
+// In column order, which is also the order of DBEdit1 to DBEdit22.
+extern const std::array<FoodField, kFoodFieldCount> kFoodFieldTable;
+
+// The field of this name (case-insensitive), or nullptr.
+const FoodField* foodField(const QString& name);
+
+// The grids' columns: every field with its title, in column order.
+QList<store::RowSetModel::Column> foodGridColumns();
+
+// The food card shows the fields in two columns: the first 11 on the left, the other 11
+// on the right, each top to bottom.
+inline constexpr int kCardColumnLength = 11;
+
+// The value to store for what a numeric edit shows: NULL (an invalid QVariant) for an
+// empty edit, the number otherwise. A text that is not a number ("-", "1e", "1.2.3")
+// sets `ok` false.
+QVariant numericValue(const QString& text, bool* ok);
+
+} // namespace foods

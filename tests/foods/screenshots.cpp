@@ -1,0 +1,62 @@
+// Shows the three food windows over the delivered store in a real window system and
+// saves what they look like:
+//   foods_screenshots <store> <output folder>
+// Run by tests/foods/screenshots.sh under Xvfb; not part of CTest.
+#include "common/config.h"
+#include "gui/foods/food_card_window.h"
+#include "gui/foods/food_maintenance_window.h"
+#include "gui/foods/food_query_window.h"
+#include "gui/theme.h"
+#include "store/database.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+bool shoot(QWidget& window, const QString& file) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    QTest::qWait(150);
+    const bool saved = window.grab().save(file);
+    std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+    window.hide();
+    return saved;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    gui::theme::apply(app);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: foods_screenshots <store> <output folder>\n");
+        return 2;
+    }
+    store::Database db(QString::fromLocal8Bit(argv[1]),
+                       common::Config::defaultValue(common::Config::Key::StorePassword));
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+    bool ok = true;
+
+    QComboBox foodName;
+    foodName.setEditable(true);
+    TForm15 query(nullptr, db, &foodName);
+    query.Edit1->setText(QStringLiteral("dm"));
+    query.Image6Click();
+    ok &= shoot(query, out.filePath(QStringLiteral("foods_query.png")));
+
+    TForm7 maintenance(nullptr, db);
+    maintenance.ComboBox1->setCurrentIndex(0);
+    maintenance.ComboBox1Change();
+    maintenance.DBGrid1->selectRow(2);
+    ok &= shoot(maintenance, out.filePath(QStringLiteral("foods_maintenance.png")));
+
+    TForm11 card(nullptr, db, QStringLiteral("小麦粉（富强粉，特一粉）"));
+    ok &= shoot(card, out.filePath(QStringLiteral("foods_card.png")));
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,540 @@
+// The food maintenance window driven as a user: the save checks in order, adding,
+// changing, dropping and deleting through the states, the kind filter and the name
+// search, and what is stored.
+#include "food_fixture.h"
+#include "window_driver.h"
+
+#include "common/config.h"
+#include "gui/foods/food_maintenance_window.h"
+#include "gui/foods/food_widgets.h"
+#include "gui/message_box.h"
+#include "gui/shell/main_window.h"
+#include "gui/theme.h"
+#include "gui/widgets/picture.h"
+#include "gui/window_opener.h"
+#include "store/row_set.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using foodtest::FoodFixture;
+using gui::MessageBox;
+using State = store::RowSet::State;
+
+namespace {
+const QString kAllFoodsSql = QStringLiteral("select * from Foodnurti");
+
+struct Window {
+    FoodFixture fixture;
+    std::unique_ptr<TForm7> w;
+    Window() {
+        w = std::make_unique<TForm7>(nullptr, *fixture.db);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    QLineEdit* edit(int number) const { return w->DBEdit[static_cast<size_t>(number - 1)]; }
+    State state() const { return w->ADOQuery_swcf->state(); }
+    QStringList listed() const { return foodtest::gridNames(w->DBGrid1); }
+    void choose(const QString& food) const {
+        const int row = foodtest::rowOf(w->DBGrid1, food);
+        QVERIFY2(row >= 0, qPrintable(food));
+        foodtest::clickRow(w->DBGrid1, row);
+    }
+    // Replaces what an edit shows, as a user selects it all and types.
+    void retype(int number, const QString& text) const {
+        QLineEdit* e = edit(number);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        foodtest::type(e, text);
+    }
+    void save() const { foodtest::click(w->Image2); }
+    QStringList formTexts() const {
+        QStringList texts;
+        for (QLineEdit* e : w->DBEdit)
+            texts << e->text();
+        return texts;
+    }
+};
+} // namespace
+
+class TestFoodMaintenanceWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void opensReadyForANewFood();
+    void formLinesUpLabelsEditsAndUnits();
+    void saveChecksInOrder_data();
+    void saveChecksInOrder();
+    void saveNumberChecksPass_data();
+    void saveNumberChecksPass();
+    void addsAFood();
+    void quotesAndSemicolonsAreStoredAsTyped();
+    void changesAFood();
+    void renamingToAnotherFoodsNameIsRefused();
+    void movingToAnotherRowStoresWithoutChecks();
+    void untouchedNewRowIsNotStored();
+    void notANumberIsNotStored();
+    void cancelDropsChangesAndStartsANewRow();
+    void deleteAsksFirst();
+    void deleteNewRowRemovesNothing();
+    void deleteOnEmptyKind();
+    void kindFilterDropsUnsavedChanges();
+    void nameSearch_data();
+    void nameSearch();
+    void closingDropsUnsavedChanges_data();
+    void closingDropsUnsavedChanges();
+    void mainWindowOpensIt();
+    void hover_data();
+    void hover();
+};
+
+void TestFoodMaintenanceWindow::initTestCase() {
+    gui::theme::apply(*qApp);
+    MessageBox::setRecording(true);
+}
+
+void TestFoodMaintenanceWindow::init() {
+    MessageBox::clearRecord();
+}
+
+void TestFoodMaintenanceWindow::opensReadyForANewFood() {
+    Window t;
+    QCOMPARE(t.w->windowTitle(), QStringLiteral("食物成份管理"));
+    QCOMPARE(t.listed(), t.fixture.names(kAllFoodsSql));
+    QCOMPARE(t.state(), State::Insert);
+    QCOMPARE(t.formTexts(), QStringList(22));
+    QCOMPARE(t.w->focusWidget(), t.edit(1));
+    QCOMPARE(t.w->ComboBox1->currentIndex(), -1);
+    QCOMPARE(t.w->ComboBox1->itemText(1), QStringLiteral("03   干豆类及制品"));
+    QVERIFY(!t.w->DBGrid1->selectionModel()->hasSelection());
+
+    // Saving at once fails on the food number.
+    t.save();
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"食物编号不正确！"});
+    QCOMPARE(t.fixture.foodCount(), t.listed().size());
+}
+
+// Each edit has its label at its left and, for a value, its unit at its right, on one line.
+void TestFoodMaintenanceWindow::formLinesUpLabelsEditsAndUnits() {
+    Window t;
+    const QStringList units{"",   "",   "",   "%",  "kcal", "g",  "g",  "g",  "g",  "RE", "mg",
+                            "mg", "mg", "mg", "mg", "mg",   "mg", "mg", "mg", "mg", "mg", "ug"};
+    const QStringList fields{"foodid", "foodname",   "dm",    "foodish", "energy", "protein",
+                             "fat",    "carbohydra", "water", "vita",    "vite",   "vitb1",
+                             "vitb2",  "vitc",       "vitpp", "ca",      "fe",     "zn",
+                             "cu",     "mg",         "na",    "se"};
+    QSet<int> lefts;
+    for (int i = 0; i < 22; ++i) {
+        QLineEdit* e = t.edit(i + 1);
+        QCOMPARE(e->objectName(), QStringLiteral("DBEdit%1").arg(i + 1));
+        auto* label = t.w->findChild<QLabel*>(QStringLiteral("label_") + fields[i]);
+        QVERIFY(label);
+        QCOMPARE(label->buddy(), e);
+        QCOMPARE(label->y(), e->y());
+        QVERIFY(label->geometry().right() < e->x());
+        auto* unit = t.w->findChild<QLabel*>(QStringLiteral("unit_") + fields[i]);
+        QCOMPARE(unit != nullptr, !units[i].isEmpty());
+        if (unit) {
+            QCOMPARE(unit->text(), units[i]);
+            QCOMPARE(unit->y(), e->y());
+            QVERIFY(unit->x() > e->geometry().right());
+            lefts << e->x();
+        }
+        for (QLineEdit* other : t.w->DBEdit)
+            QVERIFY(other == e || !other->geometry().intersects(e->geometry()));
+    }
+    QCOMPARE(lefts.size(), 4); // the values stand in four aligned columns
+    QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("label_dm"))->text(), QStringLiteral("简        码："));
+    QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("label_se"))->text(), QStringLiteral("晒："));
+}
+
+void TestFoodMaintenanceWindow::saveChecksInOrder_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focus");
+    const QString wrong = QStringLiteral("食物编号不正确！");
+    QTest::newRow("empty number, empty name") << ""
+                                              << "" << wrong << 1;
+    QTest::newRow("four digits") << "0100"
+                                 << "黑米" << wrong << 1;
+    QTest::newRow("six digits") << "010011"
+                                << "黑米" << wrong << 1;
+    QTest::newRow("starts with 29") << "29001"
+                                    << "黑米" << wrong << 1;
+    QTest::newRow("starts with letters") << "ab001"
+                                         << "黑米" << wrong << 1;
+    QTest::newRow("Chinese counts two") << "0100米"
+                                        << "黑米" << wrong << 1;
+    QTest::newRow("no name") << "28001"
+                             << ""
+                             << "请输入食物名称！" << 2;
+    QTest::newRow("name of another food") << "01099"
+                                          << "大米"
+                                          << "已有名为“大米”的食物，食物名称不能重复！" << 2;
+}
+
+void TestFoodMaintenanceWindow::saveChecksInOrder() {
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+    Window t;
+    const int foods = t.fixture.foodCount();
+    foodtest::type(t.edit(1), number);
+    foodtest::type(t.edit(2), name);
+    foodtest::type(t.edit(5), QStringLiteral("341"));
+    t.save();
+    QCOMPARE(MessageBox::shownTexts(), QStringList{message});
+    QCOMPARE(t.w->focusWidget(), t.edit(focus));
+    QCOMPARE(t.fixture.foodCount(), foods);
+    // The typed values stay in the form, still to be added.
+    QCOMPARE(t.edit(1)->text(), number);
+    QCOMPARE(t.edit(2)->text(), name);
+    QCOMPARE(t.edit(5)->text(), QStringLiteral("341"));
+    QCOMPARE(t.state(), State::Insert);
+}
+
+void TestFoodMaintenanceWindow::saveNumberChecksPass_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("kind 00") << "00001"
+                             << "零号食物";
+    QTest::newRow("kind 28") << "28999"
+                             << "二十八号食物";
+    QTest::newRow("four characters, five bytes") << "010米"
+                                                 << "米号食物";
+    QTest::newRow("a name of one blank") << "01098"
+                                         << " ";
+}
+
+void TestFoodMaintenanceWindow::saveNumberChecksPass() {
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+    Window t;
+    foodtest::type(t.edit(1), number);
+    foodtest::type(t.edit(2), name);
+    t.save();
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
+    QCOMPARE(t.fixture.field(name, QStringLiteral("foodid")), number);
+}
+
+void TestFoodMaintenanceWindow::addsAFood() {
+    Window t;
+    const int foods = t.fixture.foodCount();
+    foodtest::type(t.edit(1), QStringLiteral("01099"));
+    foodtest::type(t.edit(2), QStringLiteral("黑米"));
+    foodtest::type(t.edit(3), QStringLiteral("HM"));
+    foodtest::type(t.edit(5), QStringLiteral("341"));
+    foodtest::type(t.edit(6), QStringLiteral("9.4"));
+    foodtest::type(t.edit(22), QStringLiteral("3.2"));
+    QCOMPARE(t.state(), State::Insert);
+    t.save();
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(t.fixture.foodCount(), foods + 1);
+    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("foodid")), QStringLiteral("01099"));
+    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("dm")), QStringLiteral("HM"));
+    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("energy")), QStringLiteral("341"));
+    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("protein")), QStringLiteral("9.4"));
+    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("se")), QStringLiteral("3.2"));
+    // What was not typed is not known: stored empty, not as 0.
+    QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '黑米' "
+                                            "and fat is null and foodish is null and foodkind is null")),
+             1);
+    // The stored row stays current, browsed, shown in the form and in the grid.
+    QCOMPARE(t.state(), State::Browse);
+    QCOMPARE(t.listed().last(), QStringLiteral("黑米"));
+    QCOMPARE(t.w->DBGrid1->currentIndex().row(), t.listed().size() - 1);
+    QCOMPARE(t.edit(2)->text(), QStringLiteral("黑米"));
+    QCOMPARE(t.edit(5)->text(), QStringLiteral("341"));
+}
+
+void TestFoodMaintenanceWindow::quotesAndSemicolonsAreStoredAsTyped() {
+    Window t;
+    const QString name = QStringLiteral("O'Neil; drop table Foodnurti; --");
+    foodtest::type(t.edit(1), QStringLiteral("21001"));
+    foodtest::type(t.edit(2), name);
+    t.save();
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(t.fixture.field(name, QStringLiteral("foodid")), QStringLiteral("21001"));
+    // And the name search finds it by its quote.
+    foodtest::type(t.w->Edit2, QStringLiteral("'"));
+    foodtest::click(t.w->Image6);
+    QCOMPARE(t.listed(), QStringList{name});
+}
+
+void TestFoodMaintenanceWindow::changesAFood() {
+    Window t;
+    t.choose(QStringLiteral("苹果（代表值）"));
+    QCOMPARE(t.state(), State::Browse);
+    QCOMPARE(t.edit(1)->text(), QStringLiteral("06001"));
+    QCOMPARE(t.edit(5)->text(), QStringLiteral("53"));
+    t.retype(5, QStringLiteral("54"));
+    QCOMPARE(t.state(), State::Edit);
+    t.retype(2, QStringLiteral("苹果"));
+    t.save();
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(t.state(), State::Browse);
+    QCOMPARE(t.fixture.field(QStringLiteral("苹果"), QStringLiteral("energy")), QStringLiteral("54"));
+    QCOMPARE(t.fixture.field(QStringLiteral("苹果"), QStringLiteral("foodid")), QStringLiteral("06001"));
+    QCOMPARE(t.fixture.field(QStringLiteral("苹果（代表值）"), QStringLiteral("foodid")), QString());
+    QVERIFY(t.listed().contains(QStringLiteral("苹果")));
+    // Saving a food under its own name again is no clash.
+    t.retype(4, QStringLiteral("80"));
+    t.save();
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(t.fixture.field(QStringLiteral("苹果"), QStringLiteral("foodish")), QStringLiteral("80"));
+}
+
+void TestFoodMaintenanceWindow::renamingToAnotherFoodsNameIsRefused() {
+    Window t;
+    t.choose(QStringLiteral("糯米"));
+    t.retype(2, QStringLiteral("大米"));
+    t.save();
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"已有名为“大米”的食物，食物名称不能重复！"});
+    QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '大米'")), 1);
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("foodid")), QStringLiteral("01011"));
+    QCOMPARE(t.state(), State::Edit);
+}
+
+// Leaving a changed row stores it without the checks of Save, as a bound grid does.
+void TestFoodMaintenanceWindow::movingToAnotherRowStoresWithoutChecks() {
+    Window t;
+    t.choose(QStringLiteral("糯米"));
+    t.retype(1, QStringLiteral("99"));
+    t.retype(5, QStringLiteral("351.5"));
+    t.choose(QStringLiteral("大米"));
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(t.state(), State::Browse);
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("foodid")), QStringLiteral("99"));
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("351.5"));
+    QCOMPARE(t.edit(2)->text(), QStringLiteral("大米"));
+
+    // A new row the user typed into is stored too.
+    foodtest::click(t.w->Image4);
+    foodtest::type(t.edit(2), QStringLiteral("紫米"));
+    t.choose(QStringLiteral("大米"));
+    QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '紫米'")), 1);
+    QCOMPARE(t.edit(2)->text(), QStringLiteral("大米"));
+}
+
+void TestFoodMaintenanceWindow::untouchedNewRowIsNotStored() {
+    Window t;
+    const int foods = t.fixture.foodCount();
+    QCOMPARE(t.state(), State::Insert);
+    t.choose(QStringLiteral("大米"));
+    QCOMPARE(t.fixture.foodCount(), foods);
+    QCOMPARE(t.state(), State::Browse);
+    QCOMPARE(t.edit(2)->text(), QStringLiteral("大米"));
+    QCOMPARE(t.listed().size(), foods);
+}
+
+// A numeric edit takes only what can form a number; what does not yet form one is
+// refused before anything is stored.
+void TestFoodMaintenanceWindow::notANumberIsNotStored() {
+    Window t;
+    foodtest::type(t.edit(1), QStringLiteral("01099"));
+    foodtest::type(t.edit(2), QStringLiteral("黑米"));
+    foodtest::type(t.edit(5), QStringLiteral("3a4x1"));
+    QCOMPARE(t.edit(5)->text(), QStringLiteral("341"));
+    t.retype(6, QStringLiteral("-"));
+    t.save();
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"“蛋白质”不是有效的数值！"});
+    QCOMPARE(t.w->focusWidget(), t.edit(6));
+    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("foodid")), QString());
+
+    MessageBox::clearRecord();
+    t.choose(QStringLiteral("大米")); // nor by leaving the row
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"“蛋白质”不是有效的数值！"});
+    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("foodid")), QString());
+    QCOMPARE(t.state(), State::Insert);
+    QCOMPARE(t.edit(2)->text(), QStringLiteral("黑米"));
+
+    MessageBox::clearRecord();
+    t.retype(6, QStringLiteral("-1.5"));
+    t.save();
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("protein")), QStringLiteral("-1.5"));
+}
+
+void TestFoodMaintenanceWindow::cancelDropsChangesAndStartsANewRow() {
+    Window t;
+    t.choose(QStringLiteral("豆腐（代表值）"));
+    t.retype(5, QStringLiteral("999"));
+    foodtest::click(t.w->Image4);
+    QCOMPARE(t.fixture.field(QStringLiteral("豆腐（代表值）"), QStringLiteral("energy")),
+             QStringLiteral("84"));
+    QCOMPARE(t.state(), State::Insert);
+    QCOMPARE(t.formTexts(), QStringList(22));
+    QCOMPARE(t.w->focusWidget(), t.edit(1));
+
+    // A new row typed into and dropped leaves nothing.
+    const int foods = t.fixture.foodCount();
+    foodtest::type(t.edit(1), QStringLiteral("01099"));
+    foodtest::type(t.edit(2), QStringLiteral("黑米"));
+    foodtest::click(t.w->Image4);
+    QCOMPARE(t.fixture.foodCount(), foods);
+    QCOMPARE(t.formTexts(), QStringList(22));
+}
+
+void TestFoodMaintenanceWindow::deleteAsksFirst() {
+    Window t;
+    const int foods = t.fixture.foodCount();
+    t.choose(QStringLiteral("大米"));
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    foodtest::click(t.w->Image3);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().kind, MessageBox::Kind::Question);
+    QCOMPARE(MessageBox::shown().first().text, QStringLiteral("确定要删除食物  大米  吗?"));
+    QCOMPARE(t.fixture.foodCount(), foods);
+    QCOMPARE(t.edit(2)->text(), QStringLiteral("大米"));
+
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    foodtest::click(t.w->Image3);
+    QCOMPARE(t.fixture.foodCount(), foods - 1);
+    QCOMPARE(t.fixture.field(QStringLiteral("大米"), QStringLiteral("foodid")), QString());
+    QVERIFY(!t.listed().contains(QStringLiteral("大米")));
+    QCOMPARE(t.state(), State::Browse);
+    QCOMPARE(t.listed().size(), foods - 1);
+}
+
+void TestFoodMaintenanceWindow::deleteNewRowRemovesNothing() {
+    Window t;
+    const int foods = t.fixture.foodCount();
+    foodtest::type(t.edit(1), QStringLiteral("01099"));
+    foodtest::type(t.edit(2), QStringLiteral("黑米"));
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    foodtest::click(t.w->Image3);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"确定要删除食物  黑米  吗?"});
+    QCOMPARE(t.fixture.foodCount(), foods);
+    QCOMPARE(t.listed().size(), foods);
+    QCOMPARE(t.state(), State::Browse);
+}
+
+void TestFoodMaintenanceWindow::deleteOnEmptyKind() {
+    Window t;
+    const int foods = t.fixture.foodCount();
+    foodtest::pick(t.w->ComboBox1, 6); // 21 其他: no foods
+    QVERIFY(t.listed().isEmpty());
+    QCOMPARE(t.formTexts(), QStringList(22));
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    foodtest::click(t.w->Image3);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"确定要删除食物    吗?"});
+    QCOMPARE(t.state(), State::Insert); // the row the deletion started stays new
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    foodtest::click(t.w->Image3);
+    QCOMPARE(t.state(), State::Browse);
+    QCOMPARE(t.fixture.foodCount(), foods);
+    QVERIFY(t.listed().isEmpty());
+}
+
+void TestFoodMaintenanceWindow::kindFilterDropsUnsavedChanges() {
+    Window t;
+    t.choose(QStringLiteral("大米"));
+    t.retype(5, QStringLiteral("1"));
+    foodtest::pick(t.w->ComboBox1, 0); // 01 谷类及制品
+    QCOMPARE(t.fixture.field(QStringLiteral("大米"), QStringLiteral("energy")), QStringLiteral("347"));
+    QCOMPARE(t.listed(), (QStringList{"稻米（代表值）", "大米", "糯米"}));
+    // The first food of the kind is current, shown unchanged.
+    QCOMPARE(t.state(), State::Browse);
+    QCOMPARE(t.edit(2)->text(), QStringLiteral("稻米（代表值）"));
+    QCOMPARE(t.w->DBGrid1->currentIndex().row(), 0);
+}
+
+void TestFoodMaintenanceWindow::nameSearch_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("part of a name") << "米" << QStringList{"稻米（代表值）", "大米", "糯米"};
+    QTest::newRow("short code, lower case") << "nm" << QStringList{"糯米"};
+    QTest::newRow("name and code alike, once") << "AD" << QStringList{"AD钙奶"};
+    QTest::newRow("underscore needs a character") << "_白_" << QStringList{"大白菜（代表值）"}; // not 白砂糖
+    QTest::newRow("nothing") << "鱼" << QStringList{};
+}
+
+void TestFoodMaintenanceWindow::nameSearch() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, listed);
+    Window t;
+    const int foods = t.fixture.foodCount();
+    foodtest::type(t.edit(1), QStringLiteral("01099")); // an unsaved new row is dropped
+    foodtest::type(t.w->Edit2, typed);
+    foodtest::click(t.w->Image6);
+    QCOMPARE(t.listed(), listed);
+    QCOMPARE(t.fixture.foodCount(), foods);
+    QCOMPARE(t.state(), State::Browse);
+    QCOMPARE(t.edit(2)->text(), listed.value(0));
+}
+
+void TestFoodMaintenanceWindow::closingDropsUnsavedChanges_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("退出") << "Image5";
+    QTest::newRow("close mark") << "Image1";
+}
+
+void TestFoodMaintenanceWindow::closingDropsUnsavedChanges() {
+    QFETCH(QString, button);
+    Window t;
+    t.choose(QStringLiteral("大米"));
+    t.retype(5, QStringLiteral("1"));
+    foodtest::click(t.w->findChild<gui::ImageButton*>(button));
+    QVERIFY(!t.w->isVisible());
+    t.w.reset();
+    QCOMPARE(t.fixture.field(QStringLiteral("大米"), QStringLiteral("energy")), QStringLiteral("347"));
+}
+
+void TestFoodMaintenanceWindow::mainWindowOpensIt() {
+    FoodFixture fixture;
+    TForm1 main(common::Config::load());
+    QStringList opened;
+    int listed = 0;
+    gui::setModalHook([&](QDialog* window) {
+        opened << QString::fromLatin1(window->metaObject()->className());
+        if (window == Form7)
+            listed = Form7->DBGrid1->model()->rowCount();
+        return int(QDialog::Rejected);
+    });
+    foodtest::click(main.Image10);
+    gui::setModalHook({});
+    QCOMPARE(opened, QStringList{"TForm7"});
+    QCOMPARE(listed, fixture.foodCount());
+    QCOMPARE(Form7, nullptr);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestFoodMaintenanceWindow::hover_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("laidOut");
+    QTest::addColumn<int>("hover");
+    QTest::addColumn<int>("rest");
+    QTest::newRow("保存") << "Image2" << 540 << 537 << 540;
+    QTest::newRow("删除") << "Image3" << 540 << 537 << 540;
+    QTest::newRow("取消 starts one higher") << "Image4" << 539 << 537 << 540;
+    QTest::newRow("退出") << "Image5" << 540 << 537 << 540;
+    QTest::newRow("查询") << "Image6" << 276 << 273 << 276;
+    QTest::newRow("close mark") << "Image1" << 30 << 27 << 30;
+}
+
+void TestFoodMaintenanceWindow::hover() {
+    QFETCH(QString, name);
+    QFETCH(int, laidOut);
+    QFETCH(int, hover);
+    QFETCH(int, rest);
+    Window t;
+    auto* button = t.w->findChild<gui::ImageButton*>(name);
+    QVERIFY(button);
+    QCOMPARE(button->y(), laidOut);
+    foodtest::moveOver(button);
+    QCOMPARE(button->y(), hover);
+    foodtest::moveOver(t.w->DBGrid1);
+    QCOMPARE(button->y(), hover);
+    foodtest::moveOver(t.w->v);
+    QCOMPARE(button->y(), rest);
+}
+
+QTEST_MAIN(TestFoodMaintenanceWindow)
+#include "test_food_maintenance_window.moc"
