@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QSize>
 #include <QString>
 
 namespace store {
@@ -16,5 +20,13 @@ void saveEnergyPie(store::Database& db, const QString& path = QStringLiteral("ls
 // lstzpj row (field y) labelled with the class word, saved as a 209 x 169 Windows bitmap
 // (replacing an earlier file).
 void saveBmiBars(store::Database& db, const QString& classWord, const QString& path = QStringLiteral("lsbmp.bmp"));
+
+inline constexpr QSize kEnergyPieSize{257, 153};
+inline constexpr QSize kBmiBarsSize{209, 169};
+
+// The pictures themselves, from values already read: (label, share) per slice in order;
+// the bar heights. Used by the two savers above and by anyone drawing them elsewhere.
+QImage energyPieImage(const QList<QPair<QString, double>>& slices);
+QImage bmiBarsImage(const QList<double>& values, const QString& classWord);
 
 } // namespace reports

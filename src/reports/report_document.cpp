@@ -1,0 +1,235 @@
+#include "reports/report_document.h"
+
+#include "reports/report_runner.h"
+#include "reports/template.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace reports {
+
+namespace {
+
+const QColor kRose(0xD9, 0x60, 0x7F);
+const QColor kMuted(0x80, 0x80, 0x80);
+const QColor kRule(0xDD, 0xDD, 0xDD);
+
+QSizeF bodySize() {
+    return {ReportDocument::kPageWidth - 2 * ReportDocument::kMarginX,
+            ReportDocument::kPageHeight - 2 * ReportDocument::kMarginY - 2 * ReportDocument::kBandHeight};
+}
+
+// The size the template gives a picture (<img src="x" width="…" height="…">), used for the
+// blank frame of a missing one.
+QSize declaredSize(const QString& html, const QString& src) {
+    static const QRegularExpression tag(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression width(QStringLiteral(R"(\bwidth\s*=\s*["']?(\d+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression height(QStringLiteral(R"(\bheight\s*=\s*["']?(\d+))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QString t = it.next().captured(0);
+        if (!t.contains(src))
+            continue;
+        const auto w = width.match(t);
+        const auto h = height.match(t);
+        if (w.hasMatch() && h.hasMatch())
+            return {w.captured(1).toInt(), h.captured(1).toInt()};
+    }
+    return {240, 160};
+}
+
+QImage blankFrame(QSize size) {
+    QImage frame(size.expandedTo(QSize(8, 8)), QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter p(&frame);
+    p.setPen(QPen(QColor(0xBB, 0xBB, 0xBB), 1, Qt::DashLine));
+    p.drawRect(frame.rect().adjusted(0, 0, -1, -1));
+    return frame;
+}
+
+} // namespace
+
+QString reportFontFamily() {
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const QString& wanted : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
+                                      QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei")})
+            if (families.contains(wanted))
+                return wanted;
+        for (const QString& f : families)
+            if (QFontDatabase::writingSystems(f).contains(QFontDatabase::SimplifiedChinese))
+                return f;
+        return QStringLiteral("Noto Sans CJK SC");
+    }();
+    return family;
+}
+
+ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder, const QString& fallbackTitle)
+    : doc_(std::make_unique<QTextDocument>()) {
+    QFont font(reportFontFamily());
+    font.setPointSizeF(10);
+    doc_->setDefaultFont(font);
+    // Design metrics keep the line breaks the same on the screen, a printer and a PDF.
+    doc_->setUseDesignMetrics(true);
+    doc_->setDocumentMargin(0);
+
+    // Pictures are read here, not by the layout, so a missing one is a blank frame of its
+    // size instead of a broken-image mark, and the rest of the report still prints.
+    const QDir folder(pictureFolder);
+    for (const QString& src : pictureSources(html)) {
+        QImage image(folder.filePath(src));
+        if (image.isNull()) {
+            missing_.append(src);
+            image = blankFrame(declaredSize(html, src));
+        }
+        doc_->addResource(QTextDocument::ImageResource, QUrl(src), image);
+    }
+    doc_->setHtml(html);
+    doc_->setPageSize(bodySize());
+
+    title_ = doc_->metaInformation(QTextDocument::DocumentTitle).trimmed();
+    if (title_.isEmpty())
+        title_ = fallbackTitle;
+    header_ = metaContent(html, QStringLiteral("header"));
+    if (header_.isEmpty())
+        header_ = title_;
+    footer_ = metaContent(html, QStringLiteral("footer"));
+}
+
+ReportDocument::~ReportDocument() = default;
+
+QString ReportDocument::plainText() const {
+    return doc_->toPlainText();
+}
+
+int ReportDocument::pageCount() const {
+    return std::max(1, doc_->pageCount());
+}
+
+void ReportDocument::paintPage(QPainter& painter, int page, int pages) const {
+    const QSizeF body = bodySize();
+    const double left = kMarginX;
+    const double right = kPageWidth - kMarginX;
+    const double bandTop = kMarginY;
+    const double bodyTop = kMarginY + kBandHeight;
+    const double footTop = bodyTop + body.height();
+
+    QFont small(reportFontFamily());
+    small.setPointSizeF(8);
+    painter.setFont(small);
+
+    // Header: the report's running title over a thin rose rule.
+    painter.setPen(kMuted);
+    painter.drawText(QRectF(left, bandTop, right - left, kBandHeight - 8), Qt::AlignLeft | Qt::AlignBottom, header_);
+    painter.setPen(QPen(kRose, 0.8));
+    painter.drawLine(QPointF(left, bandTop + kBandHeight - 5), QPointF(right, bandTop + kBandHeight - 5));
+
+    // Body: the slice of the laid-out document that falls on this page.
+    painter.save();
+    painter.translate(left, bodyTop - (page - 1) * body.height());
+    const QRectF slice(0, (page - 1) * body.height(), body.width(), body.height());
+    painter.setClipRect(slice);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = slice;
+    context.palette.setColor(QPalette::Text, QColor(0x33, 0x33, 0x33));
+    doc_->documentLayout()->draw(&painter, context);
+    painter.restore();
+
+    // Footer: a grey rule, the template's footer text and the page number.
+    painter.setPen(QPen(kRule, 0.8));
+    painter.drawLine(QPointF(left, footTop + 5), QPointF(right, footTop + 5));
+    painter.setPen(kMuted);
+    const QRectF foot(left, footTop + 8, right - left, kBandHeight - 8);
+    painter.drawText(foot, Qt::AlignLeft | Qt::AlignTop, footer_);
+    painter.drawText(foot, Qt::AlignRight | Qt::AlignTop, QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
+}
+
+void ReportDocument::paint(QPainter& painter, QPagedPaintDevice& device, int first, int last) const {
+    const int pages = pageCount();
+    first = std::clamp(first, 1, pages);
+    last = std::clamp(last, first, pages);
+    // Fit the A4 layout on whatever paper the device has, keeping its proportions.
+    const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
+    const double scale = std::min(paper.width() / kPageWidth, paper.height() / kPageHeight);
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            device.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        paintPage(painter, page, pages);
+        painter.restore();
+    }
+}
+
+void ReportDocument::print(QPrinter& printer) const {
+    printer.setFullPage(true);
+    const int pages = pageCount();
+    int first = 1;
+    int last = pages;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage();
+        last = printer.toPage() > 0 ? printer.toPage() : pages;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("无法开始打印：打印机不可用"));
+    // A printer that makes copies itself gets one set; otherwise the copies are painted
+    // here, collated or not as the user chose.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    bool firstSheet = true;
+    auto sheet = [&](int from, int to) {
+        if (!firstSheet)
+            printer.newPage();
+        firstSheet = false;
+        paint(painter, printer, from, to);
+    };
+    if (printer.collateCopies()) {
+        for (int c = 0; c < copies; ++c)
+            sheet(first, last);
+    } else {
+        for (int page = first; page <= last; ++page)
+            for (int c = 0; c < copies; ++c)
+                sheet(page, page);
+    }
+    painter.end();
+}
+
+void ReportDocument::writePdf(const QString& path) const {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(600);
+    writer.setTitle(title_);
+    writer.setCreator(QStringLiteral("Nurelle"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("无法写入 PDF 文件 %1").arg(QDir::toNativeSeparators(path)));
+    paint(painter, writer, 1, pageCount());
+    if (!painter.end() || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        throw ReportError(QStringLiteral("无法写入 PDF 文件 %1").arg(QDir::toNativeSeparators(path)));
+}
+
+QImage ReportDocument::pageImage(int page, double dpi) const {
+    const double scale = dpi / kDpi;
+    QImage image(QSizeF(kPageWidth * scale, kPageHeight * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    paintPage(painter, std::clamp(page, 1, pageCount()), pageCount());
+    return image;
+}
+
+} // namespace reports
