@@ -92,7 +92,7 @@ QImage energyPieImage(const QList<QPair<QString, double>>& slices) {
     auto* chart = new QChart;
     prepare(*chart, QStringLiteral("三大热能营养素实际摄入占总热比例"), size);
     auto* series = new QPieSeries;
-    series->setPieSize(0.62);
+    series->setPieSize(0.58);
     series->setHorizontalPosition(0.5);
     series->setVerticalPosition(0.54);
     const QColor colours[] = {kRose, kAmber, kMint};
@@ -105,9 +105,9 @@ QImage energyPieImage(const QList<QPair<QString, double>>& slices) {
         const double share = total > 0 ? std::max(0.0, s.second) / total * 100.0 : 0.0;
         slice->setLabel(QStringLiteral("%1 %2%").arg(s.first, QString::number(share, 'f', 1)));
         slice->setLabelVisible(share > 0);
-        slice->setLabelFont(chartFont(11));
+        slice->setLabelFont(chartFont(10));
         slice->setLabelBrush(kText);
-        slice->setLabelArmLengthFactor(0.12);
+        slice->setLabelArmLengthFactor(0.08);
         slice->setBrush(colours[i++ % 3]);
         slice->setPen(QPen(Qt::white, 1));
     }

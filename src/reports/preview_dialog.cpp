@@ -45,6 +45,7 @@ PreviewDialog::PreviewDialog(const ReportDocument& document, QPrinter* printer, 
     : QPrintPreviewDialog(printer, parent), document_(document) {
     printer->setDocName(printJobTitle.isEmpty() ? document.title() : printJobTitle);
     printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(document.isLandscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer->setFullPage(true);
     setWindowTitle(QStringLiteral("预览"));
     resize(600, 800);

@@ -24,11 +24,6 @@ const QColor kRose(0xD9, 0x60, 0x7F);
 const QColor kMuted(0x80, 0x80, 0x80);
 const QColor kRule(0xDD, 0xDD, 0xDD);
 
-QSizeF bodySize() {
-    return {ReportDocument::kPageWidth - 2 * ReportDocument::kMarginX,
-            ReportDocument::kPageHeight - 2 * ReportDocument::kMarginY - 2 * ReportDocument::kBandHeight};
-}
-
 // The size the template gives a picture (<img src="x" width="…" height="…">), used for the
 // blank frame of a missing one.
 QSize declaredSize(const QString& html, const QString& src) {
@@ -96,6 +91,8 @@ ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder
         doc_->addResource(QTextDocument::ImageResource, QUrl(src), image);
     }
     doc_->setHtml(html);
+    landscape_ = metaContent(html, QStringLiteral("page")).trimmed().compare(QLatin1String("landscape"),
+                                                                             Qt::CaseInsensitive) == 0;
     doc_->setPageSize(bodySize());
 
     title_ = doc_->metaInformation(QTextDocument::DocumentTitle).trimmed();
@@ -109,6 +106,15 @@ ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder
 
 ReportDocument::~ReportDocument() = default;
 
+QSizeF ReportDocument::pageSize() const {
+    return landscape_ ? QSizeF(kPageHeight, kPageWidth) : QSizeF(kPageWidth, kPageHeight);
+}
+
+QSizeF ReportDocument::bodySize() const {
+    const QSizeF page = pageSize();
+    return {page.width() - 2 * kMarginX, page.height() - 2 * kMarginY - 2 * kBandHeight};
+}
+
 QString ReportDocument::plainText() const {
     return doc_->toPlainText();
 }
@@ -120,13 +126,13 @@ int ReportDocument::pageCount() const {
 void ReportDocument::paintPage(QPainter& painter, int page, int pages) const {
     const QSizeF body = bodySize();
     const double left = kMarginX;
-    const double right = kPageWidth - kMarginX;
+    const double right = pageSize().width() - kMarginX;
     const double bandTop = kMarginY;
     const double bodyTop = kMarginY + kBandHeight;
     const double footTop = bodyTop + body.height();
 
     QFont small(reportFontFamily());
-    small.setPointSizeF(8);
+    small.setPixelSize(11); // layout units: the painter is already scaled to the device
     painter.setFont(small);
 
     // Header: the report's running title over a thin rose rule.
@@ -161,7 +167,7 @@ void ReportDocument::paint(QPainter& painter, QPagedPaintDevice& device, int fir
     last = std::clamp(last, first, pages);
     // Fit the A4 layout on whatever paper the device has, keeping its proportions.
     const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
-    const double scale = std::min(paper.width() / kPageWidth, paper.height() / kPageHeight);
+    const double scale = std::min(paper.width() / pageSize().width(), paper.height() / pageSize().height());
     for (int page = first; page <= last; ++page) {
         if (page > first)
             device.newPage();
@@ -208,6 +214,7 @@ void ReportDocument::print(QPrinter& printer) const {
 void ReportDocument::writePdf(const QString& path) const {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(600);
     writer.setTitle(title_);
@@ -222,7 +229,7 @@ void ReportDocument::writePdf(const QString& path) const {
 
 QImage ReportDocument::pageImage(int page, double dpi) const {
     const double scale = dpi / kDpi;
-    QImage image(QSizeF(kPageWidth * scale, kPageHeight * scale).toSize(), QImage::Format_RGB32);
+    QImage image((pageSize() * scale).toSize(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

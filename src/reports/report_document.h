@@ -35,6 +35,9 @@ public:
     ReportDocument& operator=(const ReportDocument&) = delete;
 
     QString title() const { return title_; }
+    // <meta name="page" content="landscape"> turns the A4 sheet on its side.
+    bool isLandscape() const { return landscape_; }
+    QSizeF pageSize() const;
     QString plainText() const;
     int pageCount() const;
     // The pictures that were missing or unreadable, as named in the template.
@@ -52,12 +55,14 @@ public:
 
 private:
     void paintPage(QPainter& painter, int page, int pages) const;
+    QSizeF bodySize() const;
 
     std::unique_ptr<QTextDocument> doc_;
     QString title_;
     QString header_;
     QString footer_;
     QStringList missing_;
+    bool landscape_ = false;
 };
 
 // The face that Chinese is set in: "Noto Sans CJK SC", or another Simplified Chinese

@@ -17,6 +17,7 @@ namespace {
 struct Ref {
     QString conn;
     QString field;
+    int decimals = -1; // "field:2" prints the number with two decimals, rounded
 };
 
 struct Node {
@@ -155,11 +156,11 @@ private:
     }
 
     Ref parseRef(const QString& text, int line) const {
-        static const QRegularExpression shape(QStringLiteral(R"(^(?:([A-Za-z_]\w*)\.)?(@?\w+)$)"));
+        static const QRegularExpression shape(QStringLiteral(R"(^(?:([A-Za-z_]\w*)\.)?(@?\w+)(?::(\d))?$)"));
         const auto m = shape.match(text);
         if (!m.hasMatch())
             fail(QStringLiteral("无法识别的字段 {{%1}}").arg(text), line);
-        return Ref{m.captured(1), m.captured(2)};
+        return Ref{m.captured(1), m.captured(2), m.captured(3).isEmpty() ? -1 : m.captured(3).toInt()};
     }
 
     void addText(std::vector<Node>& nodes, const QString& text) const {
@@ -351,7 +352,7 @@ private:
 
     QVariant lookup(const Ref& ref, int line) const {
         if (ref.field.startsWith(QLatin1Char('@'))) {
-            const Scope* scope = scopeFor(Ref{ref.conn, ref.field}, line);
+            const Scope* scope = scopeFor(ref, line);
             const int number = scope ? scope->current + 1 : 0;
             if (ref.field == QLatin1String("@row"))
                 return number;
@@ -371,7 +372,13 @@ private:
         return rows.rows.isEmpty() ? QVariant() : rows.rows.front()[c];
     }
 
-    QString valueText(const Ref& ref, int line) const { return store::Field(lookup(ref, line)).asString(); }
+    static QString formatted(const store::Field& value, int decimals) {
+        if (decimals < 0 || value.isNull())
+            return value.asString();
+        return QString::number(value.asDouble(), 'f', decimals);
+    }
+
+    QString valueText(const Ref& ref, int line) const { return formatted(store::Field(lookup(ref, line)), ref.decimals); }
 
     QString sumText(const Ref& ref, int line) const {
         if (ref.field.startsWith(QLatin1Char('@')))
@@ -402,7 +409,7 @@ private:
             total += store::Field(rows->rows[r][c]).asDouble();
         // The amounts are stored with two decimals; their total keeps two as well, without
         // the binary noise of the additions.
-        return store::numberText(std::round(total * 100.0) / 100.0);
+        return formatted(store::Field(std::round(total * 100.0) / 100.0), ref.decimals);
     }
 
     [[noreturn]] void fail(const QString& what, int line) const {
