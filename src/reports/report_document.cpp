@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -115,8 +117,58 @@ QSizeF ReportDocument::bodySize() const {
     return {page.width() - 2 * kMarginX, page.height() - 2 * kMarginY - 2 * kBandHeight};
 }
 
+namespace {
+
+void appendFrameText(QTextFrame* frame, QString& out);
+
+// A cell's text on one line: its paragraphs and line breaks become blanks.
+QString cellText(const QTextTableCell& cell) {
+    QString text;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame())
+            appendFrameText(child, text);
+        else
+            text += it.currentBlock().text() + QLatin1Char('\n');
+    }
+    text.replace(QChar::LineSeparator, QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+// Paragraphs one a line; a table one row a line with its cells separated by tabs.
+void appendFrameText(QTextFrame* frame, QString& out) {
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        QTextFrame* child = it.currentFrame();
+        if (!child) {
+            QString line = it.currentBlock().text();
+            line.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            out += line + QLatin1Char('\n');
+            continue;
+        }
+        auto* table = qobject_cast<QTextTable*>(child);
+        if (!table) {
+            appendFrameText(child, out);
+            continue;
+        }
+        for (int r = 0; r < table->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() == r && cell.column() == c) // a spanned cell counts once
+                    cells << cellText(cell);
+            }
+            out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        }
+    }
+}
+
+} // namespace
+
 QString ReportDocument::plainText() const {
-    return doc_->toPlainText();
+    QString out;
+    appendFrameText(doc_->rootFrame(), out);
+    out.replace(QChar::Nbsp, QLatin1Char(' '));
+    return out;
 }
 
 int ReportDocument::pageCount() const {
