@@ -1,6 +1,7 @@
 #include "gui/error_guard.h"
 
 #include "gui/message_box.h"
+#include "reports/report_runner.h"
 #include "store/error.h"
 
 namespace gui {
@@ -45,6 +46,9 @@ bool runGuarded(QWidget* parent, void (*call)(void*), void* context) {
         return true;
     } catch (const store::Error& e) {
         showStoreError(parent, e);
+    } catch (const reports::ReportError& e) {
+        // The message names the report file (and the line of a layout that is wrong).
+        MessageBox::error(parent, QStringLiteral("报表无法打印：") + e.message());
     } catch (const std::exception& e) {
         showError(parent, e);
     }

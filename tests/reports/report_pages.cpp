@@ -48,7 +48,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    for (const auto& run : reports::ReportRunner::recorded())
+    for (const auto& run : reports::ReportRunner::recorded()) {
+        // The filled template too, to see what a layout change does to the HTML.
+        QFile html(QString(run.pdfPath).replace(QStringLiteral(".pdf"), QStringLiteral(".html")));
+        if (html.open(QIODevice::WriteOnly))
+            html.write(run.html.toUtf8());
         std::printf("%s: %d page(s)\n", qPrintable(run.pdfPath), run.pageCount);
+    }
     return 0;
 }
