@@ -230,35 +230,38 @@ void ReportDocument::paint(QPainter& painter, QPagedPaintDevice& device, int fir
     }
 }
 
-void ReportDocument::print(QPrinter& printer) const {
-    printer.setFullPage(true);
-    const int pages = pageCount();
-    int first = 1;
-    int last = pages;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = printer.fromPage();
-        last = printer.toPage() > 0 ? printer.toPage() : pages;
-    }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("无法开始打印：打印机不可用"));
-    // A printer that makes copies itself gets one set; otherwise the copies are painted
-    // here, collated or not as the user chose.
-    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
-    bool firstSheet = true;
-    auto sheet = [&](int from, int to) {
-        if (!firstSheet)
-            printer.newPage();
-        firstSheet = false;
-        paint(painter, printer, from, to);
-    };
-    if (printer.collateCopies()) {
+QList<int> printSequence(int pages, int from, int to, int copies, bool collate) {
+    const int first = std::clamp(from > 0 ? from : 1, 1, std::max(1, pages));
+    const int last = std::clamp(to > 0 ? to : pages, first, std::max(1, pages));
+    QList<int> sequence;
+    copies = std::max(1, copies);
+    if (collate) {
         for (int c = 0; c < copies; ++c)
-            sheet(first, last);
+            for (int page = first; page <= last; ++page)
+                sequence.append(page);
     } else {
         for (int page = first; page <= last; ++page)
             for (int c = 0; c < copies; ++c)
-                sheet(page, page);
+                sequence.append(page);
+    }
+    return sequence;
+}
+
+void ReportDocument::print(QPrinter& printer) const {
+    printer.setFullPage(true);
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    // A printer that makes copies itself gets one set; otherwise the copies are painted
+    // here, collated or not as the user chose.
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    const QList<int> sequence = printSequence(pageCount(), range ? printer.fromPage() : 0, range ? printer.toPage() : 0,
+                                              copies, printer.collateCopies());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("无法开始打印：打印机不可用"));
+    for (int i = 0; i < sequence.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        paint(painter, printer, sequence[i], sequence[i]);
     }
     painter.end();
 }

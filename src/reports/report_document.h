@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -64,6 +65,10 @@ private:
     QStringList missing_;
     bool landscape_ = false;
 };
+
+// The pages to print, in order: `from`..`to` of `pages` (0 for either: from the first, to
+// the last), `copies` times, each copy whole (collated) or each page `copies` times.
+QList<int> printSequence(int pages, int from, int to, int copies, bool collate);
 
 // The face that Chinese is set in: "Noto Sans CJK SC", or another Simplified Chinese
 // face when it is missing.

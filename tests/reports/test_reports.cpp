@@ -3,6 +3,7 @@
 
 #include "common/clock.h"
 #include "reports/charts.h"
+#include "reports/report_document.h"
 #include "reports/report_runner.h"
 #include "reports/template.h"
 #include "store/query.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTest>
 
 using reports::ConnectionRows;
@@ -482,6 +484,49 @@ private slots:
         QVERIFY(pdf.startsWith("%PDF"));
         QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
                  qsizetype(run.pageCount));
+    }
+
+    void printSequence_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("all") << 0 << 0 << 1 << true << QList<int>{1, 2, 3};
+        QTest::newRow("range") << 2 << 3 << 1 << true << QList<int>{2, 3};
+        QTest::newRow("range to the end") << 2 << 0 << 1 << true << QList<int>{2, 3};
+        QTest::newRow("range past the end") << 3 << 9 << 1 << true << QList<int>{3};
+        QTest::newRow("collated copies") << 1 << 2 << 2 << true << QList<int>{1, 2, 1, 2};
+        QTest::newRow("uncollated copies") << 1 << 2 << 2 << false << QList<int>{1, 1, 2, 2};
+    }
+
+    void printSequence() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(QList<int>, pages);
+        QCOMPARE(reports::printSequence(3, from, to, copies, collate), pages);
+    }
+
+    // The print dialog's choices on a printer that prints to a PDF file (no copies of its own).
+    void printsChosenPages() {
+        QString html = QStringLiteral("<html><head><title>t</title></head><body>");
+        for (int i = 0; i < 120; ++i)
+            html += QStringLiteral("<p>第%1行</p>").arg(i);
+        const reports::ReportDocument document(html + QStringLiteral("</body></html>"), fixture_->dir(), QString());
+        QVERIFY(document.pageCount() >= 3);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString out = QDir(fixture_->dir()).filePath(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(out);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        printer.setCopyCount(2);
+        document.print(printer);
+        const QByteArray pdf = readBytes(out);
+        QVERIFY(pdf.startsWith("%PDF"));
+        QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), qsizetype(4));
     }
 
     // ---- chart pictures ----
