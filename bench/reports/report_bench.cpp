@@ -75,9 +75,10 @@ int main(int argc, char** argv) {
             reportCpu.push_back(rc);
         }
     }
-    std::printf("analysis report (yyfx_yf.rav, 3 pages) to PDF, with its queries and pie: median %.1f ms wall, "
-                "%.1f ms CPU (goal < 300 ms; %d runs)\n",
-                median(report), median(reportCpu), runs);
+    std::printf(
+        "analysis report (yyfx_yf.rav, 3 pages) to PDF, with its queries and pie: median %.1f ms wall, "
+        "%.1f ms CPU (goal < 300 ms; %d runs)\n",
+        median(report), median(reportCpu), runs);
     std::printf("energy pie lsbmp1.bmp written: median %.1f ms wall, %.1f ms CPU (goal < 50 ms; %d runs)\n",
                 median(pie), median(pieCpu), runs);
     return 0;

@@ -79,10 +79,11 @@ QImage render(QChart* chart, const QSize& size, const std::function<void(QPainte
 // Windows bitmap, written whole or not at all, replacing an earlier file.
 void saveBitmap(const QImage& image, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.convertToFormat(QImage::Format_RGB888).save(&file, "BMP") ||
-        !file.commit())
-        throw ReportError(QStringLiteral("无法写入图片文件 %1：%2")
-                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) ||
+        !image.convertToFormat(QImage::Format_RGB888).save(&file, "BMP") || !file.commit())
+        throw ReportError(
+            QStringLiteral("无法写入图片文件 %1：%2")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), file.errorString()));
 }
 
 } // namespace
@@ -118,7 +119,8 @@ QImage energyPieImage(const QList<QPair<QString, double>>& slices) {
         // Nothing eaten yet that gives energy: say so instead of an empty picture.
         p.setFont(chartFont(12));
         p.setPen(QColor(0x88, 0x88, 0x88));
-        p.drawText(QRect(QPoint(0, 20), size - QSize(0, 20)), Qt::AlignCenter, QStringLiteral("暂无摄入数据"));
+        p.drawText(QRect(QPoint(0, 20), size - QSize(0, 20)), Qt::AlignCenter,
+                   QStringLiteral("暂无摄入数据"));
     });
 }
 
@@ -170,7 +172,8 @@ QImage bmiBarsImage(const QList<double>& values, const QString& classWord) {
         const QRectF plot = chart->plotArea();
         for (int v = 0; v <= 35; v += 5) {
             const double y = plot.bottom() - plot.height() * v / 35.0;
-            p.drawText(QRectF(0, y - 7, plot.left() - 3, 14), Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
+            p.drawText(QRectF(0, y - 7, plot.left() - 3, 14), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(v));
         }
     });
 }
@@ -181,7 +184,8 @@ void saveEnergyPie(store::Database& db, const QString& path) {
     query.open();
     QList<QPair<QString, double>> slices;
     for (query.first(); !query.eof(); query.next())
-        slices.append({query.field(QStringLiteral("yyname")).asString(), query.field(QStringLiteral("value1")).asDouble()});
+        slices.append({query.field(QStringLiteral("yyname")).asString(),
+                       query.field(QStringLiteral("value1")).asDouble()});
     saveBitmap(energyPieImage(slices), path);
 }
 

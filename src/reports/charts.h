@@ -19,7 +19,8 @@ void saveEnergyPie(store::Database& db, const QString& path = QStringLiteral("ls
 // The body-mass index as bars: title "体质指数", axis 0 to 35 step 5, one red bar per
 // lstzpj row (field y) labelled with the class word, saved as a 209 x 169 Windows bitmap
 // (replacing an earlier file).
-void saveBmiBars(store::Database& db, const QString& classWord, const QString& path = QStringLiteral("lsbmp.bmp"));
+void saveBmiBars(store::Database& db, const QString& classWord,
+                 const QString& path = QStringLiteral("lsbmp.bmp"));
 
 inline constexpr QSize kEnergyPieSize{257, 153};
 inline constexpr QSize kBmiBarsSize{209, 169};

@@ -21,7 +21,8 @@ std::function<QString(const QString&)>& saveFileNameProvider() {
     return provider;
 }
 
-QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter) {
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                       const QString& filter) {
     if (saveFileNameProvider())
         return saveFileNameProvider()(suggested);
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
@@ -33,7 +34,8 @@ QString suggestedExportPath(const QString& title, const QString& extension) {
     name.replace(unfit, QStringLiteral("_"));
     if (name.isEmpty())
         name = QStringLiteral("报表");
-    name += QLatin1Char(' ') + common::today().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('.') + extension;
+    name += QLatin1Char(' ') + common::today().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('.') +
+            extension;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
@@ -70,8 +72,9 @@ void PreviewDialog::addToolAction(const QString& label, std::function<void()> ac
 }
 
 bool PreviewDialog::exportPdf() {
-    const QString path = chooseSaveFile(this, QStringLiteral("导出PDF"), suggestedExportPath(document_.title(), "pdf"),
-                                        QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path =
+        chooseSaveFile(this, QStringLiteral("导出PDF"), suggestedExportPath(document_.title(), "pdf"),
+                       QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return false;
     try {

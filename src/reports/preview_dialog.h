@@ -36,7 +36,8 @@ private:
 
 // The file a user saves an export to: the save dialog with `suggested` (or the test
 // provider); empty when cancelled.
-QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter);
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                       const QString& filter);
 // The test provider that answers chooseSaveFile (ReportRunner::setSaveFileNameProvider).
 std::function<QString(const QString& suggested)>& saveFileNameProvider();
 // A folder and a file name for an export of a report: "<title> <date>.<ext>" in the

@@ -29,7 +29,8 @@ const QColor kRule(0xDD, 0xDD, 0xDD);
 // The size the template gives a picture (<img src="x" width="…" height="…">), used for the
 // blank frame of a missing one.
 QSize declaredSize(const QString& html, const QString& src) {
-    static const QRegularExpression tag(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<img\\b[^>]*>"),
+                                        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression width(QStringLiteral(R"(\bwidth\s*=\s*["']?(\d+))"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression height(QStringLiteral(R"(\bheight\s*=\s*["']?(\d+))"),
@@ -60,8 +61,9 @@ QImage blankFrame(QSize size) {
 QString reportFontFamily() {
     static const QString family = [] {
         const QStringList families = QFontDatabase::families();
-        for (const QString& wanted : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
-                                      QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei")})
+        for (const QString& wanted :
+             {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
+              QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei")})
             if (families.contains(wanted))
                 return wanted;
         for (const QString& f : families)
@@ -72,7 +74,8 @@ QString reportFontFamily() {
     return family;
 }
 
-ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder, const QString& fallbackTitle)
+ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder,
+                               const QString& fallbackTitle)
     : doc_(std::make_unique<QTextDocument>()) {
     QFont font(reportFontFamily());
     font.setPointSizeF(10);
@@ -93,8 +96,9 @@ ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder
         doc_->addResource(QTextDocument::ImageResource, QUrl(src), image);
     }
     doc_->setHtml(html);
-    landscape_ = metaContent(html, QStringLiteral("page")).trimmed().compare(QLatin1String("landscape"),
-                                                                             Qt::CaseInsensitive) == 0;
+    landscape_ = metaContent(html, QStringLiteral("page"))
+                     .trimmed()
+                     .compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
     doc_->setPageSize(bodySize());
 
     title_ = doc_->metaInformation(QTextDocument::DocumentTitle).trimmed();
@@ -189,7 +193,8 @@ void ReportDocument::paintPage(QPainter& painter, int page, int pages) const {
 
     // Header: the report's running title over a thin rose rule.
     painter.setPen(kMuted);
-    painter.drawText(QRectF(left, bandTop, right - left, kBandHeight - 8), Qt::AlignLeft | Qt::AlignBottom, header_);
+    painter.drawText(QRectF(left, bandTop, right - left, kBandHeight - 8), Qt::AlignLeft | Qt::AlignBottom,
+                     header_);
     painter.setPen(QPen(kRose, 0.8));
     painter.drawLine(QPointF(left, bandTop + kBandHeight - 5), QPointF(right, bandTop + kBandHeight - 5));
 
@@ -210,7 +215,8 @@ void ReportDocument::paintPage(QPainter& painter, int page, int pages) const {
     painter.setPen(kMuted);
     const QRectF foot(left, footTop + 8, right - left, kBandHeight - 8);
     painter.drawText(foot, Qt::AlignLeft | Qt::AlignTop, footer_);
-    painter.drawText(foot, Qt::AlignRight | Qt::AlignTop, QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
+    painter.drawText(foot, Qt::AlignRight | Qt::AlignTop,
+                     QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
 }
 
 void ReportDocument::paint(QPainter& painter, QPagedPaintDevice& device, int first, int last) const {
@@ -253,8 +259,8 @@ void ReportDocument::print(QPrinter& printer) const {
     // A printer that makes copies itself gets one set; otherwise the copies are painted
     // here, collated or not as the user chose.
     const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
-    const QList<int> sequence = printSequence(pageCount(), range ? printer.fromPage() : 0, range ? printer.toPage() : 0,
-                                              copies, printer.collateCopies());
+    const QList<int> sequence = printSequence(pageCount(), range ? printer.fromPage() : 0,
+                                              range ? printer.toPage() : 0, copies, printer.collateCopies());
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("无法开始打印：打印机不可用"));

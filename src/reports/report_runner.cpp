@@ -43,11 +43,13 @@ QByteArray csvField(const QString& text) {
 void writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ReportError(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw ReportError(
+            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 } // namespace
 
-ReportError::ReportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+ReportError::ReportError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
 
 QByteArray csvBytes(const ConnectionRows& rows, const QStringList& headers) {
     QByteArray out("\xEF\xBB\xBF");
@@ -71,9 +73,15 @@ QByteArray csvBytes(const ConnectionRows& rows, const QStringList& headers) {
 
 ReportRunner::ReportRunner(QWidget* parent) : parent_(parent) {}
 
-void ReportRunner::setProjectFile(const QString& fileName) { project_ = fileName; }
-void ReportRunner::setPrintJobTitle(const QString& title) { printJobTitle_ = title; }
-void ReportRunner::setParameter(const QString& name, const QString& value) { parameters_.insert(name, value); }
+void ReportRunner::setProjectFile(const QString& fileName) {
+    project_ = fileName;
+}
+void ReportRunner::setPrintJobTitle(const QString& title) {
+    printJobTitle_ = title;
+}
+void ReportRunner::setParameter(const QString& name, const QString& value) {
+    parameters_.insert(name, value);
+}
 
 void ReportRunner::addConnection(const QString& name, const store::Query& query) {
     ConnectionRows c;
@@ -118,7 +126,8 @@ void ReportRunner::execute() {
     data.parameters = parameters_;
     // The date a report is printed on, from the one clock of the application.
     if (!data.parameters.contains(QStringLiteral("today")))
-        data.parameters.insert(QStringLiteral("today"), common::today().toString(QStringLiteral("yyyy-MM-dd")));
+        data.parameters.insert(QStringLiteral("today"),
+                               common::today().toString(QStringLiteral("yyyy-MM-dd")));
     for (const CsvExport& e : csvExports_)
         if (!connections_.contains(e.connection))
             throw ReportError(QStringLiteral("报表 %1 的导出没有数据连接 %2").arg(project_, e.connection));
@@ -145,7 +154,8 @@ void ReportRunner::execute() {
         }
         if (!recorder().pdfFolder.isEmpty()) {
             QDir().mkpath(recorder().pdfFolder);
-            run.pdfPath = QDir(recorder().pdfFolder).filePath(file.completeBaseName() + QStringLiteral(".pdf"));
+            run.pdfPath =
+                QDir(recorder().pdfFolder).filePath(file.completeBaseName() + QStringLiteral(".pdf"));
             document.writePdf(run.pdfPath);
         }
         recorder().runs.append(run);
@@ -162,8 +172,9 @@ void ReportRunner::execute() {
         const QByteArray bytes = csvBytes(connections_.value(e.connection), e.headers);
         const QString title = document.title();
         preview.addToolAction(e.label, [bytes, title, label = e.label, &preview] {
-            const QString path = chooseSaveFile(&preview, label, suggestedExportPath(title, QStringLiteral("csv")),
-                                                QStringLiteral("CSV 文件 (*.csv)"));
+            const QString path =
+                chooseSaveFile(&preview, label, suggestedExportPath(title, QStringLiteral("csv")),
+                               QStringLiteral("CSV 文件 (*.csv)"));
             if (path.isEmpty())
                 return;
             try {
@@ -184,11 +195,19 @@ void ReportRunner::setRecording(bool on, const QString& pdfFolder) {
     recorder().on = on;
     recorder().pdfFolder = pdfFolder;
 }
-bool ReportRunner::isRecording() { return recorder().on; }
-const QList<ReportRunner::RecordedRun>& ReportRunner::recorded() { return recorder().runs; }
-void ReportRunner::clearRecord() { recorder().runs.clear(); }
+bool ReportRunner::isRecording() {
+    return recorder().on;
+}
+const QList<ReportRunner::RecordedRun>& ReportRunner::recorded() {
+    return recorder().runs;
+}
+void ReportRunner::clearRecord() {
+    recorder().runs.clear();
+}
 
-void ReportRunner::setPreviewHook(std::function<void(QDialog*)> hook) { recorder().previewHook = std::move(hook); }
+void ReportRunner::setPreviewHook(std::function<void(QDialog*)> hook) {
+    recorder().previewHook = std::move(hook);
+}
 
 void ReportRunner::setSaveFileNameProvider(std::function<QString(const QString&)> provider) {
     saveFileNameProvider() = std::move(provider);

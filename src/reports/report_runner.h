@@ -86,10 +86,10 @@ public:
         QString pdfPath; // empty unless a PDF folder was given
         QString title;   // the report's title (its <title>, else the project's base name)
         int pageCount = 0;
-        QStringList missingPictures; // pictures shown as blank frames
-        QStringList previewActions;  // the labels of the extra preview actions
+        QStringList missingPictures;       // pictures shown as blank frames
+        QStringList previewActions;        // the labels of the extra preview actions
         QMap<QString, QByteArray> exports; // what each CSV export would write, by label
-        QString html; // the filled template
+        QString html;                      // the filled template
     };
     static void setRecording(bool on, const QString& pdfFolder = {});
     static bool isRecording();

@@ -51,7 +51,8 @@ public:
 private:
     // Reads nodes until a closing tag; returns its name ("" at the end of the text).
     // An {{else}} switches `nodes` to `elseNodes` when the caller allows it.
-    QString parseInto(std::vector<Node>& nodes, const QString& expected, std::vector<Node>* elseNodes = nullptr) {
+    QString parseInto(std::vector<Node>& nodes, const QString& expected,
+                      std::vector<Node>* elseNodes = nullptr) {
         std::vector<Node>* target = &nodes;
         while (pos_ < text_.size()) {
             const qsizetype open = text_.indexOf(QLatin1String("{{"), pos_);
@@ -76,8 +77,9 @@ private:
             if (lead == QLatin1Char('/')) {
                 const QString name = tag.mid(1).trimmed();
                 if (name != expected)
-                    fail(expected.isEmpty() ? QStringLiteral("多余的结束标记 {{/%1}}").arg(name)
-                                            : QStringLiteral("应为 {{/%1}}，却是 {{/%2}}").arg(expected, name),
+                    fail(expected.isEmpty()
+                             ? QStringLiteral("多余的结束标记 {{/%1}}").arg(name)
+                             : QStringLiteral("应为 {{/%1}}，却是 {{/%2}}").arg(expected, name),
                          line);
                 return name;
             }
@@ -120,7 +122,8 @@ private:
             node.ref = parseRef(m.captured(1), node.line);
             node.op = m.captured(2);
             const QString literal = m.captured(3).trimmed();
-            if (literal.size() >= 2 && literal.front() == QLatin1Char('"') && literal.back() == QLatin1Char('"')) {
+            if (literal.size() >= 2 && literal.front() == QLatin1Char('"') &&
+                literal.back() == QLatin1Char('"')) {
                 node.literalIsText = true;
                 node.literalText = literal.mid(1, literal.size() - 2);
             } else {
@@ -175,8 +178,9 @@ private:
     int lineAt(qsizetype at) const { return static_cast<int>(text_.left(at).count(QLatin1Char('\n'))) + 1; }
 
     [[noreturn]] void fail(const QString& what, int line = 0) const {
-        throw ReportError(line > 0 ? QStringLiteral("报表文件 %1 第 %2 行：%3").arg(source_).arg(line).arg(what)
-                                   : QStringLiteral("报表文件 %1：%2").arg(source_, what));
+        throw ReportError(line > 0
+                              ? QStringLiteral("报表文件 %1 第 %2 行：%3").arg(source_).arg(line).arg(what)
+                              : QStringLiteral("报表文件 %1：%2").arg(source_, what));
     }
 
     const QString& text_;
@@ -378,7 +382,9 @@ private:
         return QString::number(value.asDouble(), 'f', decimals);
     }
 
-    QString valueText(const Ref& ref, int line) const { return formatted(store::Field(lookup(ref, line)), ref.decimals); }
+    QString valueText(const Ref& ref, int line) const {
+        return formatted(store::Field(lookup(ref, line)), ref.decimals);
+    }
 
     QString sumText(const Ref& ref, int line) const {
         if (ref.field.startsWith(QLatin1Char('@')))
@@ -396,7 +402,8 @@ private:
             conn = scope->conn;
         } else {
             if (ref.conn.isEmpty())
-                fail(QStringLiteral("{{sum %1}} 不在数据连接的段落中，请写成 {{sum 数据连接.%1}}").arg(ref.field),
+                fail(QStringLiteral("{{sum %1}} 不在数据连接的段落中，请写成 {{sum 数据连接.%1}}")
+                         .arg(ref.field),
                      line);
             rows = &connection(ref.conn, line);
             conn = ref.conn;
@@ -436,8 +443,9 @@ QString fillTemplate(const QString& templateText, const TemplateData& data, cons
 }
 
 QStringList pictureSources(const QString& html) {
-    static const QRegularExpression img(QStringLiteral(R"re(<img\b[^>]*?\bsrc\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression img(
+        QStringLiteral(R"re(<img\b[^>]*?\bsrc\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     for (auto it = img.globalMatch(html); it.hasNext();) {
         const auto m = it.next();

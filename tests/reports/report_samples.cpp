@@ -90,8 +90,11 @@ void fillProfile(store::Database& db, Stage stage, const QString& name) {
     const double change = (std::round(now) - std::round(before)) / 23.0;
     const double bounds[][2] = {{0.15, 0.17}, {0.19, 0.29}, {0.29, 0.40}, {0.30, 0.45}};
     const QString cls = bmiClass(bmi);
-    const int row = cls == QLatin1String("肥胖") ? 0 : cls == QLatin1String("高") ? 1 : cls == QLatin1String("正常") ? 2 : 3;
-    const QString weekClass = change < bounds[row][0] ? QStringLiteral("过轻")
+    const int row = cls == QLatin1String("肥胖")   ? 0
+                    : cls == QLatin1String("高")   ? 1
+                    : cls == QLatin1String("正常") ? 2
+                                                   : 3;
+    const QString weekClass = change < bounds[row][0]   ? QStringLiteral("过轻")
                               : change > bounds[row][1] ? QStringLiteral("过重")
                                                         : QStringLiteral("正常");
     run(db, "update lstzpj set y=:y, csdate='2026-12-15', week_add=:w, week_dj=:d",
@@ -103,7 +106,8 @@ void fillProfile(store::Database& db, Stage stage, const QString& name) {
 }
 
 void fillAnalysis(store::Database& db) {
-    const double srl[14] = {1712.45, 58.32, 71.26, 221.8, 412.5, 19.87, 86.4, 0.82, 0.91, 13.6, 486.2, 17.3, 8.12, 41.5};
+    const double srl[14] = {1712.45, 58.32, 71.26, 221.8, 412.5, 19.87, 86.4,
+                            0.82,    0.91,  13.6,  486.2, 17.3,  8.12,  41.5};
     for (int id = 1; id <= 14; ++id)
         run(db, "update lsyysfx set srl=:s where id=:i", {{"s", srl[id - 1]}, {"i", id}});
     run(db, "update lsyysfx set cz=round(srl-ckl,2),dris=round(srl/ckl*100,2) where ckl<>0");
@@ -114,14 +118,21 @@ void fillAnalysis(store::Database& db) {
 }
 
 QStringList deliveredFoods() {
-    return {QStringLiteral("小米粥"),         QStringLiteral("鸡蛋（代表值）"), QStringLiteral("稻米（代表值）"),
-            QStringLiteral("猪肉（瘦）"),     QStringLiteral("大白菜（代表值）"), QStringLiteral("番茄[西红柿]"),
-            QStringLiteral("豆腐（代表值）"), QStringLiteral("苹果（代表值）"), QStringLiteral("鲫鱼")};
+    return {QStringLiteral("小米粥"),
+            QStringLiteral("鸡蛋（代表值）"),
+            QStringLiteral("稻米（代表值）"),
+            QStringLiteral("猪肉（瘦）"),
+            QStringLiteral("大白菜（代表值）"),
+            QStringLiteral("番茄[西红柿]"),
+            QStringLiteral("豆腐（代表值）"),
+            QStringLiteral("苹果（代表值）"),
+            QStringLiteral("鲫鱼")};
 }
 
 QStringList fixtureFoods() {
-    return {QStringLiteral("稻米（代表值）"), QStringLiteral("豆腐（代表值）"), QStringLiteral("大白菜（代表值）"),
-            QStringLiteral("苹果（代表值）"), QStringLiteral("猪肉（瘦）"), QStringLiteral("鸡蛋（代表值）")};
+    return {QStringLiteral("稻米（代表值）"),   QStringLiteral("豆腐（代表值）"),
+            QStringLiteral("大白菜（代表值）"), QStringLiteral("苹果（代表值）"),
+            QStringLiteral("猪肉（瘦）"),       QStringLiteral("鸡蛋（代表值）")};
 }
 
 void fillDiet(store::Database& db, int days, const QStringList& foods) {
@@ -139,10 +150,14 @@ void fillDiet(store::Database& db, int days, const QStringList& foods) {
 QString summarySql() {
     return QStringLiteral(
         "SELECT [ts].[tsid], [foodcheck].[swname], [foodcheck].[zl], "
-        "round([Foodnurti].[energy]/100*[foodcheck].[zl],2), round([Foodnurti].[carbohydra]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[fat]/100*[foodcheck].[zl],2), round([Foodnurti].[protein]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[vita]/100*[foodcheck].[zl],2), round([Foodnurti].[vitb1]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[vitb2]/100*[foodcheck].[zl],2), round([Foodnurti].[vitc]/100*[foodcheck].[zl],2), "
+        "round([Foodnurti].[energy]/100*[foodcheck].[zl],2), "
+        "round([Foodnurti].[carbohydra]/100*[foodcheck].[zl],2), "
+        "round([Foodnurti].[fat]/100*[foodcheck].[zl],2), "
+        "round([Foodnurti].[protein]/100*[foodcheck].[zl],2), "
+        "round([Foodnurti].[vita]/100*[foodcheck].[zl],2), "
+        "round([Foodnurti].[vitb1]/100*[foodcheck].[zl],2), "
+        "round([Foodnurti].[vitb2]/100*[foodcheck].[zl],2), "
+        "round([Foodnurti].[vitc]/100*[foodcheck].[zl],2), "
         "round([Foodnurti].[ca]/100*[foodcheck].[zl],2), round([Foodnurti].[fe]/100*[foodcheck].[zl],2), "
         "round([Foodnurti].[zn]/100*[foodcheck].[zl],2), round([Foodnurti].[se]/100*[foodcheck].[zl],2)\n"
         "FROM (foodcheck LEFT JOIN ts ON [ts].[tsid]=[foodcheck].[tc]) INNER JOIN Foodnurti ON "
@@ -156,16 +171,19 @@ void runAnalysisReport(store::Database& db, Stage stage, QWidget* parent) {
     profile.open();
     nutrients.setSql(QStringLiteral("select * from lsyysfx ;"));
     nutrients.open();
-    low.setSql(QStringLiteral("SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN app_pj ON "
-                              "lsyysfx.id = app_pj.z_id WHERE app_pj.range='<90'and lsyysfx.dris<90"));
+    low.setSql(QStringLiteral(
+        "SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN app_pj ON "
+        "lsyysfx.id = app_pj.z_id WHERE app_pj.range='<90'and lsyysfx.dris<90"));
     low.open();
-    high.setSql(QStringLiteral("SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN app_pj ON "
-                               "lsyysfx.id = app_pj.z_id WHERE app_pj.range='>110'and lsyysfx.dris>110"));
+    high.setSql(QStringLiteral(
+        "SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN app_pj ON "
+        "lsyysfx.id = app_pj.z_id WHERE app_pj.range='>110'and lsyysfx.dris>110"));
     high.open();
     days.setSql(QStringLiteral("select * from ts;"));
     days.open();
     days.last();
-    const QString lastDay = days.recordCount() > 0 ? days.field(QStringLiteral("tsid")).asString() : QStringLiteral("0");
+    const QString lastDay =
+        days.recordCount() > 0 ? days.field(QStringLiteral("tsid")).asString() : QStringLiteral("0");
 
     reports::ReportRunner runner(parent);
     runner.setProjectFile(analysisProject(stage));

@@ -34,11 +34,13 @@ ConnectionRows rowsOf(const QStringList& columns, const QVector<QVector<QVariant
 // The data most template cases fill from.
 reports::TemplateData sampleData() {
     reports::TemplateData data;
-    data.connections.insert(QStringLiteral("P"), rowsOf({"name", "age"}, {{QStringLiteral("李<b>x</b>"), 28.0}}));
-    data.connections.insert(QStringLiteral("N"), rowsOf({"yyname", "dris", "ckl"}, {{QStringLiteral("能量"), 95.14, 1800.0},
-                                                                                 {QStringLiteral("钙"), 60.77, 800.0},
-                                                                                 {QStringLiteral("脂肪"), 122.17, 58.33},
-                                                                                 {QStringLiteral("硒"), 0.0, 0.0}}));
+    data.connections.insert(QStringLiteral("P"),
+                            rowsOf({"name", "age"}, {{QStringLiteral("李<b>x</b>"), 28.0}}));
+    data.connections.insert(QStringLiteral("N"),
+                            rowsOf({"yyname", "dris", "ckl"}, {{QStringLiteral("能量"), 95.14, 1800.0},
+                                                               {QStringLiteral("钙"), 60.77, 800.0},
+                                                               {QStringLiteral("脂肪"), 122.17, 58.33},
+                                                               {QStringLiteral("硒"), 0.0, 0.0}}));
     data.connections.insert(QStringLiteral("E"), rowsOf({"content"}, {}));
     data.connections.insert(QStringLiteral("D"),
                             rowsOf({"tsid", "swname", "zl"}, {{QVariant(), QStringLiteral("苹果"), 100.0},
@@ -75,7 +77,8 @@ int countNear(const QImage& image, const QColor& colour, int tolerance = 24) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+            if (std::abs(c.red() - colour.red()) <= tolerance &&
+                std::abs(c.green() - colour.green()) <= tolerance &&
                 std::abs(c.blue() - colour.blue()) <= tolerance)
                 ++n;
         }
@@ -86,7 +89,8 @@ bool barRow(const QImage& image, int y) {
     int n = 0;
     for (int x = 0; x < image.width(); ++x) {
         const QColor c = image.pixelColor(x, y);
-        if (std::abs(c.red() - 0xC8) < 12 && std::abs(c.green() - 0x45) < 12 && std::abs(c.blue() - 0x3C) < 12)
+        if (std::abs(c.red() - 0xC8) < 12 && std::abs(c.green() - 0x45) < 12 &&
+            std::abs(c.blue() - 0x3C) < 12)
             ++n;
     }
     return n > 20; // a bar, not a stray pixel of a label
@@ -144,31 +148,46 @@ private slots:
     void fillsTemplate_data() {
         QTest::addColumn<QString>("tpl");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("field of the first row") << "{{P.age}}岁" << "28岁";
-        QTest::newRow("value escaped") << "<p>{{P.name}}</p>" << "<p>李&lt;b&gt;x&lt;/b&gt;</p>";
-        QTest::newRow("parameter escaped") << "{{$days}}|{{$note}}" << "7|a &amp; &quot;b&quot; &#39;c&#39;";
-        QTest::newRow("one copy per row") << "{{#N}}[{{yyname}}]{{/N}}" << "[能量][钙][脂肪][硒]";
-        QTest::newRow("row counter and parity") << "{{#N}}{{@row}}{{@parity}} {{/N}}" << "1odd 2even 3odd 4even ";
-        QTest::newRow("no rows: the inverted section") << "{{#E}}x{{/E}}{{^E}}无{{/E}}{{^N}}y{{/N}}" << "无";
-        QTest::newRow("number comparisons") << "{{#N}}{{#if dris < 90}}L{{/if}}{{#if dris > 110}}H{{/if}}.{{/N}}"
-                                            << ".L.H.L.";
-        QTest::newRow("boundaries") << "{{#N}}{{#if dris >= 95.14}}a{{/if}}{{#if dris <= 60.77}}b{{/if}}{{#if dris = 0}}z{{/if}}{{/N}}"
+        QTest::newRow("field of the first row") << "{{P.age}}岁"
+                                                << "28岁";
+        QTest::newRow("value escaped") << "<p>{{P.name}}</p>"
+                                       << "<p>李&lt;b&gt;x&lt;/b&gt;</p>";
+        QTest::newRow("parameter escaped") << "{{$days}}|{{$note}}"
+                                           << "7|a &amp; &quot;b&quot; &#39;c&#39;";
+        QTest::newRow("one copy per row") << "{{#N}}[{{yyname}}]{{/N}}"
+                                          << "[能量][钙][脂肪][硒]";
+        QTest::newRow("row counter and parity") << "{{#N}}{{@row}}{{@parity}} {{/N}}"
+                                                << "1odd 2even 3odd 4even ";
+        QTest::newRow("no rows: the inverted section") << "{{#E}}x{{/E}}{{^E}}无{{/E}}{{^N}}y{{/N}}"
+                                                       << "无";
+        QTest::newRow("number comparisons")
+            << "{{#N}}{{#if dris < 90}}L{{/if}}{{#if dris > 110}}H{{/if}}.{{/N}}"
+            << ".L.H.L.";
+        QTest::newRow("boundaries") << "{{#N}}{{#if dris >= 95.14}}a{{/if}}{{#if dris <= "
+                                       "60.77}}b{{/if}}{{#if dris = 0}}z{{/if}}{{/N}}"
                                     << "ababz";
-        QTest::newRow("else, nested") << "{{#N}}{{#if ckl = 0}}—{{else}}{{#if dris < 90}}低{{else}}可{{/if}}{{/if}}{{/N}}"
-                                       << "可低可—";
-        QTest::newRow("text comparison") << "{{#N}}{{#if yyname = \"钙\"}}!{{/if}}{{#if yyname != \"钙\"}}.{{/if}}{{/N}}"
-                                         << ".!..";
+        QTest::newRow("else, nested")
+            << "{{#N}}{{#if ckl = 0}}—{{else}}{{#if dris < 90}}低{{else}}可{{/if}}{{/if}}{{/N}}"
+            << "可低可—";
+        QTest::newRow("text comparison")
+            << "{{#N}}{{#if yyname = \"钙\"}}!{{/if}}{{#if yyname != \"钙\"}}.{{/if}}{{/N}}"
+            << ".!..";
         QTest::newRow("connection field inside its section") << "{{#N}}{{N.yyname}}{{P.age}} {{/N}}"
                                                              << "能量28 钙28 脂肪28 硒28 ";
-        QTest::newRow("column by position, decimals") << "{{#D}}{{2}}:{{3:1}};{{/D}}" << "苹果:100.0;稻米:150.0;豆腐:100.1;鸡蛋:50.0;";
+        QTest::newRow("column by position, decimals") << "{{#D}}{{2}}:{{3:1}};{{/D}}"
+                                                      << "苹果:100.0;稻米:150.0;豆腐:100.1;鸡蛋:50.0;";
         QTest::newRow("groups with totals")
             << "{{#group D by tsid}}<{{tsid}}|{{#rows}}{{swname}},{{/rows}}={{sum zl}}>{{/group}}"
             << "<|苹果,=100><1|稻米,豆腐,=250.1><3|鸡蛋,=50>";
-        QTest::newRow("empty group key test") << "{{#group D by 1}}{{#if 1 = \"\"}}none{{else}}d{{1}}{{/if}} {{/group}}"
-                                              << "none d1 d3 ";
-        QTest::newRow("grand total") << "{{sum D.zl}} {{sum D.3:2}}" << "400.1 400.10";
-        QTest::newRow("comments vanish") << "a{{! a note }}b" << "ab";
-        QTest::newRow("field of an empty connection") << "[{{E.content}}]" << "[]";
+        QTest::newRow("empty group key test")
+            << "{{#group D by 1}}{{#if 1 = \"\"}}none{{else}}d{{1}}{{/if}} {{/group}}"
+            << "none d1 d3 ";
+        QTest::newRow("grand total") << "{{sum D.zl}} {{sum D.3:2}}"
+                                     << "400.1 400.10";
+        QTest::newRow("comments vanish") << "a{{! a note }}b"
+                                         << "ab";
+        QTest::newRow("field of an empty connection") << "[{{E.content}}]"
+                                                      << "[]";
     }
 
     void fillsTemplate() {
@@ -180,18 +199,30 @@ private slots:
     void refusesMalformedTemplates_data() {
         QTest::addColumn<QString>("tpl");
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("section left open") << "a\n{{#N}}x" << "{{/N}}";
-        QTest::newRow("wrong closing tag") << "{{#N}}\n\nx{{/P}}" << "第 3 行";
-        QTest::newRow("stray closing tag") << "{{/N}}" << "{{/N}}";
-        QTest::newRow("unknown connection") << "{{#Nope}}{{/Nope}}" << "Nope";
-        QTest::newRow("unknown field") << "{{P.height}}" << "height";
-        QTest::newRow("column out of range") << "{{#D}}{{9}}{{/D}}" << "第 9 列";
-        QTest::newRow("unknown parameter") << "{{$weeks}}" << "weeks";
-        QTest::newRow("field outside any section") << "{{name}}" << "{{数据连接.name}}";
-        QTest::newRow("condition without a number") << "{{#if dris < abc}}{{/if}}" << "abc";
-        QTest::newRow("rows outside a group") << "{{#rows}}{{/rows}}" << "{{#group}}";
-        QTest::newRow("unclosed tag") << "{{P.name" << "}}";
-        QTest::newRow("else outside a condition") << "{{else}}" << "{{#if}}";
+        QTest::newRow("section left open") << "a\n{{#N}}x"
+                                           << "{{/N}}";
+        QTest::newRow("wrong closing tag") << "{{#N}}\n\nx{{/P}}"
+                                           << "第 3 行";
+        QTest::newRow("stray closing tag") << "{{/N}}"
+                                           << "{{/N}}";
+        QTest::newRow("unknown connection") << "{{#Nope}}{{/Nope}}"
+                                            << "Nope";
+        QTest::newRow("unknown field") << "{{P.height}}"
+                                       << "height";
+        QTest::newRow("column out of range") << "{{#D}}{{9}}{{/D}}"
+                                             << "第 9 列";
+        QTest::newRow("unknown parameter") << "{{$weeks}}"
+                                           << "weeks";
+        QTest::newRow("field outside any section") << "{{name}}"
+                                                   << "{{数据连接.name}}";
+        QTest::newRow("condition without a number") << "{{#if dris < abc}}{{/if}}"
+                                                    << "abc";
+        QTest::newRow("rows outside a group") << "{{#rows}}{{/rows}}"
+                                              << "{{#group}}";
+        QTest::newRow("unclosed tag") << "{{P.name"
+                                      << "}}";
+        QTest::newRow("else outside a condition") << "{{else}}"
+                                                  << "{{#if}}";
     }
 
     void refusesMalformedTemplates() {
@@ -207,8 +238,8 @@ private slots:
     }
 
     void findsPicturesAndMeta() {
-        const QString html = QStringLiteral(
-            "<meta name=\"header\" content=\"A &amp; B\"><img src=\"a.bmp\" width=\"2\"><img src='b.bmp'><img src=a.bmp>");
+        const QString html = QStringLiteral("<meta name=\"header\" content=\"A &amp; B\"><img src=\"a.bmp\" "
+                                            "width=\"2\"><img src='b.bmp'><img src=a.bmp>");
         QCOMPARE(reports::pictureSources(html), QStringList({"a.bmp", "b.bmp"}));
         QCOMPARE(reports::metaContent(html, QStringLiteral("header")), QStringLiteral("A & B"));
         QCOMPARE(reports::metaContent(html, QStringLiteral("footer")), QString());
@@ -222,7 +253,8 @@ private slots:
         QTest::addColumn<QStringList>("profileTexts");
         QTest::newRow("育龄") << int(Stage::ChildbearingAge) << "yyfx.rav" << QStringList{"体重", "54.6 kg"};
         QTest::newRow("孕妇") << int(Stage::Pregnant) << "yyfx_yf.rav"
-                            << QStringList{"孕前体重", "60.8 kg", "第 23 周（中期）", "2027-04-14", "2026-07-08"};
+                              << QStringList{"孕前体重", "60.8 kg", "第 23 周（中期）", "2027-04-14",
+                                             "2026-07-08"};
         QTest::newRow("乳母") << int(Stage::Lactating) << "yyfx_rm.rav" << QStringList{"非孕体重", "58.2 kg"};
     }
 
@@ -242,7 +274,8 @@ private slots:
         QCOMPARE(run.parameters.value(QStringLiteral("days")), QStringLiteral("3"));
         QVERIFY(run.missingPictures.isEmpty());
         QVERIFY(run.html.contains(QStringLiteral("src=\"lsbmp1.bmp\"")));
-        for (const QString& t : profileTexts + QStringList{"王小梅", "统计天数 3 天", "2026-12-16", "28 岁", "162 cm"})
+        for (const QString& t :
+             profileTexts + QStringList{"王小梅", "统计天数 3 天", "2026-12-16", "28 岁", "162 cm"})
             QVERIFY2(run.text.contains(t), qPrintable(t));
         // Every nutrient row with its name, unit, intake, reference, difference and percent.
         store::Query rows(*db_);
@@ -251,25 +284,27 @@ private slots:
         QCOMPARE(rows.recordCount(), 14);
         for (rows.first(); !rows.eof(); rows.next()) {
             const QString line = QStringList{rows.field("yyname").asString(), rows.field("unit").asString(),
-                                             rows.field("srl").asString(), rows.field("ckl").asString(),
-                                             rows.field("cz").asString(), rows.field("dris").asString()}
+                                             rows.field("srl").asString(),    rows.field("ckl").asString(),
+                                             rows.field("cz").asString(),     rows.field("dris").asString()}
                                      .join(QLatin1Char('\t'));
             QVERIFY2(run.text.contains(line), qPrintable(line));
         }
         // Below 90 % amber, above 110 % red, between unmarked.
-        QVERIFY(run.html.contains(QStringLiteral("class=\"low\">70.41<"))); // carbohydrate
+        QVERIFY(run.html.contains(QStringLiteral("class=\"low\">70.41<")));   // carbohydrate
         QVERIFY(run.html.contains(QStringLiteral("class=\"high\">122.17<"))); // fat
         QVERIFY(!run.html.contains(QStringLiteral("class=\"low\">106.")));
         // The appraisals of connections 3 and 4, exactly those of the store.
         for (const char* range : {"<90", ">110"}) {
             store::Query q(*db_);
-            q.setSql(QStringLiteral("select content, rg_name, appraise from lsyysfx join app_pj on lsyysfx.id=app_pj.z_id "
-                                    "where range=:r and (case when :r='<90' then dris<90 else dris>110 end)"));
+            q.setSql(QStringLiteral(
+                "select content, rg_name, appraise from lsyysfx join app_pj on lsyysfx.id=app_pj.z_id "
+                "where range=:r and (case when :r='<90' then dris<90 else dris>110 end)"));
             q.bind("r", QString::fromLatin1(range));
             q.open();
             QVERIFY(q.recordCount() > 0);
             for (q.first(); !q.eof(); q.next())
-                QVERIFY2(run.text.contains(q.field("appraise").asString()), qPrintable(q.field("content").asString()));
+                QVERIFY2(run.text.contains(q.field("appraise").asString()),
+                         qPrintable(q.field("content").asString()));
         }
         QVERIFY(QFile::exists(run.pdfPath));
         QVERIFY(readBytes(run.pdfPath).startsWith("%PDF"));
@@ -294,15 +329,16 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("育龄") << int(Stage::ChildbearingAge) << "tzbg.rav" << QStringList{"体重", "54.6 kg"}
-                            << QStringList{"每周体重变化"};
+                              << QStringList{"每周体重变化"};
         // (61 - 55) / 23 weeks = 0.26 kg a week, below 0.29 for a normal BMI.
         QTest::newRow("孕妇") << int(Stage::Pregnant) << "yftzbg.rav"
-                            << QStringList{"孕前体重", "60.8 kg", "第 23 周（中期）", "2027-04-14", "0.26 kg/周", "过轻",
-                                           "0.29 ～ 0.40 kg/周"}
-                            << QStringList{};
+                              << QStringList{"孕前体重",   "60.8 kg", "第 23 周（中期）",  "2027-04-14",
+                                             "0.26 kg/周", "过轻",    "0.29 ～ 0.40 kg/周"}
+                              << QStringList{};
         // (58 - 55) / 23 = 0.13.
         QTest::newRow("乳母") << int(Stage::Lactating) << "rmtzbg.rav"
-                            << QStringList{"非孕体重", "58.2 kg", "0.13 kg/周", "过轻"} << QStringList{"预产期"};
+                              << QStringList{"非孕体重", "58.2 kg", "0.13 kg/周", "过轻"}
+                              << QStringList{"预产期"};
     }
 
     void physiqueReports() {
@@ -345,17 +381,20 @@ private slots:
         samples::runPhysiqueReport(*db_, Stage::ChildbearingAge);
         const QString html = ReportRunner::recorded().front().html;
         // The class word follows the number in large type; the class table marks its row.
-        const QString shown = html.section(QStringLiteral("class=\"big\">"), 1).section(QStringLiteral("</p>"), 0, 0);
+        const QString shown =
+            html.section(QStringLiteral("class=\"big\">"), 1).section(QStringLiteral("</p>"), 0, 0);
         QVERIFY2(shown.contains(QStringLiteral(">%1</span>").arg(word)), qPrintable(shown));
         QCOMPARE(html.count(QStringLiteral("<tr class=\"current\">")), 1);
-        const QString current = html.section(QStringLiteral("<tr class=\"current\">"), 1).section(QStringLiteral("</tr>"), 0, 0);
+        const QString current =
+            html.section(QStringLiteral("<tr class=\"current\">"), 1).section(QStringLiteral("</tr>"), 0, 0);
         QVERIFY2(current.contains(QStringLiteral(">%1</td>").arg(word)), qPrintable(current));
     }
 
     void summaryReport() {
         samples::fillDiet(*db_, 2, samples::fixtureFoods());
         // An entry whose day is gone and a food that is not in the table.
-        exec(*db_, QStringLiteral("insert into foodcheck (tc, swname, zl) values (9, '苹果（代表值）', 200)"));
+        exec(*db_,
+             QStringLiteral("insert into foodcheck (tc, swname, zl) values (9, '苹果（代表值）', 200)"));
         exec(*db_, QStringLiteral("insert into foodcheck (tc, swname, zl) values (1, '不存在的食物', 100)"));
         samples::runSummaryReport(*db_);
         const auto& run = ReportRunner::recorded().front();
@@ -377,14 +416,16 @@ private slots:
             QVERIFY2(run.text.contains(cells.join(QLatin1Char('\t'))), qPrintable(cells.join(' ')));
         }
         store::Query totals(*db_);
-        totals.setSql(QStringLiteral("select tc, sum(zl), sum(round(energy/100*zl,2)), sum(round(ca/100*zl,2)) from foodcheck "
-                                     "join Foodnurti on swname=foodname where tc in (1,2) group by tc"));
+        totals.setSql(QStringLiteral(
+            "select tc, sum(zl), sum(round(energy/100*zl,2)), sum(round(ca/100*zl,2)) from foodcheck "
+            "join Foodnurti on swname=foodname where tc in (1,2) group by tc"));
         totals.open();
         QCOMPARE(totals.recordCount(), 2);
         for (totals.first(); !totals.eof(); totals.next()) {
             const auto& r = totals.rows().row(totals.rows().currentRow());
-            const QString head = QStringLiteral("本日合计\t%1\t%2").arg(store::numberText(r[1].toDouble()),
-                                                                    store::numberText(std::round(r[2].toDouble() * 100) / 100));
+            const QString head = QStringLiteral("本日合计\t%1\t%2")
+                                     .arg(store::numberText(r[1].toDouble()),
+                                          store::numberText(std::round(r[2].toDouble() * 100) / 100));
             QVERIFY2(run.text.contains(head), qPrintable(head));
         }
     }
@@ -417,7 +458,8 @@ private slots:
         samples::runPhysiqueReport(*db_, Stage::ChildbearingAge);
         const auto& run = ReportRunner::recorded().front();
         QVERIFY(run.text.contains(QStringLiteral("<b>x</b> & <img src=\"y.bmp\">")));
-        QVERIFY(run.html.contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; &lt;img src=&quot;y.bmp&quot;&gt;")));
+        QVERIFY(run.html.contains(
+            QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; &lt;img src=&quot;y.bmp&quot;&gt;")));
         QVERIFY(run.missingPictures.isEmpty()); // the typed picture is text, not a picture
     }
 
@@ -457,14 +499,16 @@ private slots:
             QFAIL("a malformed project ran");
         } catch (const ReportError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("tzbg.rav")), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QStringLiteral("{{/RvDataSetConnection2}}")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("{{/RvDataSetConnection2}}")),
+                     qPrintable(e.message()));
         }
     }
 
     void recordsPagesHeaderAndFooter() {
-        writeBytes(QStringLiteral("long.rav"),
-                   "<html><head><title>长报表</title><meta name=\"footer\" content=\"页脚 {{$days}}\"></head><body>"
-                   "{{#N}}<p>{{yyname}}</p>{{/N}}</body></html>");
+        writeBytes(
+            QStringLiteral("long.rav"),
+            "<html><head><title>长报表</title><meta name=\"footer\" content=\"页脚 {{$days}}\"></head><body>"
+            "{{#N}}<p>{{yyname}}</p>{{/N}}</body></html>");
         store::Query q(*db_);
         // Through a query, as the windows hand their rows over.
         q.setSql(QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i<199) "
@@ -514,7 +558,8 @@ private slots:
         QString html = QStringLiteral("<html><head><title>t</title></head><body>");
         for (int i = 0; i < 120; ++i)
             html += QStringLiteral("<p>第%1行</p>").arg(i);
-        const reports::ReportDocument document(html + QStringLiteral("</body></html>"), fixture_->dir(), QString());
+        const reports::ReportDocument document(html + QStringLiteral("</body></html>"), fixture_->dir(),
+                                               QString());
         QVERIFY(document.pageCount() >= 3);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -526,13 +571,15 @@ private slots:
         document.print(printer);
         const QByteArray pdf = readBytes(out);
         QVERIFY(pdf.startsWith("%PDF"));
-        QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), qsizetype(4));
+        QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
+                 qsizetype(4));
     }
 
     // ---- chart pictures ----
 
     void energyPieIsAReadableBitmap() {
-        exec(*db_, QStringLiteral("update sdrn set value1=case id when 1 then 12.69 when 2 then 23.8 else 63.49 end"));
+        exec(*db_, QStringLiteral(
+                       "update sdrn set value1=case id when 1 then 12.69 when 2 then 23.8 else 63.49 end"));
         writeBytes(QStringLiteral("lsbmp1.bmp"), "an earlier, unrelated file");
         reports::saveEnergyPie(*db_);
         const QByteArray bytes = readBytes(QStringLiteral("lsbmp1.bmp"));
@@ -580,7 +627,8 @@ private slots:
         QCOMPARE(barBottom(low), foot);
         const int topFull = barTop(full);
         const int topLow = barTop(low);
-        QVERIFY2(topFull > 0 && topLow > topFull, qPrintable(QStringLiteral("%1 %2").arg(topFull).arg(topLow)));
+        QVERIFY2(topFull > 0 && topLow > topFull,
+                 qPrintable(QStringLiteral("%1 %2").arg(topFull).arg(topLow)));
         QVERIFY2(std::abs((foot - topLow) - (foot - topFull) / 2.0) <= 3,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(foot).arg(topLow).arg(topFull)));
     }
@@ -604,7 +652,8 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         const QByteArray bom("\xEF\xBB\xBF");
         QTest::newRow("plain, header from columns")
-            << QStringList{"tsid", "swname", "zl"} << QStringList{} << QVariantList{1, QStringLiteral("稻米"), 150.0}
+            << QStringList{"tsid", "swname", "zl"} << QStringList{}
+            << QVariantList{1, QStringLiteral("稻米"), 150.0}
             << bom + "tsid,swname,zl\r\n1," + QStringLiteral("稻米").toUtf8() + ",150\r\n";
         QTest::newRow("given headers, NULL empty, numbers as stored")
             << QStringList{"a", "b"} << QStringList{"天次", "能量(kcal)"} << QVariantList{QVariant(), 21.29}
@@ -682,13 +731,16 @@ private slots:
         runner.setPrintJobTitle(QStringLiteral("体质测试报告"));
         runner.addConnection(QStringLiteral("RvDataSetConnection1"), rows);
         runner.addCsvExport(QStringLiteral("导出CSV"), QStringLiteral("RvDataSetConnection1"), {});
-        runner.addPreviewAction(QStringLiteral("另存"), [&](QWidget* parent) { extraCalled = parent != nullptr; });
+        runner.addPreviewAction(QStringLiteral("另存"),
+                                [&](QWidget* parent) { extraCalled = parent != nullptr; });
         runner.execute();
         QVERIFY(looked);
         QVERIFY(extraCalled);
         QCOMPARE(suggested.size(), 2);
-        QVERIFY2(suggested[0].endsWith(QStringLiteral("膳食记录营养素明细 2026-12-16.pdf")), qPrintable(suggested[0]));
-        QVERIFY2(suggested[1].endsWith(QStringLiteral("膳食记录营养素明细 2026-12-16.csv")), qPrintable(suggested[1]));
+        QVERIFY2(suggested[0].endsWith(QStringLiteral("膳食记录营养素明细 2026-12-16.pdf")),
+                 qPrintable(suggested[0]));
+        QVERIFY2(suggested[1].endsWith(QStringLiteral("膳食记录营养素明细 2026-12-16.csv")),
+                 qPrintable(suggested[1]));
         QVERIFY(readBytes(pdf).startsWith("%PDF"));
         QVERIFY(readBytes(csv).startsWith("\xEF\xBB\xBF"));
         QVERIFY(ReportRunner::recorded().isEmpty());
