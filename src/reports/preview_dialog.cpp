@@ -5,14 +5,20 @@
 #include "reports/report_runner.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPaintEngine>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QToolBar>
+#include <QTranslator>
+
+#include <algorithm>
+#include <cmath>
 
 namespace reports {
 
@@ -42,6 +48,23 @@ QString suggestedExportPath(const QString& title, const QString& extension) {
     return QDir(folder).filePath(name);
 }
 
+QtChineseTexts::QtChineseTexts() {
+    // Qt's own dialogs (the preview's tool bar, the print and page set-up dialogs) speak
+    // Chinese like the rest of the application, unless the application already made them.
+    if (QCoreApplication::translate("QPrintPreviewDialog", "Print") != QLatin1String("Print"))
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        translator_ = std::move(translator);
+}
+
+QtChineseTexts::~QtChineseTexts() {
+    if (translator_)
+        QCoreApplication::removeTranslator(translator_.get());
+}
+
 PreviewDialog::PreviewDialog(const ReportDocument& document, QPrinter* printer, const QString& printJobTitle,
                              QWidget* parent)
     : QPrintPreviewDialog(printer, parent), document_(document) {
@@ -54,6 +77,27 @@ PreviewDialog::PreviewDialog(const ReportDocument& document, QPrinter* printer, 
     setWindowState(windowState() | Qt::WindowMaximized);
     connect(this, &QPrintPreviewDialog::paintRequested, this, &PreviewDialog::paintPages);
     addToolAction(QStringLiteral("导出PDF"), [this] { exportPdf(); });
+
+    // Zooming goes in steps of 20 percentage points rather than the dialog's own factor.
+    const QString zoomIn = QCoreApplication::translate("QPrintPreviewDialog", "Zoom in");
+    const QString zoomOut = QCoreApplication::translate("QPrintPreviewDialog", "Zoom out");
+    for (QAction* action : findChildren<QAction*>()) {
+        const bool in = action->text() == zoomIn;
+        if (!in && action->text() != zoomOut)
+            continue;
+        action->setObjectName(in ? QStringLiteral("zoomIn") : QStringLiteral("zoomOut"));
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, [this, in] { stepZoom(in ? kZoomStep : -kZoomStep); });
+    }
+}
+
+void PreviewDialog::stepZoom(double step) {
+    auto* widget = findChild<QPrintPreviewWidget*>();
+    if (!widget)
+        return;
+    // Round to the step so that 100 % stays reachable after fitting the page.
+    const double next = std::round((widget->zoomFactor() + step) / kZoomStep) * kZoomStep;
+    widget->setZoomFactor(std::clamp(next, kZoomStep, 10.0));
 }
 
 void PreviewDialog::addToolAction(const QString& label, std::function<void()> action) {

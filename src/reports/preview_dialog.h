@@ -4,10 +4,26 @@
 #include <QPrinter>
 
 #include <functional>
+#include <memory>
+
+class QTranslator;
 
 namespace reports {
 
 class ReportDocument;
+
+// While it lives, Qt's own dialogs are in Simplified Chinese (when the application has
+// not installed a translation of them itself).
+class QtChineseTexts {
+public:
+    QtChineseTexts();
+    ~QtChineseTexts();
+    QtChineseTexts(const QtChineseTexts&) = delete;
+    QtChineseTexts& operator=(const QtChineseTexts&) = delete;
+
+private:
+    std::unique_ptr<QTranslator> translator_;
+};
 
 // The modal print preview of one report: maximised, at 100 %, titled "预览". Its tool
 // bar prints with the usual print dialog (printer, copies, collation, duplex, print to
@@ -19,6 +35,8 @@ public:
     PreviewDialog(const ReportDocument& document, QPrinter* printer, const QString& printJobTitle,
                   QWidget* parent = nullptr);
 
+    static constexpr double kZoomStep = 0.2;
+
     void addToolAction(const QString& label, std::function<void()> action);
     // Writes the report as a PDF to a file the user picks; false when cancelled or failed
     // (a failure is shown in a message box).
@@ -29,6 +47,7 @@ protected:
 
 private:
     void paintPages(QPrinter* printer);
+    void stepZoom(double step);
 
     const ReportDocument& document_;
     bool zoomSet_ = false;

@@ -162,6 +162,7 @@ void ReportRunner::execute() {
         return;
     }
 
+    const QtChineseTexts chinese;
     QPrinter printer(QPrinter::HighResolution);
     PreviewDialog preview(document, &printer, printJobTitle_, parent_);
     for (const auto& action : previewActions_) {

@@ -721,6 +721,16 @@ private slots:
             auto* exportCsv = preview->findChild<QAction*>(QStringLiteral("导出CSV"));
             auto* extra = preview->findChild<QAction*>(QStringLiteral("另存"));
             QVERIFY(exportPdf && exportCsv && extra);
+            // Qt's part of the tool bar speaks Chinese too; zoom goes by 20 points.
+            auto* zoomIn = preview->findChild<QAction*>(QStringLiteral("zoomIn"));
+            auto* zoomOut = preview->findChild<QAction*>(QStringLiteral("zoomOut"));
+            QVERIFY(zoomIn && zoomOut);
+            QCOMPARE(zoomIn->text(), QStringLiteral("放大"));
+            zoomIn->trigger();
+            zoomIn->trigger();
+            QCOMPARE(widget->zoomFactor(), 1.4);
+            zoomOut->trigger();
+            QCOMPARE(widget->zoomFactor(), 1.2);
             exportPdf->trigger();
             exportCsv->trigger();
             extra->trigger();
