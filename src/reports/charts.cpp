@@ -9,11 +9,15 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -53,7 +57,10 @@ void prepare(QChart& chart, const QString& title, const QSize& size) {
     chart.setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
-QImage render(QChart* chart, const QSize& size, const std::function<void(QPainter&)>& extra = {}) {
+// Draws the chart, laid out at `size`, into `target` of any painter: a bitmap, or a PDF or
+// printer page, where it stays vector graphics.
+void draw(QPainter& painter, const QRectF& target, QChart* chart, const QSize& size,
+          const std::function<void(QPainter&)>& extra = {}) {
     QGraphicsScene scene;
     scene.addItem(chart); // the scene owns the chart from here on
     scene.setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
@@ -64,31 +71,62 @@ QImage render(QChart* chart, const QSize& size, const std::function<void(QPainte
     // The axes measure their labels on the first pass; a second one gives them the room.
     chart->layout()->invalidate();
     chart->layout()->activate();
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / size.width(), target.height() / size.height());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
     scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), scene.sceneRect());
     if (extra)
         extra(painter);
+    painter.restore();
+}
+
+QImage bitmapOf(const QSize& size, const std::function<void(QPainter&, const QRectF&)>& drawing) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawing(painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     return image;
 }
 
-// Windows bitmap, written whole or not at all, replacing an earlier file.
-void saveBitmap(const QImage& image, const QString& path) {
+// What each chart picture written by this process shows, so a printed report can draw it
+// again as vectors. Keyed by the file's absolute path; valid while the file holds the very
+// bytes written (another picture saved there by anyone prints as itself).
+struct WrittenChart {
+    QByteArray digest;
+    std::function<void(QPainter&, const QRectF&)> drawing;
+};
+
+QByteArray digestOf(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+QHash<QString, WrittenChart>& writtenCharts() {
+    static QHash<QString, WrittenChart> charts;
+    return charts;
+}
+
+// Windows bitmap, written whole or not at all, replacing an earlier file; remembers how
+// to draw it again.
+void saveBitmap(const QImage& image, const QString& path,
+                std::function<void(QPainter&, const QRectF&)> drawing) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !image.convertToFormat(QImage::Format_RGB888).save(&file, "BMP") || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ReportError(
             QStringLiteral("无法写入图片文件 %1：%2")
                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), file.errorString()));
+    writtenCharts().insert(QFileInfo(path).absoluteFilePath(), {digestOf(bytes), std::move(drawing)});
 }
 
 } // namespace
 
-QImage energyPieImage(const QList<QPair<QString, double>>& slices) {
+void drawEnergyPie(QPainter& painter, const QRectF& target, const QList<QPair<QString, double>>& slices) {
     const QSize size(kEnergyPieSize);
     auto* chart = new QChart;
     prepare(*chart, QStringLiteral("三大热能营养素实际摄入占总热比例"), size);
@@ -113,7 +151,7 @@ QImage energyPieImage(const QList<QPair<QString, double>>& slices) {
         slice->setPen(QPen(Qt::white, 1));
     }
     chart->addSeries(series);
-    return render(chart, size, [total, size](QPainter& p) {
+    draw(painter, target, chart, size, [total, size](QPainter& p) {
         if (total > 0)
             return;
         // Nothing eaten yet that gives energy: say so instead of an empty picture.
@@ -124,7 +162,8 @@ QImage energyPieImage(const QList<QPair<QString, double>>& slices) {
     });
 }
 
-QImage bmiBarsImage(const QList<double>& values, const QString& classWord) {
+void drawBmiBars(QPainter& painter, const QRectF& target, const QList<double>& values,
+                 const QString& classWord) {
     const QSize size(kBmiBarsSize);
     auto* chart = new QChart;
     prepare(*chart, QStringLiteral("体质指数"), size);
@@ -166,7 +205,7 @@ QImage bmiBarsImage(const QList<double>& values, const QString& classWord) {
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     chart->setMargins(QMargins(18, 0, 6, values.size() > 1 ? 0 : 4));
-    return render(chart, size, [chart](QPainter& p) {
+    draw(painter, target, chart, size, [chart](QPainter& p) {
         p.setFont(chartFont(10));
         p.setPen(kText);
         const QRectF plot = chart->plotArea();
@@ -178,6 +217,25 @@ QImage bmiBarsImage(const QList<double>& values, const QString& classWord) {
     });
 }
 
+QImage energyPieImage(const QList<QPair<QString, double>>& slices) {
+    return bitmapOf(kEnergyPieSize, [&](QPainter& p, const QRectF& r) { drawEnergyPie(p, r, slices); });
+}
+
+QImage bmiBarsImage(const QList<double>& values, const QString& classWord) {
+    return bitmapOf(kBmiBarsSize,
+                    [&](QPainter& p, const QRectF& r) { drawBmiBars(p, r, values, classWord); });
+}
+
+std::function<void(QPainter&, const QRectF&)> chartDrawing(const QString& path) {
+    const auto it = writtenCharts().constFind(QFileInfo(path).absoluteFilePath());
+    if (it == writtenCharts().constEnd())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || digestOf(file.readAll()) != it->digest)
+        return {};
+    return it->drawing;
+}
+
 void saveEnergyPie(store::Database& db, const QString& path) {
     store::Query query(db);
     query.setSql(QStringLiteral("select * from sdrn"));
@@ -186,7 +244,8 @@ void saveEnergyPie(store::Database& db, const QString& path) {
     for (query.first(); !query.eof(); query.next())
         slices.append({query.field(QStringLiteral("yyname")).asString(),
                        query.field(QStringLiteral("value1")).asDouble()});
-    saveBitmap(energyPieImage(slices), path);
+    saveBitmap(energyPieImage(slices), path,
+               [slices](QPainter& p, const QRectF& r) { drawEnergyPie(p, r, slices); });
 }
 
 void saveBmiBars(store::Database& db, const QString& classWord, const QString& path) {
@@ -196,7 +255,8 @@ void saveBmiBars(store::Database& db, const QString& classWord, const QString& p
     QList<double> values;
     for (query.first(); !query.eof(); query.next())
         values.append(query.field(QStringLiteral("y")).asDouble());
-    saveBitmap(bmiBarsImage(values, classWord), path);
+    saveBitmap(bmiBarsImage(values, classWord), path,
+               [values, classWord](QPainter& p, const QRectF& r) { drawBmiBars(p, r, values, classWord); });
 }
 
 } // namespace reports

@@ -3,8 +3,13 @@
 #include <QImage>
 #include <QList>
 #include <QPair>
+#include <QRectF>
 #include <QSize>
 #include <QString>
+
+#include <functional>
+
+class QPainter;
 
 namespace store {
 class Database;
@@ -29,5 +34,14 @@ inline constexpr QSize kBmiBarsSize{209, 169};
 // the bar heights. Used by the two savers above and by anyone drawing them elsewhere.
 QImage energyPieImage(const QList<QPair<QString, double>>& slices);
 QImage bmiBarsImage(const QList<double>& values, const QString& classWord);
+
+// The same pictures drawn into `target` of any painter (vectors on a PDF or a printer).
+void drawEnergyPie(QPainter& painter, const QRectF& target, const QList<QPair<QString, double>>& slices);
+void drawBmiBars(QPainter& painter, const QRectF& target, const QList<double>& values,
+                 const QString& classWord);
+
+// How to draw again, at any size, the chart this process last saved to `path`; empty when
+// it saved none there or the file changed since. Reports use it to print sharp charts.
+std::function<void(QPainter&, const QRectF&)> chartDrawing(const QString& path);
 
 } // namespace reports

@@ -1,5 +1,7 @@
 #include "reports/report_document.h"
 
+#include "reports/charts.h"
+#include "reports/picture_handler.h"
 #include "reports/report_runner.h"
 #include "reports/template.h"
 
@@ -7,12 +9,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
 
@@ -58,6 +63,40 @@ QImage blankFrame(QSize size) {
 
 } // namespace
 
+PictureHandler::PictureHandler(QTextDocument* document, QHash<QString, Drawing> drawings)
+    : QObject(document), drawings_(std::move(drawings)) {}
+
+QSizeF PictureHandler::intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) {
+    const QTextImageFormat picture = format.toImageFormat();
+    const QImage image = doc->resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>();
+    QSizeF size = image.isNull() ? QSizeF(16, 16) : QSizeF(image.size());
+    // The template's width and height win; one of them alone keeps the proportions.
+    const bool w = picture.hasProperty(QTextFormat::ImageWidth);
+    const bool h = picture.hasProperty(QTextFormat::ImageHeight);
+    if (w && h)
+        return {picture.width(), picture.height()};
+    if (w && size.width() > 0)
+        return {picture.width(), size.height() * picture.width() / size.width()};
+    if (h && size.height() > 0)
+        return {size.width() * picture.height() / size.height(), picture.height()};
+    return size;
+}
+
+void PictureHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int,
+                                const QTextFormat& format) {
+    const QString name = format.toImageFormat().name();
+    const auto drawing = drawings_.constFind(name);
+    if (drawing != drawings_.constEnd()) {
+        (*drawing)(*painter, rect);
+        return;
+    }
+    const QImage image = doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(rect, image);
+    painter->restore();
+}
+
 QString reportFontFamily() {
     static const QString family = [] {
         const QStringList families = QFontDatabase::families();
@@ -87,7 +126,10 @@ ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder
     // Pictures are read here, not by the layout, so a missing one is a blank frame of its
     // size instead of a broken-image mark, and the rest of the report still prints.
     const QDir folder(pictureFolder);
+    QHash<QString, std::function<void(QPainter&, const QRectF&)>> drawings;
     for (const QString& src : pictureSources(html)) {
+        if (auto drawing = chartDrawing(folder.filePath(src)))
+            drawings.insert(src, std::move(drawing));
         QImage image(folder.filePath(src));
         if (image.isNull()) {
             missing_.append(src);
@@ -95,6 +137,8 @@ ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder
         }
         doc_->addResource(QTextDocument::ImageResource, QUrl(src), image);
     }
+    auto* pictures = new PictureHandler(doc_.get(), std::move(drawings));
+    doc_->documentLayout()->registerHandler(QTextFormat::ImageObject, pictures);
     doc_->setHtml(html);
     landscape_ = metaContent(html, QStringLiteral("page"))
                      .trimmed()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPainter;

@@ -633,6 +633,31 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3").arg(foot).arg(topLow).arg(topFull)));
     }
 
+    // A chart this process drew prints as vectors; a picture put there by anyone else
+    // prints as the bitmap it is.
+    void printedChartIsSharpUnlessReplaced() {
+        samples::fillProfile(*db_, Stage::ChildbearingAge);
+        samples::runPhysiqueReport(*db_, Stage::ChildbearingAge);
+        QVERIFY(!readBytes(ReportRunner::recorded().back().pdfPath).contains("/Subtype /Image"));
+
+        ReportRunner::clearRecord();
+        store::Query q(*db_);
+        q.setSql(QStringLiteral("select * from lstzpj;"));
+        q.open();
+        QImage other(209, 169, QImage::Format_RGB32);
+        other.fill(Qt::blue);
+        QVERIFY(other.save(QStringLiteral("lsbmp.bmp"), "BMP"));
+        store::Query profile(*db_);
+        profile.setSql(QStringLiteral("select * from personinf;"));
+        profile.open();
+        ReportRunner runner;
+        runner.setProjectFile(QStringLiteral("tzbg.rav"));
+        runner.addConnection(QStringLiteral("RvDataSetConnection1"), q);
+        runner.addConnection(QStringLiteral("RvDataSetConnection2"), profile);
+        runner.execute();
+        QVERIFY(readBytes(ReportRunner::recorded().back().pdfPath).contains("/Subtype /Image"));
+    }
+
     void bitmapThatCannotBeWrittenIsAnError() {
         QVERIFY(QDir().mkdir(QStringLiteral("lsbmp.bmp"))); // a folder in the way
         try {
