@@ -22,8 +22,9 @@ class RowSet;
 
 namespace reports {
 
-// A report that cannot be run: its project file is missing or unreadable. The message
-// names the file; what() is UTF-8.
+// A report that cannot be run or saved: its project file is missing, unreadable or not a
+// well-formed template, or a picture or export file cannot be written. The message names
+// the file (and the template's line where it can); what() is UTF-8.
 class ReportError : public std::runtime_error {
 public:
     explicit ReportError(const QString& message);
