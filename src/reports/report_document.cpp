@@ -332,16 +332,4 @@ void ReportDocument::writePdf(const QString& path) const {
         throw ReportError(QStringLiteral("无法写入 PDF 文件 %1").arg(QDir::toNativeSeparators(path)));
 }
 
-QImage ReportDocument::pageImage(int page, double dpi) const {
-    const double scale = dpi / kDpi;
-    QImage image((pageSize() * scale).toSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(scale, scale);
-    paintPage(painter, std::clamp(page, 1, pageCount()), pageCount());
-    return image;
-}
-
 } // namespace reports

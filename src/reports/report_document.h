@@ -54,8 +54,6 @@ public:
     void print(QPrinter& printer) const;
     // Writes every page to a PDF file; throws ReportError when it cannot be written.
     void writePdf(const QString& path) const;
-    // One page as a picture (for looking at a report without a printer).
-    QImage pageImage(int page, double dpi) const;
 
 private:
     void paintPage(QPainter& painter, int page, int pages) const;

@@ -575,6 +575,18 @@ private slots:
                  qsizetype(4));
     }
 
+    void pdfThatCannotBeWrittenIsAnError() {
+        const reports::ReportDocument document(QStringLiteral("<p>x</p>"), fixture_->dir(),
+                                               QStringLiteral("x"));
+        const QString path = QDir(fixture_->dir()).filePath(QStringLiteral("no such folder/x.pdf"));
+        try {
+            document.writePdf(path);
+            QFAIL("wrote into a missing folder");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("no such folder")), qPrintable(e.message()));
+        }
+    }
+
     // ---- chart pictures ----
 
     void energyPieIsAReadableBitmap() {
