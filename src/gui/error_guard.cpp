@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "gui/message_box.h"
+#include "reports/report_runner.h"
 #include "store/error.h"
 
 #include <QDir>
@@ -80,6 +81,9 @@ bool runGuarded(QWidget* parent, const std::function<void()>& work) {
         return true;
     } catch (const store::Error& e) {
         showStoreError(parent, e);
+    } catch (const reports::ReportError& e) {
+        // The message names the report file (and the line of a layout that is wrong).
+        MessageBox::error(parent, QStringLiteral("报表无法打印：") + e.message());
     } catch (const std::exception& e) {
         showError(parent, e);
     }

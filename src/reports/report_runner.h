@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <stdexcept>
 
+class QDialog;
 class QWidget;
 
 namespace store {
@@ -18,8 +22,9 @@ class RowSet;
 
 namespace reports {
 
-// A report that cannot be run: its project file is missing or unreadable. The message
-// names the file; what() is UTF-8.
+// A report that cannot be run or saved: its project file is missing, unreadable or not a
+// well-formed template, or a picture or export file cannot be written. The message names
+// the file (and the template's line where it can); what() is UTF-8.
 class ReportError : public std::runtime_error {
 public:
     explicit ReportError(const QString& message);
@@ -35,6 +40,12 @@ struct ConnectionRows {
     QStringList columns;
     QVector<QVector<QVariant>> rows;
 };
+
+// The rows of a connection as a CSV file that spreadsheets open with Chinese intact:
+// UTF-8 with a byte-order mark, a header line (`headers`, else the column names), one
+// line per row, values as the store holds them (a NULL is empty), fields quoted where
+// they hold a comma, a quote or a line break, lines ended by CR LF.
+QByteArray csvBytes(const ConnectionRows& rows, const QStringList& headers = {});
 
 // Runs one report project, in the order the windows use: set the project file (a name
 // without a path, found in the current directory), hand over the named data connections
@@ -52,7 +63,15 @@ public:
     void addConnection(const QString& name, const store::Query& query);
     void addConnection(const QString& name, const store::RowSet& rows);
 
-    // Throws ReportError when the project file cannot be read.
+    // An extra action on the preview's tool bar; `action` gets the preview as the parent
+    // for its own dialogs.
+    void addPreviewAction(const QString& label, std::function<void(QWidget* preview)> action);
+    // A preview action that writes one connection's rows as CSV (csvBytes) to a file the
+    // user picks (suggested: the report's title and today's date, ".csv").
+    void addCsvExport(const QString& label, const QString& connection, const QStringList& headers);
+
+    // Throws ReportError when the project file cannot be read or its template is
+    // malformed (the message names the file, and the line where it can).
     void execute();
 
     // ---- test seam ----
@@ -66,11 +85,24 @@ public:
         QStringList connections;
         QString text;    // the rendered report as plain text
         QString pdfPath; // empty unless a PDF folder was given
+        QString title;   // the report's title (its <title>, else the project's base name)
+        int pageCount = 0;
+        QStringList missingPictures;       // pictures shown as blank frames
+        QStringList previewActions;        // the labels of the extra preview actions
+        QMap<QString, QByteArray> exports; // what each CSV export would write, by label
+        QString html;                      // the filled template
     };
     static void setRecording(bool on, const QString& pdfFolder = {});
     static bool isRecording();
     static const QList<RecordedRun>& recorded();
     static void clearRecord();
+
+    // Called with the preview once it is on screen (not while recording), so a test can
+    // look at it and close it. Empty: no hook.
+    static void setPreviewHook(std::function<void(QDialog* preview)> hook);
+    // Answers the save-file question of "导出PDF" / a CSV export instead of a file dialog:
+    // gets the suggested path, returns the chosen one (empty: cancelled). Empty: the dialog.
+    static void setSaveFileNameProvider(std::function<QString(const QString& suggested)> provider);
 
 private:
     QWidget* parent_;
@@ -78,6 +110,13 @@ private:
     QString printJobTitle_;
     QMap<QString, QString> parameters_;
     QMap<QString, ConnectionRows> connections_;
+    struct CsvExport {
+        QString label;
+        QString connection;
+        QStringList headers;
+    };
+    QList<CsvExport> csvExports_;
+    QList<QPair<QString, std::function<void(QWidget*)>>> previewActions_;
 };
 
 } // namespace reports

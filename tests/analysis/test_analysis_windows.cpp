@@ -1,6 +1,8 @@
 #include "diet_record.h"
 #include "fixture_store.h"
 
+#include "analysis/summary_report.h"
+
 #include "gui/analysis/analysis_window.h"
 #include "gui/analysis/summary_window.h"
 #include "gui/message_box.h"
@@ -38,17 +40,10 @@ private:
     QString previous_;
 };
 
-// Report projects in the current directory: small layouts that use the window's
-// connections and parameter.
+// The delivered report projects in the current directory, as beside the application.
 void writeProjects(const QStringList& names) {
-    for (const QString& name : names) {
-        QFile f(name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("<h1>%1</h1><p>{{$days}}</p>"
-                               "{{#RvDataSetConnection2}}<p>{{yyname}} {{srl}}</p>{{/RvDataSetConnection2}}")
-                    .arg(name)
-                    .toUtf8());
-    }
+    for (const QString& name : names)
+        QVERIFY(QFile::copy(testsupport::sourcePath(QStringLiteral("data/reports/") + name), name));
 }
 
 const QStringList kAnalysisProjects{QStringLiteral("yyfx.rav"), QStringLiteral("yyfx_yf.rav"),
@@ -69,16 +64,6 @@ int openAndRun(Window*& instance, store::Database& db, std::function<void(Window
     const int result = gui::openModal(instance, &opener, db);
     gui::setModalHook({});
     return result;
-}
-
-// Whether this build draws the energy pie (its drawing is the report runner's).
-bool pieIsDrawn(store::Database& db) {
-    try {
-        reports::saveEnergyPie(db, QDir::temp().filePath(QStringLiteral("nurelle_pie_probe.bmp")));
-        return true;
-    } catch (const reports::ReportError&) {
-        return false;
-    }
 }
 
 QString errorTexts() {
@@ -223,13 +208,6 @@ void TestAnalysisWindows::analysisRunsReportOfTheStage() {
     QCOMPARE(analysisField(*db, QStringLiteral("srl"), 1), 519.0);
     QCOMPARE(analysisField(*db, QStringLiteral("dris"), 1), 24.71);
 
-    if (!pieIsDrawn(*db)) {
-        // Without the pie the run stops at it, tells so, and the strip still closes.
-        QCOMPARE(MessageBox::shown().size(), 1);
-        QVERIFY(!errorTexts().isEmpty());
-        QVERIFY(ReportRunner::recorded().isEmpty());
-        QSKIP("this build does not draw the energy pie; the run to the report is checked where it does");
-    }
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
     QVERIFY(QFile::exists(QStringLiteral("lsbmp1.bmp")));
     QCOMPARE(appraisalsBelow, 1); // energy at 24.71 %
@@ -243,6 +221,9 @@ void TestAnalysisWindows::analysisRunsReportOfTheStage() {
     QCOMPARE(run.connections,
              (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2"),
                           QStringLiteral("RvDataSetConnection3"), QStringLiteral("RvDataSetConnection4")}));
+    // The delivered layout prints what the analysis stored.
+    QVERIFY2(run.text.contains(QStringLiteral("519")), qPrintable(run.text));
+    QVERIFY2(run.text.contains(QStringLiteral("24.71")), qPrintable(run.text));
 }
 
 void TestAnalysisWindows::noDaysShowsMessageAndWritesNothing() {
@@ -283,10 +264,8 @@ void TestAnalysisWindows::comparisonFailureShowsDataErrorAndGoesOn() {
     QCOMPARE(analysisField(*db, QStringLiteral("srl"), 1), 519.0);
     QCOMPARE(analysisField(*db, QStringLiteral("dris"), 1), -2.0);
     QVERIFY(share(*db, 3) > 80);
-    if (pieIsDrawn(*db)) {
-        QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(ReportRunner::recorded().size(), 1);
-    }
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(ReportRunner::recorded().size(), 1);
 }
 
 void TestAnalysisWindows::failureClosesTheStrip_data() {
@@ -320,7 +299,7 @@ void TestAnalysisWindows::failureClosesTheStrip() {
     QCOMPARE(MessageBox::shown().first().kind, MessageBox::Kind::Error);
     QVERIFY(ReportRunner::recorded().isEmpty());
     QCOMPARE(analysisField(*db, QStringLiteral("srl"), 1), stored ? 519.0 : 0.0);
-    if (!withProjects && pieIsDrawn(*db))
+    if (!withProjects)
         QVERIFY(MessageBox::shown().first().text.contains(QStringLiteral("yyfx_rm.rav")));
 }
 
@@ -352,6 +331,15 @@ void TestAnalysisWindows::summaryRunsItsReport() {
     QCOMPARE(run.printJobTitle, QStringLiteral("体质测试报告"));
     QVERIFY(run.parameters.isEmpty());
     QCOMPARE(run.connections, QStringList{QStringLiteral("RvDataSetConnection1")});
+    // 导出CSV: a byte-order mark, the Chinese header with units, one line per entry.
+    QVERIFY(run.previewActions.contains(QStringLiteral("导出CSV")));
+    const QByteArray csv = run.exports.value(QStringLiteral("导出CSV"));
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + entries);
+    QCOMPARE(lines.first(), analysis::summaryCsvHeaders().join(QLatin1Char(',')));
+    if (entries > 0)
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("1,") + kRice + QStringLiteral(",100,")), qPrintable(lines.at(1)));
     QCOMPARE(analysisSnapshot(*db), before); // it writes nothing
 }
 

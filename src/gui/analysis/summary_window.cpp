@@ -30,7 +30,8 @@ void TForm14::runReport() {
     RvProject1.setProjectFile(QStringLiteral("sumrep.rav"));
     RvProject1.setPrintJobTitle(QStringLiteral("体质测试报告"));
     RvProject1.addConnection(QStringLiteral("RvDataSetConnection1"), ADOQuery1);
-    // 导出CSV: the export of these rows under analysis::summaryCsvHeaders() is handed to
-    // the runner's preview once the runner offers an export.
+    // For a spreadsheet: the same rows, headed in Chinese with their units.
+    RvProject1.addCsvExport(QStringLiteral("导出CSV"), QStringLiteral("RvDataSetConnection1"),
+                            analysis::summaryCsvHeaders());
     RvProject1.execute();
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <functional>
+#include <memory>
+
+class QTranslator;
+
+namespace reports {
+
+class ReportDocument;
+
+// While it lives, Qt's own dialogs are in Simplified Chinese (when the application has
+// not installed a translation of them itself).
+class QtChineseTexts {
+public:
+    QtChineseTexts();
+    ~QtChineseTexts();
+    QtChineseTexts(const QtChineseTexts&) = delete;
+    QtChineseTexts& operator=(const QtChineseTexts&) = delete;
+
+private:
+    std::unique_ptr<QTranslator> translator_;
+};
+
+// The modal print preview of one report: maximised, at 100 %, titled "预览". Its tool
+// bar prints with the usual print dialog (printer, copies, collation, duplex, print to
+// file) and has "导出PDF" plus any extra actions of the run.
+class PreviewDialog : public QPrintPreviewDialog {
+    Q_OBJECT
+public:
+    // `printer` outlives the dialog; it gets the job title and A4 paper here.
+    PreviewDialog(const ReportDocument& document, QPrinter* printer, const QString& printJobTitle,
+                  QWidget* parent = nullptr);
+
+    static constexpr double kZoomStep = 0.2;
+
+    void addToolAction(const QString& label, std::function<void()> action);
+    // Writes the report as a PDF to a file the user picks; false when cancelled or failed
+    // (a failure is shown in a message box).
+    bool exportPdf();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void paintPages(QPrinter* printer);
+    void stepZoom(double step);
+
+    const ReportDocument& document_;
+    bool zoomSet_ = false;
+};
+
+// The file a user saves an export to: the save dialog with `suggested` (or the test
+// provider); empty when cancelled.
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                       const QString& filter);
+// The test provider that answers chooseSaveFile (ReportRunner::setSaveFileNameProvider).
+std::function<QString(const QString& suggested)>& saveFileNameProvider();
+// A folder and a file name for an export of a report: "<title> <date>.<ext>" in the
+// user's documents folder, with characters a file name cannot hold replaced.
+QString suggestedExportPath(const QString& title, const QString& extension);
+
+} // namespace reports

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+class QTextDocument;
+
+namespace reports {
+
+// A filled report laid out as A4 pages: the body from the template, a running header
+// (the template's <meta name="header">, else its <title>) and a footer (its
+// <meta name="footer"> on the left, "第 n 页 / 共 m 页" on the right). It paints the same
+// pages on the preview, a printer and a PDF file.
+class ReportDocument {
+public:
+    // Layout units are pixels at 96 per inch, as the templates give widths.
+    static constexpr double kDpi = 96.0;
+    static constexpr double kPageWidth = 210.0 / 25.4 * kDpi;  // A4
+    static constexpr double kPageHeight = 297.0 / 25.4 * kDpi; // A4
+    static constexpr double kMarginX = 17.0 / 25.4 * kDpi;
+    static constexpr double kMarginY = 12.0 / 25.4 * kDpi;
+    static constexpr double kBandHeight = 26.0; // header and footer bands
+
+    // `html` is a filled template; its pictures are read from `pictureFolder`. A picture
+    // that cannot be read becomes a blank frame of its size. `fallbackTitle` names the
+    // report when the template has no <title>.
+    ReportDocument(const QString& html, const QString& pictureFolder, const QString& fallbackTitle);
+    ~ReportDocument();
+    ReportDocument(const ReportDocument&) = delete;
+    ReportDocument& operator=(const ReportDocument&) = delete;
+
+    QString title() const { return title_; }
+    // <meta name="page" content="landscape"> turns the A4 sheet on its side.
+    bool isLandscape() const { return landscape_; }
+    QSizeF pageSize() const;
+    QString plainText() const;
+    int pageCount() const;
+    // The pictures that were missing or unreadable, as named in the template.
+    const QStringList& missingPictures() const { return missing_; }
+
+    // Paints pages first..last (1-based, inclusive) on an open painter of `device`, one
+    // device page each, scaled to fit the device's paper.
+    void paint(QPainter& painter, QPagedPaintDevice& device, int first, int last) const;
+    // Prints on a printer set up by the print dialog: its page range and copies.
+    void print(QPrinter& printer) const;
+    // Writes every page to a PDF file; throws ReportError when it cannot be written.
+    void writePdf(const QString& path) const;
+
+private:
+    void paintPage(QPainter& painter, int page, int pages) const;
+    QSizeF bodySize() const;
+
+    std::unique_ptr<QTextDocument> doc_;
+    QString title_;
+    QString header_;
+    QString footer_;
+    QStringList missing_;
+    bool landscape_ = false;
+};
+
+// The pages to print, in order: `from`..`to` of `pages` (0 for either: from the first, to
+// the last), `copies` times, each copy whole (collated) or each page `copies` times.
+QList<int> printSequence(int pages, int from, int to, int copies, bool collate);
+
+// The face that Chinese is set in: "Noto Sans CJK SC", or another Simplified Chinese
+// face when it is missing.
+QString reportFontFamily();
+
+} // namespace reports

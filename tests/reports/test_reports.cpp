@@ -1,0 +1,803 @@
+#include "fixture_store.h"
+#include "report_samples.h"
+
+#include "common/clock.h"
+#include "reports/charts.h"
+#include "reports/report_document.h"
+#include "reports/report_runner.h"
+#include "reports/template.h"
+#include "store/query.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTest>
+
+using reports::ConnectionRows;
+using reports::ReportError;
+using reports::ReportRunner;
+using samples::Stage;
+using testsupport::FixtureStore;
+
+namespace {
+
+ConnectionRows rowsOf(const QStringList& columns, const QVector<QVector<QVariant>>& rows) {
+    return ConnectionRows{columns, rows};
+}
+
+// The data most template cases fill from.
+reports::TemplateData sampleData() {
+    reports::TemplateData data;
+    data.connections.insert(QStringLiteral("P"),
+                            rowsOf({"name", "age"}, {{QStringLiteral("李<b>x</b>"), 28.0}}));
+    data.connections.insert(QStringLiteral("N"),
+                            rowsOf({"yyname", "dris", "ckl"}, {{QStringLiteral("能量"), 95.14, 1800.0},
+                                                               {QStringLiteral("钙"), 60.77, 800.0},
+                                                               {QStringLiteral("脂肪"), 122.17, 58.33},
+                                                               {QStringLiteral("硒"), 0.0, 0.0}}));
+    data.connections.insert(QStringLiteral("E"), rowsOf({"content"}, {}));
+    data.connections.insert(QStringLiteral("D"),
+                            rowsOf({"tsid", "swname", "zl"}, {{QVariant(), QStringLiteral("苹果"), 100.0},
+                                                              {1, QStringLiteral("稻米"), 150.0},
+                                                              {1, QStringLiteral("豆腐"), 100.1},
+                                                              {3, QStringLiteral("鸡蛋"), 50.0}}));
+    data.parameters.insert(QStringLiteral("days"), QStringLiteral("7"));
+    data.parameters.insert(QStringLiteral("note"), QStringLiteral("a & \"b\" 'c'"));
+    return data;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void exec(store::Database& db, const QString& sql, const QVariantMap& params = {}) {
+    store::Query q(db);
+    q.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.execute();
+}
+
+// The pixels of a colour close to `colour` in an image.
+int countNear(const QImage& image, const QColor& colour, int tolerance = 24) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance &&
+                std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+bool barRow(const QImage& image, int y) {
+    int n = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - 0xC8) < 12 && std::abs(c.green() - 0x45) < 12 &&
+            std::abs(c.blue() - 0x3C) < 12)
+            ++n;
+    }
+    return n > 20; // a bar, not a stray pixel of a label
+}
+
+// The highest and the lowest row of the bar.
+int barTop(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        if (barRow(image, y))
+            return y;
+    return -1;
+}
+int barBottom(const QImage& image) {
+    for (int y = image.height() - 1; y >= 0; --y)
+        if (barRow(image, y))
+            return y;
+    return -1;
+}
+
+} // namespace
+
+class TestReports : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        fixture_ = std::make_unique<FixtureStore>();
+        QVERIFY(fixture_->isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(fixture_->dir());
+        const QDir projects(testsupport::sourcePath(QStringLiteral("data/reports")));
+        const QStringList files = projects.entryList({QStringLiteral("*.rav")});
+        QCOMPARE(files.size(), 7);
+        for (const QString& f : files)
+            QVERIFY(QFile::copy(projects.filePath(f), QDir(fixture_->dir()).filePath(f)));
+        db_ = fixture_->open();
+        common::setTodayOverride(QDate(2026, 12, 16));
+        ReportRunner::clearRecord();
+        ReportRunner::setRecording(true, QDir(fixture_->dir()).filePath(QStringLiteral("pdf")));
+    }
+
+    void cleanup() {
+        ReportRunner::setRecording(false);
+        ReportRunner::clearRecord();
+        ReportRunner::setPreviewHook({});
+        ReportRunner::setSaveFileNameProvider({});
+        common::setTodayOverride(QDate());
+        db_.reset();
+        QDir::setCurrent(previous_);
+        fixture_.reset();
+    }
+
+    // ---- the template language ----
+
+    void fillsTemplate_data() {
+        QTest::addColumn<QString>("tpl");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("field of the first row") << "{{P.age}}岁"
+                                                << "28岁";
+        QTest::newRow("value escaped") << "<p>{{P.name}}</p>"
+                                       << "<p>李&lt;b&gt;x&lt;/b&gt;</p>";
+        QTest::newRow("parameter escaped") << "{{$days}}|{{$note}}"
+                                           << "7|a &amp; &quot;b&quot; &#39;c&#39;";
+        QTest::newRow("one copy per row") << "{{#N}}[{{yyname}}]{{/N}}"
+                                          << "[能量][钙][脂肪][硒]";
+        QTest::newRow("row counter and parity") << "{{#N}}{{@row}}{{@parity}} {{/N}}"
+                                                << "1odd 2even 3odd 4even ";
+        QTest::newRow("no rows: the inverted section") << "{{#E}}x{{/E}}{{^E}}无{{/E}}{{^N}}y{{/N}}"
+                                                       << "无";
+        QTest::newRow("number comparisons")
+            << "{{#N}}{{#if dris < 90}}L{{/if}}{{#if dris > 110}}H{{/if}}.{{/N}}"
+            << ".L.H.L.";
+        QTest::newRow("boundaries") << "{{#N}}{{#if dris >= 95.14}}a{{/if}}{{#if dris <= "
+                                       "60.77}}b{{/if}}{{#if dris = 0}}z{{/if}}{{/N}}"
+                                    << "ababz";
+        QTest::newRow("else, nested")
+            << "{{#N}}{{#if ckl = 0}}—{{else}}{{#if dris < 90}}低{{else}}可{{/if}}{{/if}}{{/N}}"
+            << "可低可—";
+        QTest::newRow("text comparison")
+            << "{{#N}}{{#if yyname = \"钙\"}}!{{/if}}{{#if yyname != \"钙\"}}.{{/if}}{{/N}}"
+            << ".!..";
+        QTest::newRow("connection field inside its section") << "{{#N}}{{N.yyname}}{{P.age}} {{/N}}"
+                                                             << "能量28 钙28 脂肪28 硒28 ";
+        QTest::newRow("column by position, decimals") << "{{#D}}{{2}}:{{3:1}};{{/D}}"
+                                                      << "苹果:100.0;稻米:150.0;豆腐:100.1;鸡蛋:50.0;";
+        QTest::newRow("groups with totals")
+            << "{{#group D by tsid}}<{{tsid}}|{{#rows}}{{swname}},{{/rows}}={{sum zl}}>{{/group}}"
+            << "<|苹果,=100><1|稻米,豆腐,=250.1><3|鸡蛋,=50>";
+        QTest::newRow("empty group key test")
+            << "{{#group D by 1}}{{#if 1 = \"\"}}none{{else}}d{{1}}{{/if}} {{/group}}"
+            << "none d1 d3 ";
+        QTest::newRow("grand total") << "{{sum D.zl}} {{sum D.3:2}}"
+                                     << "400.1 400.10";
+        QTest::newRow("comments vanish") << "a{{! a note }}b"
+                                         << "ab";
+        QTest::newRow("field of an empty connection") << "[{{E.content}}]"
+                                                      << "[]";
+    }
+
+    void fillsTemplate() {
+        QFETCH(QString, tpl);
+        QFETCH(QString, expected);
+        QCOMPARE(reports::fillTemplate(tpl, sampleData(), QStringLiteral("t.rav")), expected);
+    }
+
+    void refusesMalformedTemplates_data() {
+        QTest::addColumn<QString>("tpl");
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("section left open") << "a\n{{#N}}x"
+                                           << "{{/N}}";
+        QTest::newRow("wrong closing tag") << "{{#N}}\n\nx{{/P}}"
+                                           << "第 3 行";
+        QTest::newRow("stray closing tag") << "{{/N}}"
+                                           << "{{/N}}";
+        QTest::newRow("unknown connection") << "{{#Nope}}{{/Nope}}"
+                                            << "Nope";
+        QTest::newRow("unknown field") << "{{P.height}}"
+                                       << "height";
+        QTest::newRow("column out of range") << "{{#D}}{{9}}{{/D}}"
+                                             << "第 9 列";
+        QTest::newRow("unknown parameter") << "{{$weeks}}"
+                                           << "weeks";
+        QTest::newRow("field outside any section") << "{{name}}"
+                                                   << "{{数据连接.name}}";
+        QTest::newRow("condition without a number") << "{{#if dris < abc}}{{/if}}"
+                                                    << "abc";
+        QTest::newRow("rows outside a group") << "{{#rows}}{{/rows}}"
+                                              << "{{#group}}";
+        QTest::newRow("unclosed tag") << "{{P.name"
+                                      << "}}";
+        QTest::newRow("else outside a condition") << "{{else}}"
+                                                  << "{{#if}}";
+    }
+
+    void refusesMalformedTemplates() {
+        QFETCH(QString, tpl);
+        QFETCH(QString, mentions);
+        try {
+            reports::fillTemplate(tpl, sampleData(), QStringLiteral("broken.rav"));
+            QFAIL("a malformed template was filled");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("broken.rav")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(mentions), qPrintable(e.message()));
+        }
+    }
+
+    void findsPicturesAndMeta() {
+        const QString html = QStringLiteral("<meta name=\"header\" content=\"A &amp; B\"><img src=\"a.bmp\" "
+                                            "width=\"2\"><img src='b.bmp'><img src=a.bmp>");
+        QCOMPARE(reports::pictureSources(html), QStringList({"a.bmp", "b.bmp"}));
+        QCOMPARE(reports::metaContent(html, QStringLiteral("header")), QStringLiteral("A & B"));
+        QCOMPARE(reports::metaContent(html, QStringLiteral("footer")), QString());
+    }
+
+    // ---- the seven projects from a filled store ----
+
+    void analysisReports_data() {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QStringList>("profileTexts");
+        QTest::newRow("育龄") << int(Stage::ChildbearingAge) << "yyfx.rav" << QStringList{"体重", "54.6 kg"};
+        QTest::newRow("孕妇") << int(Stage::Pregnant) << "yyfx_yf.rav"
+                              << QStringList{"孕前体重", "60.8 kg", "第 23 周（中期）", "2027-04-14",
+                                             "2026-07-08"};
+        QTest::newRow("乳母") << int(Stage::Lactating) << "yyfx_rm.rav" << QStringList{"非孕体重", "58.2 kg"};
+    }
+
+    void analysisReports() {
+        QFETCH(int, stage);
+        QFETCH(QString, project);
+        QFETCH(QStringList, profileTexts);
+        samples::fillDiet(*db_, 3, samples::fixtureFoods());
+        samples::fillProfile(*db_, Stage(stage), QStringLiteral("王小梅"));
+        samples::fillAnalysis(*db_);
+        samples::runAnalysisReport(*db_, Stage(stage));
+
+        QCOMPARE(ReportRunner::recorded().size(), 1);
+        const auto& run = ReportRunner::recorded().front();
+        QCOMPARE(run.project, project);
+        QCOMPARE(run.printJobTitle, QStringLiteral("营养分析"));
+        QCOMPARE(run.parameters.value(QStringLiteral("days")), QStringLiteral("3"));
+        QVERIFY(run.missingPictures.isEmpty());
+        QVERIFY(run.html.contains(QStringLiteral("src=\"lsbmp1.bmp\"")));
+        for (const QString& t :
+             profileTexts + QStringList{"王小梅", "统计天数 3 天", "2026-12-16", "28 岁", "162 cm"})
+            QVERIFY2(run.text.contains(t), qPrintable(t));
+        // Every nutrient row with its name, unit, intake, reference, difference and percent.
+        store::Query rows(*db_);
+        rows.setSql(QStringLiteral("select * from lsyysfx order by id"));
+        rows.open();
+        QCOMPARE(rows.recordCount(), 14);
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const QString line = QStringList{rows.field("yyname").asString(), rows.field("unit").asString(),
+                                             rows.field("srl").asString(),    rows.field("ckl").asString(),
+                                             rows.field("cz").asString(),     rows.field("dris").asString()}
+                                     .join(QLatin1Char('\t'));
+            QVERIFY2(run.text.contains(line), qPrintable(line));
+        }
+        // Below 90 % amber, above 110 % red, between unmarked.
+        QVERIFY(run.html.contains(QStringLiteral("class=\"low\">70.41<")));   // carbohydrate
+        QVERIFY(run.html.contains(QStringLiteral("class=\"high\">122.17<"))); // fat
+        QVERIFY(!run.html.contains(QStringLiteral("class=\"low\">106.")));
+        // The appraisals of connections 3 and 4, exactly those of the store.
+        for (const char* range : {"<90", ">110"}) {
+            store::Query q(*db_);
+            q.setSql(QStringLiteral(
+                "select content, rg_name, appraise from lsyysfx join app_pj on lsyysfx.id=app_pj.z_id "
+                "where range=:r and (case when :r='<90' then dris<90 else dris>110 end)"));
+            q.bind("r", QString::fromLatin1(range));
+            q.open();
+            QVERIFY(q.recordCount() > 0);
+            for (q.first(); !q.eof(); q.next())
+                QVERIFY2(run.text.contains(q.field("appraise").asString()),
+                         qPrintable(q.field("content").asString()));
+        }
+        QVERIFY(QFile::exists(run.pdfPath));
+        QVERIFY(readBytes(run.pdfPath).startsWith("%PDF"));
+    }
+
+    void analysisWithoutAppraisalsSaysSo() {
+        samples::fillDiet(*db_, 1, samples::fixtureFoods());
+        samples::fillProfile(*db_, Stage::ChildbearingAge);
+        samples::fillAnalysis(*db_);
+        exec(*db_, QStringLiteral("update lsyysfx set srl=ckl, cz=0, dris=100"));
+        samples::runAnalysisReport(*db_, Stage::ChildbearingAge);
+        const QString text = ReportRunner::recorded().front().text;
+        QVERIFY(text.contains(QStringLiteral("没有低于参考摄入量 90 % 的营养素。")));
+        QVERIFY(text.contains(QStringLiteral("没有高于参考摄入量 110 % 的营养素。")));
+        QVERIFY(!text.contains(QStringLiteral("摄入不足\n")));
+        QVERIFY(!text.contains(QStringLiteral("摄入过量\n")));
+    }
+
+    void physiqueReports_data() {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("育龄") << int(Stage::ChildbearingAge) << "tzbg.rav" << QStringList{"体重", "54.6 kg"}
+                              << QStringList{"每周体重变化"};
+        // (61 - 55) / 23 weeks = 0.26 kg a week, below 0.29 for a normal BMI.
+        QTest::newRow("孕妇") << int(Stage::Pregnant) << "yftzbg.rav"
+                              << QStringList{"孕前体重",   "60.8 kg", "第 23 周（中期）",  "2027-04-14",
+                                             "0.26 kg/周", "过轻",    "0.29 ～ 0.40 kg/周"}
+                              << QStringList{};
+        // (58 - 55) / 23 = 0.13.
+        QTest::newRow("乳母") << int(Stage::Lactating) << "rmtzbg.rav"
+                              << QStringList{"非孕体重", "58.2 kg", "0.13 kg/周", "过轻"}
+                              << QStringList{"预产期"};
+    }
+
+    void physiqueReports() {
+        QFETCH(int, stage);
+        QFETCH(QString, project);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, absent);
+        samples::fillProfile(*db_, Stage(stage), QStringLiteral("王小梅"));
+        samples::runPhysiqueReport(*db_, Stage(stage));
+        QCOMPARE(ReportRunner::recorded().size(), 1);
+        const auto& run = ReportRunner::recorded().front();
+        QCOMPARE(run.project, project);
+        QCOMPARE(run.printJobTitle, QStringLiteral("体质测试报告"));
+        QVERIFY(run.missingPictures.isEmpty());
+        QVERIFY(run.html.contains(QStringLiteral("src=\"lsbmp.bmp\"")));
+        // 54.6 kg at 162 cm: BMI 20.8, class 正常; evaluated on 2026-12-15.
+        for (const QString& t : texts + QStringList{"王小梅", "20.8", "正常", "2026-12-15", "162 cm"})
+            QVERIFY2(run.text.contains(t), qPrintable(t));
+        for (const QString& t : absent)
+            QVERIFY2(!run.text.contains(t), qPrintable(t));
+        QVERIFY(readBytes(run.pdfPath).startsWith("%PDF"));
+    }
+
+    void physiqueClassFollowsTheBmi_data() {
+        QTest::addColumn<double>("bmi");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("19.79") << 19.79 << "低";
+        QTest::newRow("19.8") << 19.8 << "正常";
+        QTest::newRow("26") << 26.0 << "正常";
+        QTest::newRow("26.01") << 26.01 << "高";
+        QTest::newRow("29") << 29.0 << "高";
+        QTest::newRow("29.01") << 29.01 << "肥胖";
+    }
+
+    void physiqueClassFollowsTheBmi() {
+        QFETCH(double, bmi);
+        QFETCH(QString, word);
+        samples::fillProfile(*db_, Stage::ChildbearingAge);
+        exec(*db_, QStringLiteral("update lstzpj set y=:y"), {{"y", bmi}});
+        samples::runPhysiqueReport(*db_, Stage::ChildbearingAge);
+        const QString html = ReportRunner::recorded().front().html;
+        // The class word follows the number in large type; the class table marks its row.
+        const QString shown =
+            html.section(QStringLiteral("class=\"big\">"), 1).section(QStringLiteral("</p>"), 0, 0);
+        QVERIFY2(shown.contains(QStringLiteral(">%1</span>").arg(word)), qPrintable(shown));
+        QCOMPARE(html.count(QStringLiteral("<tr class=\"current\">")), 1);
+        const QString current =
+            html.section(QStringLiteral("<tr class=\"current\">"), 1).section(QStringLiteral("</tr>"), 0, 0);
+        QVERIFY2(current.contains(QStringLiteral(">%1</td>").arg(word)), qPrintable(current));
+    }
+
+    void summaryReport() {
+        samples::fillDiet(*db_, 2, samples::fixtureFoods());
+        // An entry whose day is gone and a food that is not in the table.
+        exec(*db_,
+             QStringLiteral("insert into foodcheck (tc, swname, zl) values (9, '苹果（代表值）', 200)"));
+        exec(*db_, QStringLiteral("insert into foodcheck (tc, swname, zl) values (1, '不存在的食物', 100)"));
+        samples::runSummaryReport(*db_);
+        const auto& run = ReportRunner::recorded().front();
+        QCOMPARE(run.project, QStringLiteral("sumrep.rav"));
+        QCOMPARE(run.printJobTitle, QStringLiteral("体质测试报告"));
+        QVERIFY(run.text.contains(QStringLiteral("第 1 天")));
+        QVERIFY(run.text.contains(QStringLiteral("第 2 天")));
+        QVERIFY(run.text.contains(QStringLiteral("未登记天次的记录")));
+        QVERIFY(!run.text.contains(QStringLiteral("不存在的食物")));
+        // Each row as the statement gives it, and each day's totals.
+        store::Query q(*db_);
+        q.setSql(samples::summarySql());
+        q.open();
+        QCOMPARE(q.recordCount(), 2 * 6 + 1);
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList cells;
+            for (int c = 1; c < 15; ++c)
+                cells << store::Field(q.rows().value(q.rows().currentRow(), c)).asString();
+            QVERIFY2(run.text.contains(cells.join(QLatin1Char('\t'))), qPrintable(cells.join(' ')));
+        }
+        store::Query totals(*db_);
+        totals.setSql(QStringLiteral(
+            "select tc, sum(zl), sum(round(energy/100*zl,2)), sum(round(ca/100*zl,2)) from foodcheck "
+            "join Foodnurti on swname=foodname where tc in (1,2) group by tc"));
+        totals.open();
+        QCOMPARE(totals.recordCount(), 2);
+        for (totals.first(); !totals.eof(); totals.next()) {
+            const auto& r = totals.rows().row(totals.rows().currentRow());
+            const QString head = QStringLiteral("本日合计\t%1\t%2")
+                                     .arg(store::numberText(r[1].toDouble()),
+                                          store::numberText(std::round(r[2].toDouble() * 100) / 100));
+            QVERIFY2(run.text.contains(head), qPrintable(head));
+        }
+    }
+
+    void emptySummaryStillRuns() {
+        samples::runSummaryReport(*db_);
+        const auto& run = ReportRunner::recorded().front();
+        QVERIFY(run.text.contains(QStringLiteral("膳食记录中还没有食物。")));
+        QVERIFY(!run.text.contains(QStringLiteral("全部记录合计")));
+        QVERIFY(readBytes(run.pdfPath).startsWith("%PDF"));
+    }
+
+    // ---- errors, escaping, pictures ----
+
+    void missingProjectNamesTheFile() {
+        QFile::remove(QStringLiteral("yyfx_rm.rav"));
+        samples::fillProfile(*db_, Stage::Lactating);
+        try {
+            samples::runAnalysisReport(*db_, Stage::Lactating);
+            QFAIL("a missing project ran");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("yyfx_rm.rav")), qPrintable(e.message()));
+            QVERIFY(QString::fromUtf8(e.what()).contains(QStringLiteral("yyfx_rm.rav")));
+        }
+        QVERIFY(ReportRunner::recorded().isEmpty());
+    }
+
+    void valuesPrintAsTyped() {
+        samples::fillProfile(*db_, Stage::ChildbearingAge, QStringLiteral("<b>x</b> & <img src=\"y.bmp\">"));
+        samples::runPhysiqueReport(*db_, Stage::ChildbearingAge);
+        const auto& run = ReportRunner::recorded().front();
+        QVERIFY(run.text.contains(QStringLiteral("<b>x</b> & <img src=\"y.bmp\">")));
+        QVERIFY(run.html.contains(
+            QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; &lt;img src=&quot;y.bmp&quot;&gt;")));
+        QVERIFY(run.missingPictures.isEmpty()); // the typed picture is text, not a picture
+    }
+
+    void missingPictureLeavesABlankFrame() {
+        samples::fillDiet(*db_, 1, samples::fixtureFoods());
+        samples::fillProfile(*db_, Stage::ChildbearingAge);
+        samples::fillAnalysis(*db_);
+        // Run as the analysis does, but with no pie on disk.
+        store::Query profile(*db_), nutrients(*db_), none(*db_);
+        profile.setSql(QStringLiteral("select * from personinf;"));
+        profile.open();
+        nutrients.setSql(QStringLiteral("select * from lsyysfx ;"));
+        nutrients.open();
+        none.setSql(QStringLiteral("select content, rg_name, appraise from app_pj where 0"));
+        none.open();
+        QFile::remove(QStringLiteral("lsbmp1.bmp"));
+        ReportRunner runner;
+        runner.setProjectFile(QStringLiteral("yyfx.rav"));
+        runner.addConnection(QStringLiteral("RvDataSetConnection1"), profile);
+        runner.addConnection(QStringLiteral("RvDataSetConnection2"), nutrients);
+        runner.addConnection(QStringLiteral("RvDataSetConnection3"), none);
+        runner.addConnection(QStringLiteral("RvDataSetConnection4"), none);
+        runner.setParameter(QStringLiteral("days"), QStringLiteral("1"));
+        runner.execute();
+        const auto& run = ReportRunner::recorded().front();
+        QCOMPARE(run.missingPictures, QStringList{"lsbmp1.bmp"});
+        QVERIFY(run.text.contains(QStringLiteral("1712.45")));
+        QVERIFY(run.text.contains(QStringLiteral("营养师签名")));
+        QVERIFY(readBytes(run.pdfPath).startsWith("%PDF"));
+    }
+
+    void malformedProjectNamesFileAndLine() {
+        writeBytes(QStringLiteral("tzbg.rav"), "<html>\n<body>\n{{#RvDataSetConnection2}}{{name}}\n</body>");
+        samples::fillProfile(*db_, Stage::ChildbearingAge);
+        try {
+            samples::runPhysiqueReport(*db_, Stage::ChildbearingAge);
+            QFAIL("a malformed project ran");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("tzbg.rav")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("{{/RvDataSetConnection2}}")),
+                     qPrintable(e.message()));
+        }
+    }
+
+    void recordsPagesHeaderAndFooter() {
+        writeBytes(
+            QStringLiteral("long.rav"),
+            "<html><head><title>长报表</title><meta name=\"footer\" content=\"页脚 {{$days}}\"></head><body>"
+            "{{#N}}<p>{{yyname}}</p>{{/N}}</body></html>");
+        store::Query q(*db_);
+        // Through a query, as the windows hand their rows over.
+        q.setSql(QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i<199) "
+                                "select '行' || i as yyname from n"));
+        q.open();
+        ReportRunner runner;
+        runner.setProjectFile(QStringLiteral("long.rav"));
+        runner.addConnection(QStringLiteral("N"), q);
+        runner.setParameter(QStringLiteral("days"), QStringLiteral("5"));
+        runner.execute();
+        const auto& run = ReportRunner::recorded().front();
+        QCOMPARE(run.title, QStringLiteral("长报表"));
+        QVERIFY(run.pageCount > 3);
+        QVERIFY(run.text.contains(QStringLiteral("行0\n行1\n")));
+        QVERIFY(run.text.contains(QStringLiteral("行199")));
+        const QByteArray pdf = readBytes(run.pdfPath);
+        QVERIFY(pdf.startsWith("%PDF"));
+        QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
+                 qsizetype(run.pageCount));
+    }
+
+    void printSequence_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("all") << 0 << 0 << 1 << true << QList<int>{1, 2, 3};
+        QTest::newRow("range") << 2 << 3 << 1 << true << QList<int>{2, 3};
+        QTest::newRow("range to the end") << 2 << 0 << 1 << true << QList<int>{2, 3};
+        QTest::newRow("range past the end") << 3 << 9 << 1 << true << QList<int>{3};
+        QTest::newRow("collated copies") << 1 << 2 << 2 << true << QList<int>{1, 2, 1, 2};
+        QTest::newRow("uncollated copies") << 1 << 2 << 2 << false << QList<int>{1, 1, 2, 2};
+    }
+
+    void printSequence() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(QList<int>, pages);
+        QCOMPARE(reports::printSequence(3, from, to, copies, collate), pages);
+    }
+
+    // The print dialog's choices on a printer that prints to a PDF file (no copies of its own).
+    void printsChosenPages() {
+        QString html = QStringLiteral("<html><head><title>t</title></head><body>");
+        for (int i = 0; i < 120; ++i)
+            html += QStringLiteral("<p>第%1行</p>").arg(i);
+        const reports::ReportDocument document(html + QStringLiteral("</body></html>"), fixture_->dir(),
+                                               QString());
+        QVERIFY(document.pageCount() >= 3);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString out = QDir(fixture_->dir()).filePath(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(out);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        printer.setCopyCount(2);
+        document.print(printer);
+        const QByteArray pdf = readBytes(out);
+        QVERIFY(pdf.startsWith("%PDF"));
+        QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
+                 qsizetype(4));
+    }
+
+    void pdfThatCannotBeWrittenIsAnError() {
+        const reports::ReportDocument document(QStringLiteral("<p>x</p>"), fixture_->dir(),
+                                               QStringLiteral("x"));
+        const QString path = QDir(fixture_->dir()).filePath(QStringLiteral("no such folder/x.pdf"));
+        try {
+            document.writePdf(path);
+            QFAIL("wrote into a missing folder");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("no such folder")), qPrintable(e.message()));
+        }
+    }
+
+    // ---- chart pictures ----
+
+    void energyPieIsAReadableBitmap() {
+        exec(*db_, QStringLiteral(
+                       "update sdrn set value1=case id when 1 then 12.69 when 2 then 23.8 else 63.49 end"));
+        writeBytes(QStringLiteral("lsbmp1.bmp"), "an earlier, unrelated file");
+        reports::saveEnergyPie(*db_);
+        const QByteArray bytes = readBytes(QStringLiteral("lsbmp1.bmp"));
+        QVERIFY(bytes.startsWith("BM"));
+        QImageReader reader(QStringLiteral("lsbmp1.bmp"));
+        QCOMPARE(reader.format(), QByteArray("bmp"));
+        const QImage image = reader.read();
+        QCOMPARE(image.size(), QSize(257, 153));
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(256, 152), QColor(Qt::white));
+        // Three slices whose areas follow the shares: carbohydrate largest, protein smallest.
+        const int protein = countNear(image, QColor(0xD9, 0x60, 0x7F));
+        const int fat = countNear(image, QColor(0xE0, 0xA0, 0x30));
+        const int carbohydrate = countNear(image, QColor(0x5F, 0xB4, 0x9C));
+        QVERIFY2(protein > 200 && fat > protein && carbohydrate > fat,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(protein).arg(fat).arg(carbohydrate)));
+        // Dark pixels of the title and the labels.
+        QVERIFY(countNear(image, QColor(0x33, 0x33, 0x33), 40) > 150);
+    }
+
+    void emptyPieSaysSo() {
+        const QImage none = reports::energyPieImage({{"蛋白质", 0}, {"脂肪", 0}, {"碳水化物", 0}});
+        QCOMPARE(none.size(), QSize(257, 153));
+        QCOMPARE(countNear(none, QColor(0xD9, 0x60, 0x7F)), 0);
+        QVERIFY(countNear(none, QColor(0x88, 0x88, 0x88), 30) > 20); // the note
+    }
+
+    void bmiBarsAreAReadableBitmap() {
+        writeBytes(QStringLiteral("lsbmp.bmp"), "an earlier, unrelated file");
+        exec(*db_, QStringLiteral("update lstzpj set y=17.5"));
+        reports::saveBmiBars(*db_, QStringLiteral("低"));
+        QVERIFY(readBytes(QStringLiteral("lsbmp.bmp")).startsWith("BM"));
+        QImageReader reader(QStringLiteral("lsbmp.bmp"));
+        QCOMPARE(reader.format(), QByteArray("bmp"));
+        const QImage low = reader.read();
+        QCOMPARE(low.size(), QSize(209, 169));
+        QVERIFY(countNear(low, QColor(0xC8, 0x45, 0x3C), 12) > 300);
+
+        exec(*db_, QStringLiteral("update lstzpj set y=35"));
+        reports::saveBmiBars(*db_, QStringLiteral("肥胖"));
+        const QImage full(QStringLiteral("lsbmp.bmp"));
+        // On the fixed 0..35 axis a BMI of 35 reaches the top and 17.5 half as high, from
+        // the same foot.
+        const int foot = barBottom(full);
+        QCOMPARE(barBottom(low), foot);
+        const int topFull = barTop(full);
+        const int topLow = barTop(low);
+        QVERIFY2(topFull > 0 && topLow > topFull,
+                 qPrintable(QStringLiteral("%1 %2").arg(topFull).arg(topLow)));
+        QVERIFY2(std::abs((foot - topLow) - (foot - topFull) / 2.0) <= 3,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(foot).arg(topLow).arg(topFull)));
+    }
+
+    // A chart this process drew prints as vectors; a picture put there by anyone else
+    // prints as the bitmap it is.
+    void printedChartIsSharpUnlessReplaced() {
+        samples::fillProfile(*db_, Stage::ChildbearingAge);
+        samples::runPhysiqueReport(*db_, Stage::ChildbearingAge);
+        QVERIFY(!readBytes(ReportRunner::recorded().back().pdfPath).contains("/Subtype /Image"));
+
+        ReportRunner::clearRecord();
+        store::Query q(*db_);
+        q.setSql(QStringLiteral("select * from lstzpj;"));
+        q.open();
+        QImage other(209, 169, QImage::Format_RGB32);
+        other.fill(Qt::blue);
+        QVERIFY(other.save(QStringLiteral("lsbmp.bmp"), "BMP"));
+        store::Query profile(*db_);
+        profile.setSql(QStringLiteral("select * from personinf;"));
+        profile.open();
+        ReportRunner runner;
+        runner.setProjectFile(QStringLiteral("tzbg.rav"));
+        runner.addConnection(QStringLiteral("RvDataSetConnection1"), q);
+        runner.addConnection(QStringLiteral("RvDataSetConnection2"), profile);
+        runner.execute();
+        QVERIFY(readBytes(ReportRunner::recorded().back().pdfPath).contains("/Subtype /Image"));
+    }
+
+    void bitmapThatCannotBeWrittenIsAnError() {
+        QVERIFY(QDir().mkdir(QStringLiteral("lsbmp.bmp"))); // a folder in the way
+        try {
+            reports::saveBmiBars(*db_, QStringLiteral("正常"));
+            QFAIL("saved over a folder");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("lsbmp.bmp")), qPrintable(e.message()));
+        }
+    }
+
+    // ---- CSV ----
+
+    void csvForSpreadsheets_data() {
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QVariantList>("row");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray bom("\xEF\xBB\xBF");
+        QTest::newRow("plain, header from columns")
+            << QStringList{"tsid", "swname", "zl"} << QStringList{}
+            << QVariantList{1, QStringLiteral("稻米"), 150.0}
+            << bom + "tsid,swname,zl\r\n1," + QStringLiteral("稻米").toUtf8() + ",150\r\n";
+        QTest::newRow("given headers, NULL empty, numbers as stored")
+            << QStringList{"a", "b"} << QStringList{"天次", "能量(kcal)"} << QVariantList{QVariant(), 21.29}
+            << bom + QStringLiteral("天次,能量(kcal)").toUtf8() + "\r\n,21.29\r\n";
+        QTest::newRow("quoted where needed")
+            << QStringList{"a", "b", "c"} << QStringList{} << QVariantList{"x,y", "say \"hi\"", "two\nlines"}
+            << bom + "a,b,c\r\n\"x,y\",\"say \"\"hi\"\"\",\"two\nlines\"\r\n";
+    }
+
+    void csvForSpreadsheets() {
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, headers);
+        QFETCH(QVariantList, row);
+        QFETCH(QByteArray, expected);
+        ConnectionRows rows{columns, {QVector<QVariant>(row.begin(), row.end())}};
+        QCOMPARE(reports::csvBytes(rows, headers), expected);
+    }
+
+    void csvExportIsRecorded() {
+        samples::fillDiet(*db_, 1, samples::fixtureFoods());
+        store::Query rows(*db_);
+        rows.setSql(samples::summarySql());
+        rows.open();
+        ReportRunner runner;
+        runner.setProjectFile(QStringLiteral("sumrep.rav"));
+        runner.addConnection(QStringLiteral("RvDataSetConnection1"), rows);
+        const QStringList headers{"天次", "食物", "重量(g)"};
+        runner.addCsvExport(QStringLiteral("导出CSV"), QStringLiteral("RvDataSetConnection1"), headers);
+        runner.execute();
+        const auto& run = ReportRunner::recorded().front();
+        QCOMPARE(run.previewActions, QStringList{"导出CSV"});
+        const QByteArray csv = run.exports.value(QStringLiteral("导出CSV"));
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(csv.count("\r\n"), qsizetype(1 + 6));
+        QVERIFY(csv.contains(QStringLiteral("1,稻米（代表值）,260,899.6,").toUtf8())); // 346 kcal per 100 g
+    }
+
+    // ---- the preview itself ----
+
+    void previewShowsAndExports() {
+        ReportRunner::setRecording(false);
+        samples::fillDiet(*db_, 1, samples::fixtureFoods());
+        store::Query rows(*db_);
+        rows.setSql(samples::summarySql());
+        rows.open();
+        QStringList suggested;
+        const QString pdf = QDir(fixture_->dir()).filePath(QStringLiteral("out.pdf"));
+        const QString csv = QDir(fixture_->dir()).filePath(QStringLiteral("out.csv"));
+        ReportRunner::setSaveFileNameProvider([&](const QString& s) {
+            suggested << s;
+            return s.endsWith(QStringLiteral(".pdf")) ? pdf : csv;
+        });
+        bool looked = false;
+        bool extraCalled = false;
+        ReportRunner::setPreviewHook([&](QDialog* preview) {
+            looked = true;
+            QCOMPARE(preview->windowTitle(), QStringLiteral("预览"));
+            QVERIFY(preview->isModal());
+            QVERIFY(preview->windowState() & Qt::WindowMaximized);
+            auto* widget = preview->findChild<QPrintPreviewWidget*>();
+            QVERIFY(widget);
+            QCOMPARE(widget->zoomFactor(), 1.0);
+            QVERIFY(widget->pageCount() >= 1);
+            auto* exportPdf = preview->findChild<QAction*>(QStringLiteral("导出PDF"));
+            auto* exportCsv = preview->findChild<QAction*>(QStringLiteral("导出CSV"));
+            auto* extra = preview->findChild<QAction*>(QStringLiteral("另存"));
+            QVERIFY(exportPdf && exportCsv && extra);
+            // Qt's part of the tool bar speaks Chinese too; zoom goes by 20 points.
+            auto* zoomIn = preview->findChild<QAction*>(QStringLiteral("zoomIn"));
+            auto* zoomOut = preview->findChild<QAction*>(QStringLiteral("zoomOut"));
+            QVERIFY(zoomIn && zoomOut);
+            QCOMPARE(zoomIn->text(), QStringLiteral("放大"));
+            zoomIn->trigger();
+            zoomIn->trigger();
+            QCOMPARE(widget->zoomFactor(), 1.4);
+            zoomOut->trigger();
+            QCOMPARE(widget->zoomFactor(), 1.2);
+            exportPdf->trigger();
+            exportCsv->trigger();
+            extra->trigger();
+            preview->reject();
+        });
+        ReportRunner runner;
+        runner.setProjectFile(QStringLiteral("sumrep.rav"));
+        runner.setPrintJobTitle(QStringLiteral("体质测试报告"));
+        runner.addConnection(QStringLiteral("RvDataSetConnection1"), rows);
+        runner.addCsvExport(QStringLiteral("导出CSV"), QStringLiteral("RvDataSetConnection1"), {});
+        runner.addPreviewAction(QStringLiteral("另存"),
+                                [&](QWidget* parent) { extraCalled = parent != nullptr; });
+        runner.execute();
+        QVERIFY(looked);
+        QVERIFY(extraCalled);
+        QCOMPARE(suggested.size(), 2);
+        QVERIFY2(suggested[0].endsWith(QStringLiteral("膳食记录营养素明细 2026-12-16.pdf")),
+                 qPrintable(suggested[0]));
+        QVERIFY2(suggested[1].endsWith(QStringLiteral("膳食记录营养素明细 2026-12-16.csv")),
+                 qPrintable(suggested[1]));
+        QVERIFY(readBytes(pdf).startsWith("%PDF"));
+        QVERIFY(readBytes(csv).startsWith("\xEF\xBB\xBF"));
+        QVERIFY(ReportRunner::recorded().isEmpty());
+    }
+
+private:
+    std::unique_ptr<FixtureStore> fixture_;
+    std::unique_ptr<store::Database> db_;
+    QString previous_;
+};
+
+QTEST_MAIN(TestReports)
+#include "test_reports.moc"
