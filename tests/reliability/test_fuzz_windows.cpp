@@ -9,16 +9,24 @@
 
 #include "common/clock.h"
 #include "common/config.h"
+#include "gui/analysis/analysis_window.h"
+#include "gui/analysis/summary_window.h"
+#include "gui/diet/diet_record_window.h"
+#include "gui/foods/food_card_window.h"
+#include "gui/foods/food_maintenance_window.h"
+#include "gui/foods/food_query_window.h"
 #include "gui/message_box.h"
 #include "gui/profile/profile_window.h"
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/shell/about_window.h"
 #include "gui/shell/activity_level_window.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/splash_window.h"
 #include "gui/window_opener.h"
 #include "reports/report_runner.h"
 #include "store/query.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
@@ -45,6 +53,27 @@ QList<WindowEntry> windows() {
         {"TForm9 about",
          [](store::Database&, QWidget* opener) -> QWidget* { return new TForm9(opener, common::Config::load()); }},
         {"TForm2 activity levels", [](store::Database&, QWidget* opener) -> QWidget* { return new TForm2(opener); }},
+        {"TForm5 splash", [](store::Database&, QWidget*) -> QWidget* { return new TForm5; }},
+        {"TForm7 food maintenance",
+         [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm7(opener, db); }},
+        {"TForm15 food query", [](store::Database& db, QWidget* opener) -> QWidget* {
+             // The diet window's food-name box that a double-click fills.
+             auto* box = new QComboBox(opener);
+             box->setEditable(true);
+             return new TForm15(opener, db, box);
+         }},
+        {"TForm11 food card",
+         [](store::Database& db, QWidget* opener) -> QWidget* {
+             static int n = 0;
+             const QString names[] = {QStringLiteral("稻米（代表值）"), QStringLiteral("没有这种食物"),
+                                      QStringLiteral("%"), QString()};
+             return new TForm11(opener, db, names[n++ % 4]);
+         }},
+        // The diet window drives its recipe dialogs, the browser, the food query and card,
+        // and the analysis and summary strips as child windows.
+        {"TForm8 diet record", [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm8(opener, db); }},
+        {"TForm13 analysis", [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm13(opener, db); }},
+        {"TForm14 summary", [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm14(opener, db); }},
     };
 }
 

@@ -256,7 +256,8 @@ void WindowFuzzer::step(QWidget* window, int /*depth*/) {
         ++report_.boxes;
         if (box.kind == gui::MessageBox::Kind::Question)
             ++report_.questions;
-        if (box.kind == gui::MessageBox::Kind::Warning || box.kind == gui::MessageBox::Kind::Error) {
+        // Every box but a question or the save's confirmation tells of a refusal or a failure.
+        if (box.kind != gui::MessageBox::Kind::Question && box.text != QStringLiteral("数据保存成功！")) {
             ++report_.refusals;
             refused = true;
         }

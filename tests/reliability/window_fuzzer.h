@@ -23,7 +23,7 @@ namespace reliability {
 struct FuzzReport {
     int steps = 0;
     int boxes = 0;     // message boxes shown
-    int refusals = 0;  // warning or error boxes
+    int refusals = 0;  // boxes telling of a refused input or a failure
     int questions = 0; // answered at random
     int children = 0;  // child windows driven
     int reopened = 0;  // the window closed itself and was made again
