@@ -1,0 +1,452 @@
+// Crash safety: each operation that writes several statements runs over and over in a
+// child process on a copy of a filled store, and the child is killed with SIGKILL at a
+// random moment. Afterwards the store's integrity must be "ok" and the operation must
+// have happened wholly or not at all. NURELLE_CRASH_ROUNDS sets the kills per operation
+// (the suite runs a few), NURELLE_CRASH_SEED the seed.
+
+#include "fixture_store.h"
+
+#include "analysis/intake_analysis.h"
+#include "common/clock.h"
+#include "diet/diet_record.h"
+#include "diet/recipes.h"
+#include "profile/profile_store.h"
+#include "store/database.h"
+#include "store/query.h"
+#include "store/row_set.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+using testsupport::FixtureStore;
+
+namespace {
+
+const QDate kToday(2026, 12, 16);
+const QString kRice = QStringLiteral("稻米（代表值）");
+const QString kEgg = QStringLiteral("鸡蛋（代表值）");
+
+void run(store::Database& db, const QString& sql, const QVariantMap& values = {}) {
+    store::Query q(db);
+    q.setSql(sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.execute();
+}
+
+qint64 number(store::Database& db, const QString& sql) {
+    store::Query q(db);
+    q.setSql(sql);
+    q.open();
+    return q.scalar().asInt();
+}
+
+// Every row of the tables, as text: two stores with the same dump hold the same data.
+QString dump(store::Database& db, const QStringList& queries) {
+    QString out;
+    store::Query q(db);
+    for (const QString& sql : queries) {
+        q.setSql(sql);
+        q.open();
+        for (int r = 0; r < q.recordCount(); ++r) {
+            for (const QVariant& v : q.rows().row(r))
+                out += (v.isNull() ? QStringLiteral("NULL") : v.toString()) + QLatin1Char('|');
+            out += QLatin1Char('\n');
+        }
+        out += QStringLiteral("--\n");
+    }
+    return out;
+}
+
+void addDays(store::Database& db, int first, int last, int entriesPerDay) {
+    store::Transaction t(db);
+    for (int day = first; day <= last; ++day) {
+        run(db, QStringLiteral("insert into ts (tsid) values (:d)"), {{QStringLiteral("d"), day}});
+        for (int i = 0; i < entriesPerDay; ++i)
+            run(db, QStringLiteral("insert into foodcheck (tc, swname, zl) values (:d, :n, :w)"),
+                {{QStringLiteral("d"), day},
+                 {QStringLiteral("n"), i % 2 ? kRice : kEgg},
+                 {QStringLiteral("w"), 50 + 10 * i}});
+    }
+    t.commit();
+}
+
+void addRecipe(store::Database& db, const QString& name, int rows) {
+    store::Transaction t(db);
+    for (int i = 0; i < rows; ++i)
+        run(db,
+            QStringLiteral("insert into sps (spname, sptime, swname, zl) values (:n, '2026-12-01 08:00:00.000', "
+                           ":f, :w)"),
+            {{QStringLiteral("n"), name}, {QStringLiteral("f"), i % 2 ? kRice : kEgg}, {QStringLiteral("w"), 10 + i}});
+    t.commit();
+}
+
+// The diet window's two row sets, on day `day`.
+struct DietSets {
+    store::RowSet days;
+    store::RowSet entries;
+    DietSets(store::Database& db, int day) : days(db, QStringLiteral("ts")), entries(db, QStringLiteral("foodcheck")) {
+        days.setOrderBy(QStringLiteral("tsid"));
+        entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
+        days.open();
+        entries.open();
+        for (days.first(); !days.eof() && days.field(QStringLiteral("tsid")).asInt() != day;)
+            days.next();
+    }
+};
+
+profile::ProfileSave profileForm(bool second) {
+    profile::ProfileForm form;
+    form.name = second ? QStringLiteral("李静") : QStringLiteral("王芳");
+    form.age = second ? QStringLiteral("31") : QStringLiteral("26");
+    form.height = second ? QStringLiteral("158") : QStringLiteral("165");
+    form.weight = second ? QStringLiteral("52.5") : QStringLiteral("60");
+    form.currentWeight = second ? QStringLiteral("58") : QStringLiteral("61.5");
+    form.stageItem = second ? 1 : 2;
+    form.activityItem = second ? 0 : 1;
+    form.lastPeriod = second ? QDate(2026, 6, 1) : QDate(2026, 3, 10);
+    const auto read = profile::readProfileForm(form, kToday);
+    return std::get<profile::ProfileSave>(read);
+}
+
+const QStringList kProfileTables{QStringLiteral("select * from personinf"), QStringLiteral("select * from lstzpj"),
+                                 QStringLiteral("select id, ckl from lsyysfx order by id"),
+                                 QStringLiteral("select id, value1 from sdrn order by id")};
+const QStringList kAnalysisTables{QStringLiteral("select id, srl, cz, dris from lsyysfx order by id"),
+                                  QStringLiteral("select id, value1 from sdrn order by id")};
+
+// One operation: how to fill its store, what the child repeats until it is killed, and
+// what must hold afterwards (an empty text when it does). `expected` are whole states of
+// the store that the check may compare with, worked out once from the filled store.
+struct Operation {
+    const char* name;
+    std::function<void(store::Database&)> fill;
+    std::function<void(store::Database&)> repeat;
+    std::function<QStringList(const QString& filledStore)> expected;
+    std::function<QString(store::Database&, const QStringList& expected)> check;
+};
+
+// Runs `work` on a copy of the filled store and returns the dump the check compares with.
+QString stateAfter(const QString& filled, const QStringList& tables, const std::function<void(store::Database&)>& work) {
+    QTemporaryDir dir;
+    const QString copy = QDir(dir.path()).filePath(QStringLiteral("state.dbz"));
+    QFile::copy(filled, copy);
+    store::Database db(copy, testsupport::defaultPassword());
+    if (work)
+        work(db);
+    return dump(db, tables);
+}
+
+QString oneOf(const QString& state, const QStringList& allowed, const char* what) {
+    return allowed.contains(state) ? QString() : QStringLiteral("%1 is no whole state:\n%2").arg(QLatin1String(what), state);
+}
+
+QString entriesInWholeGroups(store::Database& db, int day, int group, const char* what) {
+    const qint64 n = number(db, QStringLiteral("select count(*) from foodcheck where tc = %1").arg(day));
+    return n % group == 0 ? QString() : QStringLiteral("%1: %2 entries on day %3, not a multiple of %4").arg(QLatin1String(what)).arg(n).arg(day).arg(group);
+}
+
+QList<Operation> operations() {
+    QList<Operation> ops;
+    ops << Operation{
+        "profile save",
+        [](store::Database&) {},
+        [](store::Database& db) {
+            for (bool second = false;; second = !second)
+                profile::writeProfileSave(db, profileForm(second), kToday);
+        },
+        [](const QString& filled) {
+            return QStringList{stateAfter(filled, kProfileTables, {}),
+                               stateAfter(filled, kProfileTables, [](store::Database& db) { profile::writeProfileSave(db, profileForm(false), kToday); }),
+                               stateAfter(filled, kProfileTables, [](store::Database& db) {
+                                   profile::writeProfileSave(db, profileForm(false), kToday);
+                                   profile::writeProfileSave(db, profileForm(true), kToday);
+                               })};
+        },
+        [](store::Database& db, const QStringList& expected) { return oneOf(dump(db, kProfileTables), expected, "the profile"); }};
+    ops << Operation{
+        "physique evaluation",
+        [](store::Database&) {},
+        [](store::Database& db) {
+            for (bool second = false;; second = !second)
+                profile::saveAndEvaluate(db, profileForm(second), kToday);
+        },
+        [](const QString& filled) {
+            return QStringList{stateAfter(filled, kProfileTables, {}),
+                               stateAfter(filled, kProfileTables, [](store::Database& db) { profile::saveAndEvaluate(db, profileForm(false), kToday); }),
+                               stateAfter(filled, kProfileTables, [](store::Database& db) {
+                                   profile::saveAndEvaluate(db, profileForm(false), kToday);
+                                   profile::saveAndEvaluate(db, profileForm(true), kToday);
+                               }),
+                               // The evaluation carries a value of the one before it.
+                               stateAfter(filled, kProfileTables, [](store::Database& db) {
+                                   profile::saveAndEvaluate(db, profileForm(false), kToday);
+                                   profile::saveAndEvaluate(db, profileForm(true), kToday);
+                                   profile::saveAndEvaluate(db, profileForm(false), kToday);
+                               })};
+        },
+        [](store::Database& db, const QStringList& expected) { return oneOf(dump(db, kProfileTables), expected, "the profile and its evaluation"); }};
+    ops << Operation{
+        "delete a day",
+        [](store::Database& db) { addDays(db, 1, 40, 8); },
+        [](store::Database& db) {
+            for (;;) {
+                DietSets sets(db, 1);
+                while (number(db, QStringLiteral("select count(*) from ts")) > 1) {
+                    sets.days.last();
+                    diet::deleteCurrentDay(db, sets.days);
+                }
+                addDays(db, 2, 40, 8); // the record anew, in one transaction
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            const qint64 orphans = number(db, QStringLiteral("select count(*) from foodcheck where tc not in (select tsid from ts)"));
+            const qint64 partial = number(db, QStringLiteral("select count(*) from ts where (select count(*) from foodcheck where tc = tsid) <> 8"));
+            return orphans == 0 && partial == 0 ? QString()
+                                                : QStringLiteral("%1 entries without their day, %2 days without all their entries").arg(orphans).arg(partial);
+        }};
+    ops << Operation{
+        "recipe save",
+        [](store::Database& db) { addDays(db, 1, 1, 12); },
+        [](store::Database& db) {
+            DietSets sets(db, 1);
+            for (int n = 0;; ++n) {
+                diet::saveDayAsRecipe(db, sets.entries, QStringLiteral("食谱%1").arg(n % 3));
+                if (n % 30 == 29)
+                    run(db, QStringLiteral("delete from sps"));
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            store::Query q(db);
+            q.setSql(QStringLiteral("select spname, count(*) as n from sps group by spname"));
+            q.open();
+            for (q.first(); !q.eof(); q.next()) {
+                if (q.field(QStringLiteral("n")).asInt() % 12 != 0)
+                    return QStringLiteral("recipe %1 has %2 rows, not whole saves of 12")
+                        .arg(q.field(QStringLiteral("spname")).asString())
+                        .arg(q.field(QStringLiteral("n")).asInt());
+            }
+            return QString();
+        }};
+    auto copying = [](const char* name, int rows, int day) {
+        return Operation{
+            name,
+            [rows](store::Database& db) {
+                addDays(db, 1, 2, 0);
+                addRecipe(db, QStringLiteral("推荐"), rows);
+            },
+            [day](store::Database& db) {
+                DietSets sets(db, day);
+                for (int n = 0;; ++n) {
+                    diet::copyRecipeIntoDay(db, sets.entries, day, QStringLiteral("推荐"));
+                    if (n % 40 == 39)
+                        run(db, QStringLiteral("delete from foodcheck"));
+                }
+            },
+            [](const QString&) { return QStringList{}; },
+            [rows, day, name](store::Database& db, const QStringList&) { return entriesInWholeGroups(db, day, rows, name); }};
+    };
+    ops << copying("recipe import", 9, 2);
+    ops << copying("recipe browser copy", 7, 1);
+    // The record alternates between two weights in one statement each time, so a whole
+    // analysis is that of one of the two, or the first one's before it ever ran.
+    ops << Operation{
+        "analysis",
+        [](store::Database& db) {
+            addDays(db, 1, 20, 6);
+            profile::writeProfileSave(db, profileForm(true), kToday);
+        },
+        [](store::Database& db) {
+            for (bool heavy = false;; heavy = !heavy) {
+                analysis::analyseIntake(db);
+                run(db, QStringLiteral("update foodcheck set zl = zl * %1").arg(heavy ? QStringLiteral("0.5") : QStringLiteral("2")));
+            }
+        },
+        [](const QString& filled) {
+            return QStringList{stateAfter(filled, kAnalysisTables, {}),
+                               stateAfter(filled, kAnalysisTables, [](store::Database& db) { analysis::analyseIntake(db); }),
+                               stateAfter(filled, kAnalysisTables, [](store::Database& db) {
+                                   run(db, QStringLiteral("update foodcheck set zl = zl * 2"));
+                                   analysis::analyseIntake(db);
+                               })};
+        },
+        [](store::Database& db, const QStringList& expected) { return oneOf(dump(db, kAnalysisTables), expected, "the analysis"); }};
+    // A food is written with all its fields by one statement, and changed the same way.
+    ops << Operation{
+        "food save",
+        [](store::Database&) {},
+        [](store::Database& db) {
+            store::RowSet foods(db, QStringLiteral("Foodnurti"));
+            foods.open();
+            for (int n = 0;; ++n) {
+                if (n % 2 == 0) {
+                    foods.append();
+                    foods.setField(QStringLiteral("foodid"), QStringLiteral("28%1").arg(n % 1000, 3, 10, QLatin1Char('0')));
+                    foods.setField(QStringLiteral("foodname"), QStringLiteral("测试食物%1").arg(n));
+                } else {
+                    foods.last();
+                    foods.edit();
+                }
+                for (const char* field : {"energy", "protein", "fat", "carbohydra", "water", "ca", "fe", "zn"})
+                    foods.setField(QLatin1String(field), double(n));
+                foods.post();
+                if (n % 200 == 199) {
+                    run(db, QStringLiteral("delete from Foodnurti where foodname like '测试食物%'"));
+                    foods.open();
+                }
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            const qint64 mixed = number(db, QStringLiteral("select count(*) from Foodnurti where foodname like '测试食物%' and "
+                                                           "not (energy = protein and protein = fat and fat = carbohydra and "
+                                                           "carbohydra = water and water = ca and ca = fe and fe = zn)"));
+            return mixed == 0 ? QString() : QStringLiteral("%1 foods hold fields of two different saves").arg(mixed);
+        }};
+    ops << Operation{
+        "food delete",
+        [](store::Database& db) {
+            store::Transaction t(db);
+            for (int i = 0; i < 300; ++i)
+                run(db, QStringLiteral("insert into Foodnurti (foodid, foodname, energy) values ('28000', :n, 100)"),
+                    {{QStringLiteral("n"), QStringLiteral("待删%1").arg(i)}});
+            t.commit();
+        },
+        [](store::Database& db) {
+            store::RowSet foods(db, QStringLiteral("Foodnurti"));
+            foods.setFilter(QStringLiteral("foodname like '待删%'"));
+            for (;;) {
+                foods.open();
+                while (!foods.isEmpty())
+                    foods.remove();
+                store::Transaction t(db);
+                for (int i = 0; i < 300; ++i)
+                    run(db, QStringLiteral("insert into Foodnurti (foodid, foodname, energy) values ('28000', :n, 100)"),
+                        {{QStringLiteral("n"), QStringLiteral("待删%1").arg(i)}});
+                t.commit();
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            const qint64 broken = number(db, QStringLiteral("select count(*) from Foodnurti where foodname like '待删%' and (energy is null or foodid is null)"));
+            const qint64 others = number(db, QStringLiteral("select count(*) from Foodnurti where foodname not like '待删%'"));
+            return broken == 0 && others == 6 ? QString() : QStringLiteral("%1 broken rows, %2 other foods").arg(broken).arg(others);
+        }};
+    return ops;
+}
+
+int rounds() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("NURELLE_CRASH_ROUNDS", &ok);
+    return ok && n > 0 ? n : 4;
+}
+
+// The child: repeat the operation on the store until killed.
+int runChild(const QString& opName, const QString& storePath) {
+    common::setTodayOverride(kToday);
+    store::Database db(storePath, testsupport::defaultPassword());
+    for (const Operation& op : operations()) {
+        if (QLatin1String(op.name) == opName) {
+            db.handle();
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+            op.repeat(db);
+        }
+    }
+    return 2;
+}
+
+} // namespace
+
+class TestCrashSafety : public QObject {
+    Q_OBJECT
+private slots:
+    void killedMidWrite_data();
+    void killedMidWrite();
+};
+
+void TestCrashSafety::killedMidWrite_data() {
+    QTest::addColumn<int>("index");
+    const QList<Operation> ops = operations();
+    for (int i = 0; i < ops.size(); ++i)
+        QTest::newRow(ops[i].name) << i;
+}
+
+void TestCrashSafety::killedMidWrite() {
+    QFETCH(int, index);
+    const Operation op = operations().at(index);
+    common::setTodayOverride(kToday);
+    FixtureStore fixture;
+    {
+        auto db = fixture.open();
+        op.fill(*db);
+    }
+    const QString filled = fixture.path();
+    const QStringList expected = op.expected(filled);
+    const quint64 seed = qEnvironmentVariableIsSet("NURELLE_CRASH_SEED")
+                             ? qEnvironmentVariable("NURELLE_CRASH_SEED").toULongLong()
+                             : 1216ull + quint64(index);
+    std::mt19937_64 rng(seed);
+    const QString copy = QDir(fixture.dir()).filePath(QStringLiteral("round.dbz"));
+    int integrityFailures = 0;
+    int halfOperations = 0;
+    QStringList problems;
+    QElapsedTimer clock;
+    clock.start();
+    const int n = rounds();
+    for (int round = 0; round < n; ++round) {
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral("-journal"));
+        QVERIFY(QFile::copy(filled, copy));
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QLatin1String(op.name), copy});
+        QVERIFY(child.waitForStarted());
+        QVERIFY2(child.waitForReadyRead(20000), "the child did not start its work");
+        // Somewhere within the next writes: up to 60 ms covers many whole operations.
+        QThread::usleep(std::uniform_int_distribution<int>(0, 60000)(rng));
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        store::Database db(copy, testsupport::defaultPassword()); // a hot journal is rolled back here
+        store::Query integrity(db);
+        integrity.setSql(QStringLiteral("PRAGMA integrity_check"));
+        integrity.open();
+        if (integrity.scalar().asString() != QLatin1String("ok")) {
+            ++integrityFailures;
+            problems << QStringLiteral("round %1: integrity %2").arg(round).arg(integrity.scalar().asString());
+            continue;
+        }
+        const QString problem = op.check(db, expected);
+        if (!problem.isEmpty()) {
+            ++halfOperations;
+            problems << QStringLiteral("round %1: %2").arg(round).arg(problem);
+        }
+    }
+    qInfo("%s: %d kills, %d integrity failures, %d half operations, %lld ms (seed %llu)", op.name, n,
+          integrityFailures, halfOperations, clock.elapsed(), seed);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 5).join(QLatin1Char('\n'))));
+    common::setTodayOverride({});
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--child")
+        return runChild(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
+    TestCrashSafety test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_crash_safety.moc"
