@@ -54,15 +54,16 @@ StoreErrorText describeStoreError(const store::Error& error) {
                                     "或用 backup 文件夹中的备份恢复。");
         break;
     case Kind::Replaced:
-        what = QStringLiteral("数据文件 yfdb.dbz 在程序运行时被替换，程序已改用新的文件。本次操作未完成，请重试。");
+        what = QStringLiteral(
+            "数据文件 yfdb.dbz 在程序运行时被替换，程序已改用新的文件。本次操作未完成，请重试。");
         break;
     case Kind::Usage:
     case Kind::Other:
         what = QStringLiteral("数据操作失败。");
         break;
     }
-    const QString details =
-        QStringLiteral("数据库信息：%1\n数据文件：%2").arg(error.message(), QDir::toNativeSeparators(common::storePath()));
+    const QString details = QStringLiteral("数据库信息：%1\n数据文件：%2")
+                                .arg(error.message(), QDir::toNativeSeparators(common::storePath()));
     return {what, details};
 }
 

@@ -43,7 +43,8 @@ QStringList copiesIn(const QDir& dir) {
         return std::make_pair(m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt());
     };
     copies.removeIf([](const QString& file) { return !name.match(file).hasMatch(); });
-    std::sort(copies.begin(), copies.end(), [&](const QString& a, const QString& b) { return key(a) < key(b); });
+    std::sort(copies.begin(), copies.end(),
+              [&](const QString& a, const QString& b) { return key(a) < key(b); });
     return copies;
 }
 

@@ -48,6 +48,9 @@ void Database::open() {
     if (rc != SQLITE_OK)
         fail(rc);
     sqlite3_busy_timeout(db, busyTimeoutMs_);
+    // Every page is decrypted on its way into the cache: a cache that holds the whole
+    // food table (about 10 MB at 50,000 foods) keeps a search from decrypting it anew.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768;", nullptr, nullptr, nullptr);
     // The key is only checked when a page is read: read the schema now, so that a
     // wrong password or a damaged file is reported here and the handle is not kept.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
@@ -89,7 +92,8 @@ Error::Kind Database::kindOfFailure(int code) const {
     // An immutable or write-protected file fails a write with a disk error; say what it is.
     const QByteArray file = QFile::encodeName(path_);
     const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
-    if (QFileInfo::exists(path_) && (::access(file.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0))
+    if (QFileInfo::exists(path_) &&
+        (::access(file.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0))
         return Error::Kind::ReadOnly;
     return kind;
 }

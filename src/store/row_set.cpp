@@ -76,7 +76,8 @@ QString RowSet::orderClause() const {
     for (const QString& part : orderBy_.split(QLatin1Char(','))) {
         const QRegularExpressionMatch m = item.match(part);
         if (!m.hasMatch())
-            throw usage(QStringLiteral("unreadable order \"%1\" for table %2").arg(orderBy_, table_), SQLITE_ERROR);
+            throw usage(QStringLiteral("unreadable order \"%1\" for table %2").arg(orderBy_, table_),
+                        SQLITE_ERROR);
         const QString name = m.captured(1);
         QString term;
         if (name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
@@ -84,7 +85,8 @@ QString RowSet::orderClause() const {
         else if (info_->indexOf(name) >= 0)
             term = quoteName(info_->fields[info_->indexOf(name)]);
         else
-            throw usage(QStringLiteral("no field %1 in table %2 to order by").arg(name, table_), SQLITE_ERROR);
+            throw usage(QStringLiteral("no field %1 in table %2 to order by").arg(name, table_),
+                        SQLITE_ERROR);
         if (!m.captured(2).isEmpty())
             term += QLatin1Char(' ') + m.captured(2).toUpper();
         parts << term;
@@ -187,7 +189,7 @@ void RowSet::setCurrentRow(int row) {
 
 void RowSet::next() {
     if (rows_.currentRow() >= recordCount() - 1) {
-        post(); // moving past the end leaves the row too
+        post();       // moving past the end leaves the row too
         rows_.next(); // sets eof
         return;
     }
@@ -298,8 +300,8 @@ QVariant RowSet::storedValue(int column, const QVariant& value) const {
 
 std::optional<QVector<QVariant>> RowSet::readRow(qint64 rowid) {
     Query query(db_);
-    query.setSql(
-        QStringLiteral("SELECT rowid AS %1, * FROM %2 WHERE rowid = :rid").arg(kRowIdColumn, quoteName(table_)));
+    query.setSql(QStringLiteral("SELECT rowid AS %1, * FROM %2 WHERE rowid = :rid")
+                     .arg(kRowIdColumn, quoteName(table_)));
     query.bind(QStringLiteral("rid"), rowid);
     query.open();
     if (query.rows().isEmpty())

@@ -19,11 +19,13 @@ Affinity affinityOf(const QString& declaredType) {
     const QString t = declaredType.toUpper();
     if (t.contains(QLatin1String("INT")))
         return Affinity::Integer;
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+        t.contains(QLatin1String("TEXT")))
         return Affinity::Text;
     if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
         return Affinity::Blob;
-    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+        t.contains(QLatin1String("DOUB")))
         return Affinity::Real;
     return Affinity::Numeric;
 }
@@ -52,7 +54,8 @@ TableInfo readTableInfo(Database& db, const QString& table) {
         info.affinities << affinityOf(query.field(QStringLiteral("type")).asString());
     }
     if (info.fields.isEmpty())
-        throw Error(Error::Kind::Usage, SQLITE_ERROR, QStringLiteral("no table %1 in the data store").arg(table));
+        throw Error(Error::Kind::Usage, SQLITE_ERROR,
+                    QStringLiteral("no table %1 in the data store").arg(table));
     return info;
 }
 

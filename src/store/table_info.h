@@ -21,7 +21,7 @@ Affinity affinityOf(const QString& declaredType);
 
 struct TableInfo {
     QString table;
-    QStringList fields;          // in table order
+    QStringList fields;           // in table order
     QVector<Affinity> affinities; // one per field
 
     // -1 when the table has no such field; names compare without regard to case.

@@ -339,7 +339,8 @@ void TestAnalysisWindows::summaryRunsItsReport() {
     QCOMPARE(lines.size(), 1 + entries);
     QCOMPARE(lines.first(), analysis::summaryCsvHeaders().join(QLatin1Char(',')));
     if (entries > 0)
-        QVERIFY2(lines.at(1).startsWith(QStringLiteral("1,") + kRice + QStringLiteral(",100,")), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("1,") + kRice + QStringLiteral(",100,")),
+                 qPrintable(lines.at(1)));
     QCOMPARE(analysisSnapshot(*db), before); // it writes nothing
 }
 

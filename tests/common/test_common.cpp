@@ -198,7 +198,8 @@ void TestCommon::configNamesIgnoredLinesOnce() {
     // Everything not used keeps its default; no line resets another.
     QCOMPARE(config.value(Config::Key::StorePassword), Config::defaultValue(Config::Key::StorePassword));
     QCOMPARE(config.value(Config::Key::Telephone), Config::defaultValue(Config::Key::Telephone));
-    QCOMPARE(config.value(Config::Key::ApplicationTitle), Config::defaultValue(Config::Key::ApplicationTitle));
+    QCOMPARE(config.value(Config::Key::ApplicationTitle),
+             Config::defaultValue(Config::Key::ApplicationTitle));
 
     const QStringList warnings = config.warnings();
     QCOMPARE(warnings.size(), 5);

@@ -4,11 +4,11 @@
 
 #include "common/config.h"
 #include "gui/diet/diet_record_window.h"
-#include "gui/foods/food_card_window.h"
 #include "gui/diet/food_name_completer.h"
 #include "gui/diet/recipe_browser_window.h"
 #include "gui/diet/recipe_import_window.h"
 #include "gui/diet/recipe_save_window.h"
+#include "gui/foods/food_card_window.h"
 #include "gui/message_box.h"
 #include "gui/shell/main_window.h"
 #include "gui/theme.h"

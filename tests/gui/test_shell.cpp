@@ -180,11 +180,16 @@ void TestShell::systemInfoOpensAboutWindow() {
 void TestShell::mainButtonsOpenTheirWindows_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("window");
-    QTest::newRow("个人信息 体格评价") << "Image8" << "TForm3";
-    QTest::newRow("食谱信息管理") << "Image9" << "TForm8";
-    QTest::newRow("食物成分管理") << "Image10" << "TForm7";
-    QTest::newRow("推荐食谱") << "Image11" << "TForm6";
-    QTest::newRow("系统信息") << "Image12" << "TForm9";
+    QTest::newRow("个人信息 体格评价") << "Image8"
+                                       << "TForm3";
+    QTest::newRow("食谱信息管理") << "Image9"
+                                  << "TForm8";
+    QTest::newRow("食物成分管理") << "Image10"
+                                  << "TForm7";
+    QTest::newRow("推荐食谱") << "Image11"
+                              << "TForm6";
+    QTest::newRow("系统信息") << "Image12"
+                              << "TForm9";
 }
 
 void TestShell::mainButtonsOpenTheirWindows() {

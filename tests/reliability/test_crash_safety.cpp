@@ -85,9 +85,12 @@ void addRecipe(store::Database& db, const QString& name, int rows) {
     store::Transaction t(db);
     for (int i = 0; i < rows; ++i)
         run(db,
-            QStringLiteral("insert into sps (spname, sptime, swname, zl) values (:n, '2026-12-01 08:00:00.000', "
-                           ":f, :w)"),
-            {{QStringLiteral("n"), name}, {QStringLiteral("f"), i % 2 ? kRice : kEgg}, {QStringLiteral("w"), 10 + i}});
+            QStringLiteral(
+                "insert into sps (spname, sptime, swname, zl) values (:n, '2026-12-01 08:00:00.000', "
+                ":f, :w)"),
+            {{QStringLiteral("n"), name},
+             {QStringLiteral("f"), i % 2 ? kRice : kEgg},
+             {QStringLiteral("w"), 10 + i}});
     t.commit();
 }
 
@@ -95,7 +98,8 @@ void addRecipe(store::Database& db, const QString& name, int rows) {
 struct DietSets {
     store::RowSet days;
     store::RowSet entries;
-    DietSets(store::Database& db, int day) : days(db, QStringLiteral("ts")), entries(db, QStringLiteral("foodcheck")) {
+    DietSets(store::Database& db, int day)
+        : days(db, QStringLiteral("ts")), entries(db, QStringLiteral("foodcheck")) {
         days.setOrderBy(QStringLiteral("tsid"));
         entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
         days.open();
@@ -119,7 +123,8 @@ profile::ProfileSave profileForm(bool second) {
     return std::get<profile::ProfileSave>(read);
 }
 
-const QStringList kProfileTables{QStringLiteral("select * from personinf"), QStringLiteral("select * from lstzpj"),
+const QStringList kProfileTables{QStringLiteral("select * from personinf"),
+                                 QStringLiteral("select * from lstzpj"),
                                  QStringLiteral("select id, ckl from lsyysfx order by id"),
                                  QStringLiteral("select id, value1 from sdrn order by id")};
 const QStringList kAnalysisTables{QStringLiteral("select id, srl, cz, dris from lsyysfx order by id"),
@@ -137,7 +142,8 @@ struct Operation {
 };
 
 // Runs `work` on a copy of the filled store and returns the dump the check compares with.
-QString stateAfter(const QString& filled, const QStringList& tables, const std::function<void(store::Database&)>& work) {
+QString stateAfter(const QString& filled, const QStringList& tables,
+                   const std::function<void(store::Database&)>& work) {
     QTemporaryDir dir;
     const QString copy = QDir(dir.path()).filePath(QStringLiteral("state.dbz"));
     QFile::copy(filled, copy);
@@ -148,57 +154,53 @@ QString stateAfter(const QString& filled, const QStringList& tables, const std::
 }
 
 QString oneOf(const QString& state, const QStringList& allowed, const char* what) {
-    return allowed.contains(state) ? QString() : QStringLiteral("%1 is no whole state:\n%2").arg(QLatin1String(what), state);
+    return allowed.contains(state)
+               ? QString()
+               : QStringLiteral("%1 is no whole state:\n%2").arg(QLatin1String(what), state);
 }
 
 QString entriesInWholeGroups(store::Database& db, int day, int group, const char* what) {
     const qint64 n = number(db, QStringLiteral("select count(*) from foodcheck where tc = %1").arg(day));
-    return n % group == 0 ? QString() : QStringLiteral("%1: %2 entries on day %3, not a multiple of %4").arg(QLatin1String(what)).arg(n).arg(day).arg(group);
+    return n % group == 0 ? QString()
+                          : QStringLiteral("%1: %2 entries on day %3, not a multiple of %4")
+                                .arg(QLatin1String(what))
+                                .arg(n)
+                                .arg(day)
+                                .arg(group);
 }
 
 QList<Operation> operations() {
     QList<Operation> ops;
+    // A save leaves fields it does not write as the save before left them, so the whole
+    // states are: none yet, A, then B after A, then A after B (and so on in turn).
+    auto alternating = [](const char* name, const char* what,
+                          std::function<void(store::Database&, bool second)> save) {
+        return Operation{name, [](store::Database&) {},
+                         [save](store::Database& db) {
+                             for (bool second = false;; second = !second)
+                                 save(db, second);
+                         },
+                         [save](const QString& filled) {
+                             QStringList states;
+                             for (int saves = 0; saves <= 3; ++saves)
+                                 states << stateAfter(filled, kProfileTables, [&](store::Database& db) {
+                                     for (int i = 0; i < saves; ++i)
+                                         save(db, i % 2 == 1);
+                                 });
+                             return states;
+                         },
+                         [what](store::Database& db, const QStringList& expected) {
+                             return oneOf(dump(db, kProfileTables), expected, what);
+                         }};
+    };
+    ops << alternating("profile save", "the profile", [](store::Database& db, bool second) {
+        profile::writeProfileSave(db, profileForm(second), kToday);
+    });
+    ops << alternating(
+        "physique evaluation", "the profile and its evaluation",
+        [](store::Database& db, bool second) { profile::saveAndEvaluate(db, profileForm(second), kToday); });
     ops << Operation{
-        "profile save",
-        [](store::Database&) {},
-        [](store::Database& db) {
-            for (bool second = false;; second = !second)
-                profile::writeProfileSave(db, profileForm(second), kToday);
-        },
-        [](const QString& filled) {
-            return QStringList{stateAfter(filled, kProfileTables, {}),
-                               stateAfter(filled, kProfileTables, [](store::Database& db) { profile::writeProfileSave(db, profileForm(false), kToday); }),
-                               stateAfter(filled, kProfileTables, [](store::Database& db) {
-                                   profile::writeProfileSave(db, profileForm(false), kToday);
-                                   profile::writeProfileSave(db, profileForm(true), kToday);
-                               })};
-        },
-        [](store::Database& db, const QStringList& expected) { return oneOf(dump(db, kProfileTables), expected, "the profile"); }};
-    ops << Operation{
-        "physique evaluation",
-        [](store::Database&) {},
-        [](store::Database& db) {
-            for (bool second = false;; second = !second)
-                profile::saveAndEvaluate(db, profileForm(second), kToday);
-        },
-        [](const QString& filled) {
-            return QStringList{stateAfter(filled, kProfileTables, {}),
-                               stateAfter(filled, kProfileTables, [](store::Database& db) { profile::saveAndEvaluate(db, profileForm(false), kToday); }),
-                               stateAfter(filled, kProfileTables, [](store::Database& db) {
-                                   profile::saveAndEvaluate(db, profileForm(false), kToday);
-                                   profile::saveAndEvaluate(db, profileForm(true), kToday);
-                               }),
-                               // The evaluation carries a value of the one before it.
-                               stateAfter(filled, kProfileTables, [](store::Database& db) {
-                                   profile::saveAndEvaluate(db, profileForm(false), kToday);
-                                   profile::saveAndEvaluate(db, profileForm(true), kToday);
-                                   profile::saveAndEvaluate(db, profileForm(false), kToday);
-                               })};
-        },
-        [](store::Database& db, const QStringList& expected) { return oneOf(dump(db, kProfileTables), expected, "the profile and its evaluation"); }};
-    ops << Operation{
-        "delete a day",
-        [](store::Database& db) { addDays(db, 1, 40, 8); },
+        "delete a day", [](store::Database& db) { addDays(db, 1, 40, 8); },
         [](store::Database& db) {
             for (;;) {
                 DietSets sets(db, 1);
@@ -211,52 +213,58 @@ QList<Operation> operations() {
         },
         [](const QString&) { return QStringList{}; },
         [](store::Database& db, const QStringList&) {
-            const qint64 orphans = number(db, QStringLiteral("select count(*) from foodcheck where tc not in (select tsid from ts)"));
-            const qint64 partial = number(db, QStringLiteral("select count(*) from ts where (select count(*) from foodcheck where tc = tsid) <> 8"));
-            return orphans == 0 && partial == 0 ? QString()
-                                                : QStringLiteral("%1 entries without their day, %2 days without all their entries").arg(orphans).arg(partial);
+            const qint64 orphans = number(
+                db, QStringLiteral("select count(*) from foodcheck where tc not in (select tsid from ts)"));
+            const qint64 partial = number(
+                db,
+                QStringLiteral(
+                    "select count(*) from ts where (select count(*) from foodcheck where tc = tsid) <> 8"));
+            return orphans == 0 && partial == 0
+                       ? QString()
+                       : QStringLiteral("%1 entries without their day, %2 days without all their entries")
+                             .arg(orphans)
+                             .arg(partial);
         }};
-    ops << Operation{
-        "recipe save",
-        [](store::Database& db) { addDays(db, 1, 1, 12); },
-        [](store::Database& db) {
-            DietSets sets(db, 1);
-            for (int n = 0;; ++n) {
-                diet::saveDayAsRecipe(db, sets.entries, QStringLiteral("食谱%1").arg(n % 3));
-                if (n % 30 == 29)
-                    run(db, QStringLiteral("delete from sps"));
-            }
-        },
-        [](const QString&) { return QStringList{}; },
-        [](store::Database& db, const QStringList&) {
-            store::Query q(db);
-            q.setSql(QStringLiteral("select spname, count(*) as n from sps group by spname"));
-            q.open();
-            for (q.first(); !q.eof(); q.next()) {
-                if (q.field(QStringLiteral("n")).asInt() % 12 != 0)
-                    return QStringLiteral("recipe %1 has %2 rows, not whole saves of 12")
-                        .arg(q.field(QStringLiteral("spname")).asString())
-                        .arg(q.field(QStringLiteral("n")).asInt());
-            }
-            return QString();
-        }};
+    ops << Operation{"recipe save", [](store::Database& db) { addDays(db, 1, 1, 12); },
+                     [](store::Database& db) {
+                         DietSets sets(db, 1);
+                         for (int n = 0;; ++n) {
+                             diet::saveDayAsRecipe(db, sets.entries, QStringLiteral("食谱%1").arg(n % 3));
+                             if (n % 30 == 29)
+                                 run(db, QStringLiteral("delete from sps"));
+                         }
+                     },
+                     [](const QString&) { return QStringList{}; },
+                     [](store::Database& db, const QStringList&) {
+                         store::Query q(db);
+                         q.setSql(QStringLiteral("select spname, count(*) as n from sps group by spname"));
+                         q.open();
+                         for (q.first(); !q.eof(); q.next()) {
+                             if (q.field(QStringLiteral("n")).asInt() % 12 != 0)
+                                 return QStringLiteral("recipe %1 has %2 rows, not whole saves of 12")
+                                     .arg(q.field(QStringLiteral("spname")).asString())
+                                     .arg(q.field(QStringLiteral("n")).asInt());
+                         }
+                         return QString();
+                     }};
     auto copying = [](const char* name, int rows, int day) {
-        return Operation{
-            name,
-            [rows](store::Database& db) {
-                addDays(db, 1, 2, 0);
-                addRecipe(db, QStringLiteral("推荐"), rows);
-            },
-            [day](store::Database& db) {
-                DietSets sets(db, day);
-                for (int n = 0;; ++n) {
-                    diet::copyRecipeIntoDay(db, sets.entries, day, QStringLiteral("推荐"));
-                    if (n % 40 == 39)
-                        run(db, QStringLiteral("delete from foodcheck"));
-                }
-            },
-            [](const QString&) { return QStringList{}; },
-            [rows, day, name](store::Database& db, const QStringList&) { return entriesInWholeGroups(db, day, rows, name); }};
+        return Operation{name,
+                         [rows](store::Database& db) {
+                             addDays(db, 1, 2, 0);
+                             addRecipe(db, QStringLiteral("推荐"), rows);
+                         },
+                         [day](store::Database& db) {
+                             DietSets sets(db, day);
+                             for (int n = 0;; ++n) {
+                                 diet::copyRecipeIntoDay(db, sets.entries, day, QStringLiteral("推荐"));
+                                 if (n % 40 == 39)
+                                     run(db, QStringLiteral("delete from foodcheck"));
+                             }
+                         },
+                         [](const QString&) { return QStringList{}; },
+                         [rows, day, name](store::Database& db, const QStringList&) {
+                             return entriesInWholeGroups(db, day, rows, name);
+                         }};
     };
     ops << copying("recipe import", 9, 2);
     ops << copying("recipe browser copy", 7, 1);
@@ -271,35 +279,40 @@ QList<Operation> operations() {
         [](store::Database& db) {
             for (bool heavy = false;; heavy = !heavy) {
                 analysis::analyseIntake(db);
-                run(db, QStringLiteral("update foodcheck set zl = zl * %1").arg(heavy ? QStringLiteral("0.5") : QStringLiteral("2")));
+                run(db, QStringLiteral("update foodcheck set zl = zl * %1")
+                            .arg(heavy ? QStringLiteral("0.5") : QStringLiteral("2")));
             }
         },
         [](const QString& filled) {
-            return QStringList{stateAfter(filled, kAnalysisTables, {}),
-                               stateAfter(filled, kAnalysisTables, [](store::Database& db) { analysis::analyseIntake(db); }),
-                               stateAfter(filled, kAnalysisTables, [](store::Database& db) {
-                                   run(db, QStringLiteral("update foodcheck set zl = zl * 2"));
-                                   analysis::analyseIntake(db);
-                               })};
+            return QStringList{
+                stateAfter(filled, kAnalysisTables, {}),
+                stateAfter(filled, kAnalysisTables, [](store::Database& db) { analysis::analyseIntake(db); }),
+                stateAfter(filled, kAnalysisTables, [](store::Database& db) {
+                    run(db, QStringLiteral("update foodcheck set zl = zl * 2"));
+                    analysis::analyseIntake(db);
+                })};
         },
-        [](store::Database& db, const QStringList& expected) { return oneOf(dump(db, kAnalysisTables), expected, "the analysis"); }};
+        [](store::Database& db, const QStringList& expected) {
+            return oneOf(dump(db, kAnalysisTables), expected, "the analysis");
+        }};
     // A food is written with all its fields by one statement, and changed the same way.
     ops << Operation{
-        "food save",
-        [](store::Database&) {},
+        "food save", [](store::Database&) {},
         [](store::Database& db) {
             store::RowSet foods(db, QStringLiteral("Foodnurti"));
             foods.open();
             for (int n = 0;; ++n) {
                 if (n % 2 == 0) {
                     foods.append();
-                    foods.setField(QStringLiteral("foodid"), QStringLiteral("28%1").arg(n % 1000, 3, 10, QLatin1Char('0')));
+                    foods.setField(QStringLiteral("foodid"),
+                                   QStringLiteral("28%1").arg(n % 1000, 3, 10, QLatin1Char('0')));
                     foods.setField(QStringLiteral("foodname"), QStringLiteral("测试食物%1").arg(n));
                 } else {
                     foods.last();
                     foods.edit();
                 }
-                for (const char* field : {"energy", "protein", "fat", "carbohydra", "water", "ca", "fe", "zn"})
+                for (const char* field :
+                     {"energy", "protein", "fat", "carbohydra", "water", "ca", "fe", "zn"})
                     foods.setField(QLatin1String(field), double(n));
                 foods.post();
                 if (n % 200 == 199) {
@@ -310,17 +323,21 @@ QList<Operation> operations() {
         },
         [](const QString&) { return QStringList{}; },
         [](store::Database& db, const QStringList&) {
-            const qint64 mixed = number(db, QStringLiteral("select count(*) from Foodnurti where foodname like '测试食物%' and "
-                                                           "not (energy = protein and protein = fat and fat = carbohydra and "
-                                                           "carbohydra = water and water = ca and ca = fe and fe = zn)"));
-            return mixed == 0 ? QString() : QStringLiteral("%1 foods hold fields of two different saves").arg(mixed);
+            const qint64 mixed = number(
+                db, QStringLiteral("select count(*) from Foodnurti where foodname like '测试食物%' and "
+                                   "not (energy = protein and protein = fat and fat = carbohydra and "
+                                   "carbohydra = water and water = ca and ca = fe and fe = zn)"));
+            return mixed == 0 ? QString()
+                              : QStringLiteral("%1 foods hold fields of two different saves").arg(mixed);
         }};
     ops << Operation{
         "food delete",
         [](store::Database& db) {
             store::Transaction t(db);
             for (int i = 0; i < 300; ++i)
-                run(db, QStringLiteral("insert into Foodnurti (foodid, foodname, energy) values ('28000', :n, 100)"),
+                run(db,
+                    QStringLiteral(
+                        "insert into Foodnurti (foodid, foodname, energy) values ('28000', :n, 100)"),
                     {{QStringLiteral("n"), QStringLiteral("待删%1").arg(i)}});
             t.commit();
         },
@@ -333,16 +350,23 @@ QList<Operation> operations() {
                     foods.remove();
                 store::Transaction t(db);
                 for (int i = 0; i < 300; ++i)
-                    run(db, QStringLiteral("insert into Foodnurti (foodid, foodname, energy) values ('28000', :n, 100)"),
+                    run(db,
+                        QStringLiteral(
+                            "insert into Foodnurti (foodid, foodname, energy) values ('28000', :n, 100)"),
                         {{QStringLiteral("n"), QStringLiteral("待删%1").arg(i)}});
                 t.commit();
             }
         },
         [](const QString&) { return QStringList{}; },
         [](store::Database& db, const QStringList&) {
-            const qint64 broken = number(db, QStringLiteral("select count(*) from Foodnurti where foodname like '待删%' and (energy is null or foodid is null)"));
-            const qint64 others = number(db, QStringLiteral("select count(*) from Foodnurti where foodname not like '待删%'"));
-            return broken == 0 && others == 6 ? QString() : QStringLiteral("%1 broken rows, %2 other foods").arg(broken).arg(others);
+            const qint64 broken =
+                number(db, QStringLiteral("select count(*) from Foodnurti where foodname like '待删%' and "
+                                          "(energy is null or foodid is null)"));
+            const qint64 others =
+                number(db, QStringLiteral("select count(*) from Foodnurti where foodname not like '待删%'"));
+            return broken == 0 && others == 6
+                       ? QString()
+                       : QStringLiteral("%1 broken rows, %2 other foods").arg(broken).arg(others);
         }};
     return ops;
 }
@@ -411,7 +435,8 @@ void TestCrashSafety::killedMidWrite() {
         QFile::remove(copy + QStringLiteral("-journal"));
         QVERIFY(QFile::copy(filled, copy));
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QLatin1String(op.name), copy});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--child"), QLatin1String(op.name), copy});
         QVERIFY(child.waitForStarted());
         QVERIFY2(child.waitForReadyRead(20000), "the child did not start its work");
         // Somewhere within the next writes: up to 60 ms covers many whole operations.
@@ -426,7 +451,8 @@ void TestCrashSafety::killedMidWrite() {
         integrity.open();
         if (integrity.scalar().asString() != QLatin1String("ok")) {
             ++integrityFailures;
-            problems << QStringLiteral("round %1: integrity %2").arg(round).arg(integrity.scalar().asString());
+            problems
+                << QStringLiteral("round %1: integrity %2").arg(round).arg(integrity.scalar().asString());
             continue;
         }
         const QString problem = op.check(db, expected);

@@ -44,19 +44,26 @@ struct WindowEntry {
 
 QList<WindowEntry> windows() {
     return {
-        {"TForm1 main", [](store::Database&, QWidget*) -> QWidget* {
+        {"TForm1 main",
+         [](store::Database&, QWidget*) -> QWidget* {
              TForm1::setProcessEnd([] {}); // 退出 closes the window, not the test
              return new TForm1(common::Config::load());
          }},
-        {"TForm3 profile", [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm3(opener, db); }},
-        {"TForm6 recipe pictures", [](store::Database&, QWidget* opener) -> QWidget* { return new TForm6(opener); }},
+        {"TForm3 profile",
+         [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm3(opener, db); }},
+        {"TForm6 recipe pictures",
+         [](store::Database&, QWidget* opener) -> QWidget* { return new TForm6(opener); }},
         {"TForm9 about",
-         [](store::Database&, QWidget* opener) -> QWidget* { return new TForm9(opener, common::Config::load()); }},
-        {"TForm2 activity levels", [](store::Database&, QWidget* opener) -> QWidget* { return new TForm2(opener); }},
+         [](store::Database&, QWidget* opener) -> QWidget* {
+             return new TForm9(opener, common::Config::load());
+         }},
+        {"TForm2 activity levels",
+         [](store::Database&, QWidget* opener) -> QWidget* { return new TForm2(opener); }},
         {"TForm5 splash", [](store::Database&, QWidget*) -> QWidget* { return new TForm5; }},
         {"TForm7 food maintenance",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm7(opener, db); }},
-        {"TForm15 food query", [](store::Database& db, QWidget* opener) -> QWidget* {
+        {"TForm15 food query",
+         [](store::Database& db, QWidget* opener) -> QWidget* {
              // The diet window's food-name box that a double-click fills.
              auto* box = new QComboBox(opener);
              box->setEditable(true);
@@ -71,9 +78,12 @@ QList<WindowEntry> windows() {
          }},
         // The diet window drives its recipe dialogs, the browser, the food query and card,
         // and the analysis and summary strips as child windows.
-        {"TForm8 diet record", [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm8(opener, db); }},
-        {"TForm13 analysis", [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm13(opener, db); }},
-        {"TForm14 summary", [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm14(opener, db); }},
+        {"TForm8 diet record",
+         [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm8(opener, db); }},
+        {"TForm13 analysis",
+         [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm13(opener, db); }},
+        {"TForm14 summary",
+         [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm14(opener, db); }},
     };
 }
 
@@ -119,8 +129,10 @@ void TestFuzzWindows::fuzz() {
     clock.start();
     fuzzer.fuzz([&] { return entry.make(*db, &opener); }, stepsPerWindow());
     const reliability::FuzzReport& r = fuzzer.report();
-    qInfo("%s: %d steps, %d boxes, %d refusals, %d questions, %d child windows, %d reopened, %lld ms (seed %llu)",
-          entry.name, r.steps, r.boxes, r.refusals, r.questions, r.children, r.reopened, clock.elapsed(), seed);
+    qInfo("%s: %d steps, %d boxes, %d refusals, %d questions, %d child windows, %d reopened, %lld ms (seed "
+          "%llu)",
+          entry.name, r.steps, r.boxes, r.refusals, r.questions, r.children, r.reopened, clock.elapsed(),
+          seed);
     QVERIFY2(r.violations.isEmpty(), qPrintable(r.violations.join(QLatin1Char('\n'))));
 
     store::Query q(*db);

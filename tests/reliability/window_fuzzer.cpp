@@ -25,7 +25,8 @@ namespace reliability {
 namespace {
 
 // The tables a window may write; a refused input must leave every one as it was.
-const char* const kTables[] = {"personinf", "lstzpj", "lsyysfx", "sdrn", "ts", "foodcheck", "sps", "Foodnurti"};
+const char* const kTables[] = {"personinf", "lstzpj",    "lsyysfx", "sdrn",
+                               "ts",        "foodcheck", "sps",     "Foodnurti"};
 
 const QStringList& textPalette() {
     static const QStringList palette = [] {
@@ -178,7 +179,8 @@ void WindowFuzzer::step(QWidget* window, int /*depth*/) {
     // Answers for whatever the step asks, at random.
     gui::MessageBox::clearRecord();
     for (int i = 0; i < 4; ++i)
-        gui::MessageBox::setNextAnswer(chance(0.5) ? gui::MessageBox::Answer::Yes : gui::MessageBox::Answer::No);
+        gui::MessageBox::setNextAnswer(chance(0.5) ? gui::MessageBox::Answer::Yes
+                                                   : gui::MessageBox::Answer::No);
     QByteArray before = storeDigest();
     QByteArray* const outerBefore = before_;
     before_ = &before;
@@ -187,15 +189,17 @@ void WindowFuzzer::step(QWidget* window, int /*depth*/) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!usable(w))
             continue;
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<gui::ImageButton*>(w) ||
-            qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w) ||
-            qobject_cast<QDateTimeEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<gui::ImageButton*>(w) || qobject_cast<QAbstractButton*>(w) ||
+            qobject_cast<QAbstractItemView*>(w) || qobject_cast<QDateTimeEdit*>(w) ||
+            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
             targets << w;
     }
     QString action = QStringLiteral("nothing");
     if (!targets.isEmpty()) {
         QWidget* target = targets[pick(int(targets.size()))];
-        action = QString::fromLatin1(target->metaObject()->className()) + QLatin1Char(' ') + target->objectName();
+        action =
+            QString::fromLatin1(target->metaObject()->className()) + QLatin1Char(' ') + target->objectName();
         if (auto* edit = qobject_cast<QLineEdit*>(target)) {
             if (!edit->isReadOnly()) {
                 edit->setFocus();
@@ -267,9 +271,11 @@ void WindowFuzzer::step(QWidget* window, int /*depth*/) {
         QStringList texts;
         for (const gui::MessageBox::Shown& box : shown)
             texts << box.text.left(80);
-        report_.violations << QStringLiteral("step %1, %2 (%3): the store changed although the window said: %4")
+        report_.violations << QStringLiteral(
+                                  "step %1, %2 (%3): the store changed although the window said: %4")
                                   .arg(report_.steps)
-                                  .arg(action, window->metaObject()->className(), texts.join(QStringLiteral(" | ")));
+                                  .arg(action, window->metaObject()->className(),
+                                       texts.join(QStringLiteral(" | ")));
     }
 }
 

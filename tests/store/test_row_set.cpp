@@ -501,7 +501,8 @@ void TestRowSet::namesAreCheckedAndQuoted_data() {
     QTest::addColumn<QString>("detailField");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("plain order") << QStringLiteral("energy") << QString() << true;
-    QTest::newRow("two fields, directions") << QStringLiteral("foodkind asc, energy DESC") << QString() << true;
+    QTest::newRow("two fields, directions")
+        << QStringLiteral("foodkind asc, energy DESC") << QString() << true;
     QTest::newRow("rowid") << QStringLiteral("rowid") << QString() << true;
     QTest::newRow("unknown field") << QStringLiteral("energyy") << QString() << false;
     QTest::newRow("expression") << QStringLiteral("energy + 0") << QString() << false;

@@ -211,9 +211,11 @@ void TestStoreFaults::backupsMadeKeptAndSkipped() {
     // Each start after a change makes one; only the newest ten stay.
     for (int i = 1; i <= 12; ++i) {
         addEntries(*db, 1, i);
-        QCOMPARE(store::backupStore(*db, folder, start.addSecs(3600 * i)).kind, store::BackupOutcome::Kind::Made);
+        QCOMPARE(store::backupStore(*db, folder, start.addSecs(3600 * i)).kind,
+                 store::BackupOutcome::Kind::Made);
     }
-    const QStringList copies = QDir(folder).entryList({QStringLiteral("yfdb-*.dbz")}, QDir::Files, QDir::Name);
+    const QStringList copies =
+        QDir(folder).entryList({QStringLiteral("yfdb-*.dbz")}, QDir::Files, QDir::Name);
     QCOMPARE(copies.size(), store::kBackupsKept);
     QCOMPARE(copies.first(), QStringLiteral("yfdb-20261216-110000.dbz")); // the 3rd change's
     QCOMPARE(copies.last(), QStringLiteral("yfdb-20261216-200000.dbz"));
@@ -256,7 +258,8 @@ void TestStoreFaults::brokenStoreIsFoundAtStart() {
     QCOMPARE(gui::MessageBox::shown().size(), 1);
     QCOMPARE(gui::MessageBox::shown().at(0).kind, gui::MessageBox::Kind::Error);
     QVERIFY(gui::MessageBox::shown().at(0).text.contains(QStringLiteral("密码不正确")));
-    QVERIFY(!QDir(QDir(fixture.dir()).filePath(QStringLiteral("backup"))).exists(QStringLiteral("last-backup.txt")));
+    QVERIFY(!QDir(QDir(fixture.dir()).filePath(QStringLiteral("backup")))
+                 .exists(QStringLiteral("last-backup.txt")));
 }
 
 void TestStoreFaults::failedBackupWarnsOnceAndGoesOn() {

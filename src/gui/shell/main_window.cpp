@@ -17,8 +17,8 @@
 #include "store/error.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QCloseEvent>
+#include <QDir>
 #include <QPainter>
 #include <QTimer>
 
