@@ -5,8 +5,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 rounds=${1:-1000}
 steps=${2:-100000}
 export QT_QPA_PLATFORM=offscreen
+export QTEST_FUNCTION_TIMEOUT=86400000 # a full run takes longer than the default five minutes
 export NURELLE_SOURCE_DIR="$root"
 export NURELLE_FIXTURE_STORE="$root/build/tests/fixture/yfdb.dbz"
 cd "$root/build/tests/reliability"
-NURELLE_CRASH_ROUNDS=$rounds ./test_crash_safety -silent 2>&1 | grep -E "QINFO|FAIL|Totals"
-NURELLE_FUZZ_STEPS=$steps ./test_fuzz_windows -silent 2>&1 | grep -E "QINFO|FAIL|Totals"
+NURELLE_CRASH_ROUNDS=$rounds ./test_crash_safety 2>&1 | grep -E "QINFO|FAIL|Totals"
+NURELLE_FUZZ_STEPS=$steps ./test_fuzz_windows 2>&1 | grep -E "QINFO|FAIL|Totals"

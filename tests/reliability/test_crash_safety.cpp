@@ -94,6 +94,15 @@ void addRecipe(store::Database& db, const QString& name, int rows) {
     t.commit();
 }
 
+// 300 foods for the deletes, written as one.
+void addFoodsToDelete(store::Database& db) {
+    store::Transaction t(db);
+    for (int i = 0; i < 300; ++i)
+        run(db, QStringLiteral("insert into Foodnurti (foodid, foodname, energy) values ('28000', :n, 100)"),
+            {{QStringLiteral("n"), QStringLiteral("待删%1").arg(i)}});
+    t.commit();
+}
+
 // The diet window's two row sets, on day `day`.
 struct DietSets {
     store::RowSet days;
@@ -331,16 +340,7 @@ QList<Operation> operations() {
                               : QStringLiteral("%1 foods hold fields of two different saves").arg(mixed);
         }};
     ops << Operation{
-        "food delete",
-        [](store::Database& db) {
-            store::Transaction t(db);
-            for (int i = 0; i < 300; ++i)
-                run(db,
-                    QStringLiteral(
-                        "insert into Foodnurti (foodid, foodname, energy) values ('28000', :n, 100)"),
-                    {{QStringLiteral("n"), QStringLiteral("待删%1").arg(i)}});
-            t.commit();
-        },
+        "food delete", addFoodsToDelete,
         [](store::Database& db) {
             store::RowSet foods(db, QStringLiteral("Foodnurti"));
             foods.setFilter(QStringLiteral("foodname like '待删%'"));
@@ -348,13 +348,7 @@ QList<Operation> operations() {
                 foods.open();
                 while (!foods.isEmpty())
                     foods.remove();
-                store::Transaction t(db);
-                for (int i = 0; i < 300; ++i)
-                    run(db,
-                        QStringLiteral(
-                            "insert into Foodnurti (foodid, foodname, energy) values ('28000', :n, 100)"),
-                        {{QStringLiteral("n"), QStringLiteral("待删%1").arg(i)}});
-                t.commit();
+                addFoodsToDelete(db);
             }
         },
         [](const QString&) { return QStringList{}; },

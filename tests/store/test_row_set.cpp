@@ -26,6 +26,43 @@ void addDay(RowSet& days, int tsid) {
     days.post();
 }
 
+// Leaves the current row of `set` the way `how` names: a move, a reload, a close, a new
+// row or a delete.
+void leaveBy(RowSet& set, const QString& how) {
+    if (how == QLatin1String("next"))
+        set.next();
+    else if (how == QLatin1String("prior"))
+        set.prior();
+    else if (how == QLatin1String("first"))
+        set.first();
+    else if (how == QLatin1String("last"))
+        set.last();
+    else if (how == QLatin1String("setCurrentRow"))
+        set.setCurrentRow(2);
+    else if (how == QLatin1String("close"))
+        set.close();
+    else if (how == QLatin1String("open"))
+        set.open();
+    else if (how == QLatin1String("append"))
+        set.append();
+    else if (how == QLatin1String("remove"))
+        set.remove();
+    else
+        QFAIL(qPrintable(how));
+}
+
+// The diet record's two sets: the days, and the entries that follow the current day.
+struct DaysAndEntries {
+    RowSet days;
+    RowSet entries;
+    explicit DaysAndEntries(store::Database& db)
+        : days(db, QStringLiteral("ts")), entries(db, QStringLiteral("foodcheck")) {
+        entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
+        days.open();
+        entries.open();
+    }
+};
+
 void addEntry(RowSet& entries, const QString& food, double grams) {
     entries.append();
     entries.setField(QStringLiteral("swname"), food);
@@ -206,11 +243,9 @@ void TestRowSet::filterWithBoundValues() {
 void TestRowSet::detailFollowsMaster() {
     FixtureStore fixture;
     auto db = fixture.open();
-    RowSet days(*db, QStringLiteral("ts"));
-    RowSet entries(*db, QStringLiteral("foodcheck"));
-    entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
-    days.open();
-    entries.open();
+    DaysAndEntries sets(*db);
+    RowSet& days = sets.days;
+    RowSet& entries = sets.entries;
     QVERIFY(entries.isEmpty());
     QVERIFY_THROWS_EXCEPTION(Error, entries.append()); // no day to add to
 
@@ -272,22 +307,7 @@ void TestRowSet::leavingThePendingRowPostsIt() {
     onLastRow ? foods.last() : foods.first();
     foods.edit();
     foods.setField(QStringLiteral("dm"), QStringLiteral("ZZ"));
-    if (how == QLatin1String("next"))
-        foods.next();
-    else if (how == QLatin1String("prior"))
-        foods.prior();
-    else if (how == QLatin1String("first"))
-        foods.first();
-    else if (how == QLatin1String("last"))
-        foods.last();
-    else if (how == QLatin1String("setCurrentRow"))
-        foods.setCurrentRow(2);
-    else if (how == QLatin1String("close"))
-        foods.close();
-    else if (how == QLatin1String("open"))
-        foods.open();
-    else if (how == QLatin1String("append"))
-        foods.append();
+    leaveBy(foods, how);
     QVERIFY(foods.state() != RowSet::State::Edit);
     QCOMPARE(count(*db, QStringLiteral("select count(*) from foodnurti where dm = 'ZZ'")), 1);
 }
@@ -324,11 +344,9 @@ void TestRowSet::masterMovePostsDetailRows() {
     QFETCH(QString, how);
     FixtureStore fixture;
     auto db = fixture.open();
-    RowSet days(*db, QStringLiteral("ts"));
-    RowSet entries(*db, QStringLiteral("foodcheck"));
-    entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
-    days.open();
-    entries.open();
+    DaysAndEntries sets(*db);
+    RowSet& days = sets.days;
+    RowSet& entries = sets.entries;
     addDay(days, 1);
     addDay(days, 2);
     days.first();
@@ -340,16 +358,7 @@ void TestRowSet::masterMovePostsDetailRows() {
         entries.setField(QStringLiteral("swname"), QStringLiteral("稻米（代表值）"));
     }
     entries.setField(QStringLiteral("zl"), 123.5);
-    if (how == QLatin1String("last"))
-        days.last();
-    else if (how == QLatin1String("open"))
-        days.open();
-    else if (how == QLatin1String("close"))
-        days.close();
-    else if (how == QLatin1String("append"))
-        days.append();
-    else if (how == QLatin1String("remove"))
-        days.remove();
+    leaveBy(days, how);
     QCOMPARE(entries.state() == RowSet::State::Inactive ? RowSet::State::Browse : entries.state(),
              RowSet::State::Browse);
     QCOMPARE(count(*db, QStringLiteral("select count(*) from foodcheck where tc = 1 and zl = 123.5")), 1);
@@ -360,11 +369,9 @@ void TestRowSet::masterRefusesToMoveWhenDetailCannotPost() {
     auto db = fixture.open();
     db->exec(QStringLiteral("create trigger no_big before insert on foodcheck when new.zl > 1000 "
                             "begin select raise(abort, 'too heavy'); end;"));
-    RowSet days(*db, QStringLiteral("ts"));
-    RowSet entries(*db, QStringLiteral("foodcheck"));
-    entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
-    days.open();
-    entries.open();
+    DaysAndEntries sets(*db);
+    RowSet& days = sets.days;
+    RowSet& entries = sets.entries;
     addDay(days, 1);
     addDay(days, 2);
     days.first();
@@ -382,11 +389,9 @@ void TestRowSet::masterRefusesToMoveWhenDetailCannotPost() {
 void TestRowSet::detailNeedsAStoredMasterRow() {
     FixtureStore fixture;
     auto db = fixture.open();
-    RowSet days(*db, QStringLiteral("ts"));
-    RowSet entries(*db, QStringLiteral("foodcheck"));
-    entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
-    days.open();
-    entries.open();
+    DaysAndEntries sets(*db);
+    RowSet& days = sets.days;
+    RowSet& entries = sets.entries;
     addDay(days, 1);
     days.append();
     days.setField(QStringLiteral("tsid"), 9);
@@ -541,11 +546,9 @@ void TestRowSet::namesAreCheckedAndQuoted() {
 void TestRowSet::masterOpenReloadsDetailOnce() {
     FixtureStore fixture;
     auto db = fixture.open();
-    RowSet days(*db, QStringLiteral("ts"));
-    RowSet entries(*db, QStringLiteral("foodcheck"));
-    entries.setMaster(&days, QStringLiteral("tsid"), QStringLiteral("tc"));
-    days.open();
-    entries.open();
+    DaysAndEntries sets(*db);
+    RowSet& days = sets.days;
+    RowSet& entries = sets.entries;
     addDay(days, 1);
     QSignalSpy reloads(&entries, &RowSet::reset);
     days.open();

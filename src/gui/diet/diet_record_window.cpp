@@ -3,6 +3,7 @@
 #include "common/kind_list.h"
 #include "common/text.h"
 #include "diet/diet_record.h"
+#include "foods/food_kinds.h"
 #include "gui/analysis/analysis_window.h"
 #include "gui/analysis/summary_window.h"
 #include "gui/diet/diet_grids.h"
@@ -260,15 +261,7 @@ TForm8::~TForm8() = default;
 
 void TForm8::FormCreate() {
     ComboBox1->clear();
-    ADOQuery_xg.close();
-    ADOQuery_xg.setSql(QStringLiteral("select * from foodkind order by foodkindid;"));
-    ADOQuery_xg.open();
-    QList<common::FoodKind> kinds;
-    for (ADOQuery_xg.first(); !ADOQuery_xg.eof(); ADOQuery_xg.next())
-        kinds.append({ADOQuery_xg.field(QStringLiteral("foodkindid")).asString(),
-                      ADOQuery_xg.field(QStringLiteral("foodkindname")).asString()});
-    ADOQuery_xg.close();
-    ComboBox1->addItems(common::buildKindList(kinds, common::kDietRecordKindSeparator));
+    ComboBox1->addItems(common::buildKindList(foods::readFoodKinds(db_), common::kDietRecordKindSeparator));
     ComboBox1->setCurrentIndex(0);
     fillFoodNames();
 

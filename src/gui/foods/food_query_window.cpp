@@ -2,6 +2,7 @@
 
 #include "common/kind_list.h"
 #include "common/text.h"
+#include "foods/food_kinds.h"
 #include "foods/food_rules.h"
 #include "foods/food_search.h"
 #include "gui/error_guard.h"
@@ -179,15 +180,7 @@ TForm15::TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox)
 
 void TForm15::FormCreate() {
     ComboBox1->clear();
-    store::Query ADOTable_swkind(db_);
-    ADOTable_swkind.setSql(QStringLiteral("select * from foodkind ;"));
-    ADOTable_swkind.open();
-    QList<common::FoodKind> kinds;
-    for (ADOTable_swkind.first(); !ADOTable_swkind.eof(); ADOTable_swkind.next())
-        kinds.append({ADOTable_swkind.field(QStringLiteral("foodkindid")).asString(),
-                      ADOTable_swkind.field(QStringLiteral("foodkindname")).asString()});
-    ADOTable_swkind.close();
-    ComboBox1->addItems(common::buildKindList(kinds, common::kFoodWindowKindSeparator));
+    ComboBox1->addItems(common::buildKindList(foods::readFoodKinds(db_), common::kFoodWindowKindSeparator));
     ComboBox1->setCurrentIndex(-1);
 
     openFoodList(QString(), {});
