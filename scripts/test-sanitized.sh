@@ -9,8 +9,7 @@ if [ ! -f build-asan/build.ninja ]; then
 fi
 cmake --build build-asan
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:suppressions="$PWD/scripts/asan.supp"
-export LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp"
+export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-asan
 ctest --output-on-failure -j "$(nproc)"
