@@ -9,5 +9,5 @@ export QTEST_FUNCTION_TIMEOUT=86400000 # a full run takes longer than the defaul
 export NURELLE_SOURCE_DIR="$root"
 export NURELLE_FIXTURE_STORE="$root/build/tests/fixture/yfdb.dbz"
 cd "$root/build/tests/reliability"
-NURELLE_CRASH_ROUNDS=$rounds ./test_crash_safety 2>&1 | grep -E "QINFO|FAIL|Totals"
-NURELLE_FUZZ_STEPS=$steps ./test_fuzz_windows 2>&1 | grep -E "QINFO|FAIL|Totals"
+NURELLE_CRASH_ROUNDS=$rounds ./test_crash_safety -maxwarnings 0 2>&1 | grep -E "QINFO|FAIL|Totals"
+NURELLE_FUZZ_STEPS=$steps ./test_fuzz_windows -maxwarnings 0 2>&1 | grep -E "QINFO|FAIL|Totals"
