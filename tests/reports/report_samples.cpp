@@ -1,5 +1,9 @@
 #include "report_samples.h"
 
+#include "analysis/intake_analysis.h"
+#include "analysis/summary_report.h"
+#include "profile/rules.h"
+
 #include "common/decimal_cut.h"
 #include "reports/charts.h"
 #include "store/query.h"
@@ -39,37 +43,15 @@ const Reference& referenceOf(Stage stage) {
 } // namespace
 
 QString analysisProject(Stage stage) {
-    switch (stage) {
-    case Stage::ChildbearingAge:
-        return QStringLiteral("yyfx.rav");
-    case Stage::Pregnant:
-        return QStringLiteral("yyfx_yf.rav");
-    case Stage::Lactating:
-        break;
-    }
-    return QStringLiteral("yyfx_rm.rav");
+    return analysis::reportProjectFor(store::schema::storedText(stage));
 }
 
 QString physiqueProject(Stage stage) {
-    switch (stage) {
-    case Stage::ChildbearingAge:
-        return QStringLiteral("tzbg.rav");
-    case Stage::Pregnant:
-        return QStringLiteral("yftzbg.rav");
-    case Stage::Lactating:
-        break;
-    }
-    return QStringLiteral("rmtzbg.rav");
+    return profile::physiqueReportProject(stage);
 }
 
 QString bmiClass(double bmi) {
-    if (bmi > 29)
-        return QStringLiteral("肥胖");
-    if (bmi > 26)
-        return QStringLiteral("高");
-    if (bmi >= 19.8)
-        return QStringLiteral("正常");
-    return QStringLiteral("低");
+    return profile::bmiClassWord(profile::bmiClass(bmi));
 }
 
 void fillProfile(store::Database& db, Stage stage, const QString& name) {
@@ -148,20 +130,7 @@ void fillDiet(store::Database& db, int days, const QStringList& foods) {
 }
 
 QString summarySql() {
-    return QStringLiteral(
-        "SELECT [ts].[tsid], [foodcheck].[swname], [foodcheck].[zl], "
-        "round([Foodnurti].[energy]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[carbohydra]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[fat]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[protein]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[vita]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[vitb1]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[vitb2]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[vitc]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[ca]/100*[foodcheck].[zl],2), round([Foodnurti].[fe]/100*[foodcheck].[zl],2), "
-        "round([Foodnurti].[zn]/100*[foodcheck].[zl],2), round([Foodnurti].[se]/100*[foodcheck].[zl],2)\n"
-        "FROM (foodcheck LEFT JOIN ts ON [ts].[tsid]=[foodcheck].[tc]) INNER JOIN Foodnurti ON "
-        "[foodcheck].[swname]=[Foodnurti].[foodname] order by [ts].[tsid]");
+    return analysis::summaryStatement();
 }
 
 void runAnalysisReport(store::Database& db, Stage stage, QWidget* parent) {
