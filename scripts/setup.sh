@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-    cmake ninja-build g++ pkg-config          # build
+    cmake ninja-build g++ pkg-config ccache   # build
     qt6-base-dev qt6-charts-dev libgl-dev     # Qt Widgets, PrintSupport, Charts
     libsqlcipher-dev sqlcipher                # the encrypted store (and its shell)
     libicu-dev                                # GBK lengths, pinyin initials
