@@ -157,9 +157,8 @@ QString Report::toMarkdown() const {
               "kind in the order of that list; its source name is the table's, its edition the earlier "
               "one. The table gives no edible portion: these processed foods, drinks and condiments are "
               "eaten whole, so `foodish` is 100. Vitamin A is retinol + carotene ÷ 6 (RE), as for the "
-              "6th-edition foods.\n\n"
-              "Not in that table, so not delivered: 鸡精, 蚝油, 咖喱粉, 桂皮, 料酒, 咖啡, and a generic "
-              "cola (its only cola is a brand).\n\n")
+              "6th-edition foods; where retinol and carotene are both 0 beside an RE that is not, the "
+              "table's RE (listed under corrected values).\n\n")
               .arg(older.sourceFile)
               .arg(older.rowsRead) +
           table(older.added, {"code", "name", "source name", "kind", "edition and note"});
