@@ -43,6 +43,8 @@ const QStringList kRows = {
     "酱瓜,24,3,2.2,0.3,76.2,1.2,17.1,0,180,30,0.03,0.05,0.6,0,0.5,168,3769.5,52,18,2.6,0.2,0.6,0.1,40,1",
     "酱黄瓜,24,3,2.2,0.3,76.2,1.2,17.1,0,180,30,0.03,0.05,0.6,0,0.5,168,3769.5,52,18,2.6,0.2,0.6,0.1,40,1",
     "豆浆,13,1.8,0,0.7,96.4,1.1,0.2,0,90,15,0.02,0.02,0.1,0,0.8,48,3,10,9,0.5,0.09,0.24,0.07,30,0.14",
+    "红糖,389,0.7,96.6,0,1.9,0,0.8,0,0,0,0,0,0.3,0,0,240,18.3,157,54,2..2,0.27,0.35,0.15,11,4.2",
+    "蜂蜜,32l,0.4,75.6,1.9,22,0,0.1,0,0,0,0,0.05,0.1,3,0,28,0.3,4,2,1,0.07,0.37,0.03,3,0.15",
     "起酥,499,8.7,44.8,31.7,12.9,0.3,1.6,0,0,55,0.2,0.05,0,0,1.2,96,493.9,0,20,1.5,0.4,0.5,0.1,80,5",
     "\"饼干(苏打,咸)\",408,8.4,76.2,7.7,5.7,0.3,1.7,0,0,0,0.03,0.01,0.4,0,1,80,312,0,20,1.6,0.5,0.4,0.1,69,2",
 };
@@ -97,6 +99,7 @@ const QStringList kEveryday = {
     "17\t二锅头(58度)\t\t二锅头[白酒]（58度）\t58\t\t",
     "15\t饼干(苏打,咸)\t\t\t\tca\tflour carries calcium",
     "14\t起酥\t\t\t\t\t",
+    "18\t红糖\t\t\t\t\t",
 };
 
 } // namespace
@@ -191,6 +194,8 @@ private slots:
         QTest::newRow("selenium, last column") << "酱油" << int(Se) << "1.39";
         QTest::newRow("magnesium") << "酱油" << int(Mg) << "156";
         QTest::newRow("niacin") << "酱油" << int(Vitpp) << "1.7";
+        QTest::newRow("a value that is not one number") << "红糖" << int(Fe) << "NULL";
+        QTest::newRow("the rest of that row") << "红糖" << int(Zn) << "0.35";
     }
     void cleansTheChosenRows() {
         QFETCH(QString, food);
@@ -227,11 +232,14 @@ private slots:
         QCOMPARE(zeros, QStringList({"15001 ca", "17001 ca", "17001 carbohydra", "17001 water", "17002 water",
                                      "17003 water"}));
         // Salt's sodium is corrected and doubted; 花椒's RE is doubted.
-        QCOMPARE(report.older.corrected.size(), 2);
+        QCOMPARE(report.older.corrected.size(), 3);
         QCOMPARE(report.older.corrected[0].before, QString("25127.2"));
         QCOMPARE(report.older.corrected[0].after, QString("39301"));
         QCOMPARE(report.older.corrected[1].code + " " + report.older.corrected[1].field,
                  QString("14001 vita"));
+        QCOMPARE(report.older.corrected[2].code + " " + report.older.corrected[2].field + " " +
+                     report.older.corrected[2].before,
+                 QString("18002 铁 2..2"));
         QStringList doubts;
         for (const Note& n : report.older.doubts)
             doubts << n.name + " " + n.field;
@@ -255,7 +263,7 @@ private slots:
         QCOMPARE(ids, QStringList({"18001 白砂糖 BST", "20001 酱油 JY", "17001 啤酒 PJ",
                                    "20002 盐[食盐、加碘食盐] YSYJDSY", "20003 花椒 HJ", "17002 黄酒 HJ",
                                    "17003 二锅头[白酒]（58度） EGTBJ58D", "15001 饼干（苏打，咸） BGSDX",
-                                   "14001 起酥 QS"}));
+                                   "14001 起酥 QS", "18002 红糖 HT"}));
     }
 
     void leavesOutGarbledRows_data() {
@@ -282,7 +290,7 @@ private slots:
     void refusesAWrongChoice_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not in the table") << QStringList{"18\t红糖\t\t\t\t\t"} << "no row of that name";
+        QTest::newRow("not in the table") << QStringList{"18\t黑糖\t\t\t\t\t"} << "no row of that name";
         QTest::newRow("repeated name without occurrence") << QStringList{"17\t黄酒\t\t\t15\t\t"} << "2 rows";
         QTest::newRow("occurrence past the rows") << QStringList{"17\t黄酒\t3\t\t15\t\t"} << "only 2 rows";
         QTest::newRow("row chosen twice")
@@ -350,15 +358,15 @@ private slots:
         QVERIFY(!checkEnergy(sober).pass);
 
         runOlderEnergyCheck(foods, report);
-        // Beer's carbohydrate is unknown, so beer is not checked; the other eight are. 黄酒's
+        // Beer's carbohydrate is unknown, so beer is not checked; the other nine are. 黄酒's
         // carbohydrate 0 is taken as a value here, and 1.6 g protein and 12.1 g alcohol
         // give 91 kcal against its 78: an outlier, listed.
-        QCOMPARE(report.older.energyApplicable, 8);
+        QCOMPARE(report.older.energyApplicable, 9);
         QStringList failed;
         for (const Note& n : report.older.energyFailures)
             failed << n.name;
         QCOMPARE(failed, QStringList({"黄酒"}));
-        QCOMPARE(report.older.energyPassed, 7);
+        QCOMPARE(report.older.energyPassed, 8);
     }
 
     // The whole import, run twice on the real sources, writes the same bytes both times,

@@ -342,27 +342,30 @@ QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& 
                                                                 .arg(choice.occurrence)
                                                                 .arg(candidates.size())
                                                           : row.name;
+        // Notes name the food by our number, once it has one.
+        Food food;
         const auto note = [&](const QString& field, const QString& before, const QString& after,
                               const QString& why) {
-            return Note{QString(), sourceLabel, field, before, after, why};
+            return Note{food.foodid, sourceLabel, field, before, after, why};
         };
 
         // Values: numbers, or NULL with a note where a cell is not one.
         std::array<std::optional<double>, OlderColumnCount> v;
-        QStringList faults;
+        QList<int> faults; // columns holding something other than one number
         for (int c = 0; c < OlderColumnCount; ++c) {
             const ParsedValue parsed = parseValue(row.cells[c]);
             if (parsed.hasNumber())
                 v[c] = parsed.number;
             else if (parsed.kind == ValueKind::Fault)
-                faults << QStringLiteral("%1 \"%2\"").arg(kOlderHeader[c + 1], row.cells[c]);
+                faults << c;
         }
 
         // Garbled rows are left out: a value no food can have, or parts of 100 g that add up
         // to more than 100 g.
         QString garbled;
         if (!faults.isEmpty() && (!v[OEnergy] || !v[OProtein] || !v[OFat] || !v[OCarbohydrate]))
-            garbled = QStringLiteral("energy or a main nutrient is not a number: %1").arg(faults.join(", "));
+            garbled = QStringLiteral("energy, protein, fat or carbohydrate is not a number: %1 \"%2\"")
+                          .arg(kOlderHeader[faults.first() + 1], row.cells[faults.first()]);
         else if (v[OEnergy] && *v[OEnergy] > 900)
             garbled =
                 QStringLiteral("energy %1 kcal is more than pure fat gives").arg(formatNumber(*v[OEnergy]));
@@ -389,7 +392,6 @@ QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& 
             continue;
         }
 
-        Food food;
         food.sourceName = row.name;
         food.sourceCode = QStringLiteral("%1:%2").arg(out.sourceFile).arg(row.line);
         food.foodkind = choice.kind;
@@ -403,9 +405,9 @@ QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& 
         for (int f = 0; f < FieldCount; ++f)
             if (const std::optional<OlderColumn> c = olderColumnOf(Field(f)))
                 food.values[f] = v[*c];
-        for (const QString& fault : faults)
-            out.corrected << note(fault.section(u' ', 0, 0), fault.section(u' ', 1), QStringLiteral("NULL"),
-                                  QStringLiteral("not a number"));
+        for (int c : faults)
+            out.corrected << note(kOlderHeader[c + 1], row.cells[c], QStringLiteral("NULL"),
+                                  QStringLiteral("not one number, and nothing in the row proves a reading"));
 
         // Vitamin A in retinol equivalents, as the 6th-edition foods: retinol + carotene / 6.
         {
@@ -495,15 +497,6 @@ QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& 
             report.emptyCodes << Note{
                 food.foodid, food.foodname, "dm", food.foodname, {}, QStringLiteral("ICU gave no initials")};
 
-        for (Note& n : out.unknownZeros)
-            if (n.code.isEmpty())
-                n.code = food.foodid;
-        for (Note& n : out.corrected)
-            if (n.code.isEmpty())
-                n.code = food.foodid;
-        for (Note& n : out.doubts)
-            if (n.code.isEmpty())
-                n.code = food.foodid;
         QString why = QStringLiteral("earlier edition");
         if (!choice.note.isEmpty())
             why += QStringLiteral("; ") + choice.note;
