@@ -245,11 +245,11 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString report = QString::fromUtf8(file.readAll());
         static const QRegularExpression line(
-            "\\| energy check: within 15 % \\| (\\d+) \\((\\d+\\.\\d) %\\) \\|");
+            "\\| 6th edition energy check: within 15 % \\| (\\d+) \\((\\d+\\.\\d) %\\) \\|");
         const auto m = line.match(report);
         QVERIFY(m.hasMatch());
         QVERIFY2(m.captured(2).toDouble() >= 96.0, qPrintable(m.captured(0)));
-        QVERIFY(report.contains("| earlier editions: energy check within 15 % |"));
+        QVERIFY(report.contains("| earlier editions energy check: within 15 % |"));
     }
 
     void knownEarlierEditionFoodsCarryTheirValues_data() {

@@ -66,22 +66,23 @@ QString Report::toMarkdown() const {
             codes.insert(note.code);
         return int(codes.size());
     }();
-    md += QStringLiteral("## Counts\n\n"
-                         "| | |\n|---|---|\n"
-                         "| JSON files read | %1 |\n"
-                         "| objects read | %2 |\n"
-                         "| split records joined | %3 |\n"
-                         "| records dropped | %4 |\n"
-                         "| foods written (both sources) | %5 |\n"
-                         "| corrections (one per rule and record) | %6 (in %7 foods) |\n"
-                         "| values set NULL as transcription faults | %8 |\n"
-                         "| absent keys and unchecked alignments | %9 |\n"
-                         "| vitamin A taken from the RAE column | %10 |\n"
-                         "| duplicate names renamed | %11 |\n"
-                         "| energy check: foods with energy, protein, fat and carbohydrate | %12 |\n"
-                         "| energy check: within 15 % | %13 (%14 %) |\n"
-                         "| earlier editions: foods chosen, added, left out | %15, %16, %17 |\n"
-                         "| earlier editions: energy check within 15 % | %18 of %19 (%20 %) |\n\n")
+    md += QStringLiteral(
+              "## Counts\n\n"
+              "| | |\n|---|---|\n"
+              "| JSON files read | %1 |\n"
+              "| objects read | %2 |\n"
+              "| split records joined | %3 |\n"
+              "| records dropped | %4 |\n"
+              "| foods written (both sources) | %5 |\n"
+              "| corrections (one per rule and record) | %6 (in %7 foods) |\n"
+              "| values set NULL as transcription faults | %8 |\n"
+              "| absent keys and unchecked alignments | %9 |\n"
+              "| vitamin A taken from the RAE column | %10 |\n"
+              "| duplicate names renamed | %11 |\n"
+              "| 6th edition energy check: foods with energy, protein, fat and carbohydrate | %12 |\n"
+              "| 6th edition energy check: within 15 % | %13 (%14 %) |\n"
+              "| earlier editions: foods chosen, added, left out | %15, %16, %17 |\n"
+              "| earlier editions energy check: within 15 % | %18 of %19 (%20 %) |\n\n")
               .arg(filesRead)
               .arg(objectsRead)
               .arg(merged.size())
