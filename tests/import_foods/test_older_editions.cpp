@@ -231,7 +231,8 @@ private slots:
         zeros.sort();
         QCOMPARE(zeros, QStringList({"15001 ca", "17001 ca", "17001 carbohydra", "17001 water", "17002 water",
                                      "17003 water"}));
-        // Salt's sodium is corrected and doubted; 花椒's RE is doubted.
+        // Salt's sodium and 起酥's RE are corrected, 红糖's iron is not a number; 花椒's RE
+        // is doubted.
         QCOMPARE(report.older.corrected.size(), 3);
         QCOMPARE(report.older.corrected[0].before, QString("25127.2"));
         QCOMPARE(report.older.corrected[0].after, QString("39301"));
@@ -243,7 +244,7 @@ private slots:
         QStringList doubts;
         for (const Note& n : report.older.doubts)
             doubts << n.name + " " + n.field;
-        QCOMPARE(doubts, QStringList({"盐 na", "花椒 vita"}));
+        QCOMPARE(doubts, QStringList({"花椒 vita"}));
 
         const QString md = report.toMarkdown();
         for (const Food& f : foods) {

@@ -455,7 +455,8 @@ QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& 
         }
 
         // A salt is nearly all sodium chloride, so its ash gives its sodium; a sodium far
-        // below that is a misreading.
+        // below that is a misreading. (The choice list's note for the salt names the second
+        // source that confirms the reading.)
         if (v[OAsh] && *v[OAsh] >= 95 && food.values[Na]) {
             const double fromAsh = std::round(*v[OAsh] * kSodiumPerGramSalt);
             if (*food.values[Na] < 0.9 * fromAsh) {
@@ -464,12 +465,6 @@ QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& 
                                       QStringLiteral("the row's ash is %1 g of salt, and sodium chloride is "
                                                      "39.34 % sodium")
                                           .arg(formatNumber(*v[OAsh])));
-                out.doubts << note(
-                    QStringLiteral("na"), formatNumber(*food.values[Na]), formatNumber(fromAsh),
-                    QStringLiteral("the table's sodium would be only %1 g of salt in 100 g; the "
-                                   "delivered value comes from the row's own ash, not from a "
-                                   "second printed table")
-                        .arg(formatNumber(std::round(*food.values[Na] / kSodiumPerGramSalt * 10) / 10)));
                 food.values[Na] = fromAsh;
             }
         }
