@@ -174,6 +174,129 @@ private slots:
         QCOMPARE(byName["豆角（鲜，白）"]["vita"], QString("96.67"));
     }
 
+    // The kinds the 6th edition lacks, filled from the earlier editions, under the tables'
+    // own numbers and names.
+    void holdsTheKindsOfTheEarlierEditions_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("snacks") << "14"
+                                << "小吃、甜饼";
+        QTest::newRow("fast foods") << "15"
+                                    << "速食食品";
+        QTest::newRow("drinks") << "16"
+                                << "饮料类";
+        QTest::newRow("alcoholic drinks") << "17"
+                                          << "含酒精饮料";
+        QTest::newRow("sugars") << "18"
+                                << "糖、蜜饯类";
+        QTest::newRow("condiments") << "20"
+                                    << "调味品类";
+    }
+    void holdsTheKindsOfTheEarlierEditions() {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QString kindName;
+        for (const auto& kind : kinds.rows)
+            if (kind["foodkindid"] == id)
+                kindName = kind["foodkindname"];
+        QCOMPARE(kindName, name);
+        int count = 0;
+        for (const auto& food : foods.rows)
+            count += food["foodkind"] == id;
+        QVERIFY2(count >= 5, qPrintable(QString::number(count)));
+    }
+
+    // Every food of those kinds, and no other, is listed in the import report as taken from
+    // the earlier editions, with its source name: the food card says where its values come
+    // from by its kind.
+    void reportsTheSourceOfEachEarlierEditionFood() {
+        QFile file(qEnvironmentVariable("NURELLE_SOURCE_DIR") + "/data/import_report.md");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString report = QString::fromUtf8(file.readAll());
+        const qsizetype start = report.indexOf("## Foods from the earlier editions");
+        QVERIFY(start >= 0);
+        const QString section = report.mid(start, report.indexOf("\n### ", start) - start);
+        static const QRegularExpression rowForm(
+            "^\\| (\\d{5}) \\| (.+?) \\| (.+?) \\| (\\d\\d) .+? \\| earlier edition",
+            QRegularExpression::MultilineOption);
+        QHash<QString, QString> listed; // foodid -> name
+        for (auto it = rowForm.globalMatch(section); it.hasNext();) {
+            const auto m = it.next();
+            QVERIFY2(!m.captured(3).isEmpty(), qPrintable(m.captured(0)));
+            QCOMPARE(m.captured(1).left(2), m.captured(4));
+            listed.insert(m.captured(1), m.captured(2));
+        }
+        const QStringList olderKinds = {"14", "15", "16", "17", "18", "20"};
+        int older = 0;
+        for (const auto& food : foods.rows) {
+            if (!olderKinds.contains(food["foodkind"]))
+                continue;
+            ++older;
+            QVERIFY2(listed.value(food["foodid"]) == food["foodname"], qPrintable(food["foodid"]));
+        }
+        QCOMPARE(listed.size(), older);
+        QVERIFY2(older >= 80 && older <= 150, qPrintable(QString::number(older)));
+    }
+
+    // The importer's energy check of the 6th-edition foods, counted apart from the earlier
+    // editions' foods: still 96 % within 15 %.
+    void keepsTheSixthEditionEnergyCheck() {
+        QFile file(qEnvironmentVariable("NURELLE_SOURCE_DIR") + "/data/import_report.md");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString report = QString::fromUtf8(file.readAll());
+        static const QRegularExpression line(
+            "\\| 6th edition energy check: within 15 % \\| (\\d+) \\((\\d+\\.\\d) %\\) \\|");
+        const auto m = line.match(report);
+        QVERIFY(m.hasMatch());
+        QVERIFY2(m.captured(2).toDouble() >= 96.0, qPrintable(m.captured(0)));
+        QVERIFY(report.contains("| earlier editions energy check: within 15 % |"));
+    }
+
+    void knownEarlierEditionFoodsCarryTheirValues_data() {
+        QTest::addColumn<QString>("food");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("sugar energy") << "白砂糖"
+                                      << "energy"
+                                      << "400";
+        QTest::newRow("sugar short code") << "白砂糖"
+                                          << "dm"
+                                          << "BST";
+        QTest::newRow("soy sauce sodium") << "酱油"
+                                          << "na"
+                                          << "5757";
+        QTest::newRow("salt sodium from its ash") << "盐[食盐、加碘食盐]"
+                                                  << "na"
+                                                  << "39301";
+        QTest::newRow("beer water unknown") << "啤酒"
+                                            << "water"
+                                            << "";
+        QTest::newRow("beer energy") << "啤酒"
+                                     << "energy"
+                                     << "36";
+        QTest::newRow("sesame paste sodium unknown") << "芝麻酱"
+                                                     << "na"
+                                                     << "";
+        QTest::newRow("pepper RE") << "花椒"
+                                   << "vita"
+                                   << "23.33";
+        QTest::newRow("eaten whole") << "油条"
+                                     << "foodish"
+                                     << "100";
+    }
+    void knownEarlierEditionFoodsCarryTheirValues() {
+        QFETCH(QString, food);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        for (const auto& row : foods.rows) {
+            if (row["foodname"] != food)
+                continue;
+            QCOMPARE(row[column], value);
+            return;
+        }
+        QFAIL(qPrintable("no food " + food));
+    }
+
     void appraisesEveryNutrientBothWays() {
         QHash<QString, QString> texts;
         for (const auto& row : appraisals.rows) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -665,6 +666,8 @@ EnergyCheck checkEnergy(const Food& food, double tolerance) {
     check.applicable = true;
     check.stated = *v[Energy];
     check.computed = computedEnergy(*v[Protein], *v[Fat], *v[Carbohydra], food.fibre);
+    if (food.alcohol)
+        check.computed += 7 * *food.alcohol;
     check.pass = energyFits(check.stated, check.computed, tolerance);
     return check;
 }
@@ -712,7 +715,7 @@ QString kindName(const QString& kindCode) {
         {"01", "谷类及制品"},   {"02", "薯类淀粉及制品"}, {"03", "干豆类及制品"}, {"04", "蔬菜类及制品"},
         {"05", "菌藻类"},       {"06", "水果类及制品"},   {"07", "坚果种子类"},   {"08", "畜肉类及制品"},
         {"09", "禽肉类及制品"}, {"10", "乳类及制品"},     {"11", "蛋类及制品"},   {"12", "鱼虾蟹贝类"},
-        {"13", "婴幼儿食品"},   {"14", "小吃甜饼"},       {"15", "速食食品"},     {"16", "饮料类"},
+        {"13", "婴幼儿食品"},   {"14", "小吃、甜饼"},     {"15", "速食食品"},     {"16", "饮料类"},
         {"17", "含酒精饮料"},   {"18", "糖、蜜饯类"},     {"19", "油脂类"},       {"20", "调味品类"},
         {"21", "其他"},
     };
@@ -789,14 +792,21 @@ void writeText(const QString& path, const QString& text) {
 
 } // namespace
 
-Report runImport(const QString& sourceDir, const QString& dataDir, const QString& appraisalsFile) {
+Report runImport(const ImportSources& sources, const QString& dataDir) {
     Report report;
-    QFile appraisals(appraisalsFile);
-    if (!appraisals.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("cannot read %1").arg(appraisalsFile).toStdString());
-    const QString appPj = checkedAppraisals(QString::fromUtf8(appraisals.readAll()));
+    const auto readAll = [](const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(
+                QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
+        return file.readAll();
+    };
+    const QString appPj = checkedAppraisals(QString::fromUtf8(readAll(sources.appraisals)));
+    const QList<OlderRow> olderTable = parseOlderTable(readAll(sources.olderTable));
+    const QList<OlderChoice> choices = parseOlderChoices(QString::fromUtf8(readAll(sources.olderChoices)));
 
-    const QList<SourceRecord> records = mergeSplitRecords(readSourceDir(sourceDir, report), report);
+    const QList<SourceRecord> records =
+        mergeSplitRecords(readSourceDir(sources.sixthEditionDir, report), report);
     QList<Food> foods;
     QSet<QString> codes;
     for (const SourceRecord& record : records) {
@@ -817,6 +827,14 @@ Report runImport(const QString& sourceDir, const QString& dataDir, const QString
     assignFoodIds(foods);
     disambiguateNames(foods, report);
     runEnergyCheck(foods, report);
+
+    report.older.sourceFile = QFileInfo(sources.olderTable).fileName();
+    report.older.rowsRead = int(olderTable.size());
+    const QList<Food> older = importOlder(olderTable, choices, foods, report);
+    runOlderEnergyCheck(older, report);
+    // The earlier editions' foods follow the 6th edition's, so the rows that were there
+    // before keep their place in the table.
+    foods += older;
     report.written = int(foods.size());
 
     const QDir data(dataDir);

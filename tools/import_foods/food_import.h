@@ -90,7 +90,8 @@ struct Food {
     QString dm;
     QString foodkind;
     Values values;
-    std::optional<double> fibre; // not delivered; the energy check needs it
+    std::optional<double> fibre;   // not delivered; the energy check needs it
+    std::optional<double> alcohol; // g per 100 g; not delivered; the energy check needs it
 };
 
 // ---- the report -----------------------------------------------------------------------
@@ -129,6 +130,22 @@ struct Report {
     int energyPassed = 0;
     QList<Note> energyFailures;
 
+    // The foods of the groups the 6th edition lacks, taken from the earlier editions. In
+    // these notes `code` is our foodid where the food was added, else the list line.
+    struct Older {
+        QString sourceFile; // file name of the earlier editions' table
+        int rowsRead = 0;
+        int chosen = 0;
+        QList<Note> added;        // name: ours; before: the source's name; after: kind; why: edition
+        QList<Note> unknownZeros; // a 0 that is not a value for that food, delivered NULL
+        QList<Note> corrected;    // values the row itself proves wrong
+        QList<Note> leftOut;      // chosen rows that are garbled
+        QList<Note> doubts;       // values delivered as they stand but worth a second look
+        int energyApplicable = 0;
+        int energyPassed = 0;
+        QList<Note> energyFailures;
+    } older;
+
     QString toMarkdown() const;
 };
 
@@ -163,9 +180,96 @@ void disambiguateNames(QList<Food>& foods, Report& report);
 void assignFoodIds(QList<Food>& foods);
 
 // Stated energy against 4 kcal/g protein + 9 kcal/g fat + 4 kcal/g available carbohydrate
-// + 2 kcal/g dietary fibre (the tables' carbohydrate includes the fibre).
+// + 2 kcal/g dietary fibre (the tables' carbohydrate includes the fibre) + 7 kcal/g alcohol
+// where the food has it.
 EnergyCheck checkEnergy(const Food& food, double tolerance = 0.15);
 void runEnergyCheck(const QList<Food>& foods, Report& report);
+
+// ---- the earlier editions ------------------------------------------------------------------
+//
+// The 6th-edition transcription lacks the tables' groups 14 to 18 and 20 (snacks, fast
+// foods, drinks, alcoholic drinks, sugars, condiments). Their foods come from a table of
+// earlier editions: one CSV file with a food name and 25 values per row, no group, no
+// code, no edible portion. Which rows we take, into which kind and under which name is
+// data, the choice list (older_foods.tsv beside this file), not code.
+
+// The kinds that come from the earlier editions, and only they.
+const QStringList& olderKinds();
+
+// The columns of the earlier editions' table after the name, in file order.
+enum OlderColumn {
+    OEnergy,
+    OProtein,
+    OCarbohydrate, // before fat in this table
+    OFat,
+    OWater,
+    OFibre,
+    OAsh,
+    ORetinol,
+    OCarotene,
+    ORetinolEquivalents,
+    OB1,
+    OB2,
+    ONiacin,
+    OVitC,
+    OVitE,
+    OK,
+    ONa,
+    OCa,
+    OMg,
+    OFe,
+    OMn,
+    OZn,
+    OCu,
+    OP,
+    OSe,
+    OlderColumnCount
+};
+
+struct OlderRow {
+    int line = 0; // first line of the row in the file, for messages
+    QString name;
+    QStringList cells; // OlderColumnCount raw values
+};
+
+// Reads the CSV (UTF-8, optional byte order mark, quoted cells with line breaks, CRLF or
+// LF). Checks that the header names the columns in the order above. Throws
+// std::runtime_error with the line when the file is not of that form.
+QList<OlderRow> parseOlderTable(const QByteArray& csv);
+
+// One line of the choice list.
+struct OlderChoice {
+    int line = 0;
+    QString kind;              // "14"…"20", one of olderKinds()
+    QString sourceName;        // exactly as in the table
+    int occurrence = 0;        // which of the rows of a repeated name, from 1; 0 when the name is unique
+    QString name;              // our name; empty: the source's name tidied
+    std::optional<double> abv; // % vol, alcoholic drinks only (and required for them)
+    QList<Field> unknownZero;  // fields whose 0 is not a value for this food
+    QString note;              // why, for the report
+};
+
+// Parses the choice list (a TSV: kind, source_name, occurrence, name, abv, unknown_zero,
+// note). Throws std::runtime_error with the line for a malformed line.
+QList<OlderChoice> parseOlderChoices(const QString& tsv);
+
+// Alcohol in g per 100 g of a drink of that strength (% vol), with ethanol at 0.789 g/ml
+// and the drink's density falling from 1 with its strength.
+double alcoholGramsPer100g(double abv);
+
+// Turns the chosen rows into foods of our kinds, numbered <kind><3 digits> in the list's
+// order, and reports every step. `ours` are the 6th-edition foods: a chosen name (or its
+// part before an alias in [ ]) that is one of theirs, or one of their aliases, is an error,
+// as is a row chosen twice, a name or alias repeated among the chosen, two chosen rows
+// with the same values, a source name not in the table or repeated without an occurrence,
+// an unknown_zero field that is not 0, and an alcoholic drink without its strength.
+// Throws std::runtime_error naming the list line.
+QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& choices,
+                        const QList<Food>& ours, Report& report);
+
+// The energy check of the earlier editions' foods: 4/9/4 kcal per gram of protein, fat and
+// carbohydrate (their carbohydrate leaves the fibre out) and 7 kcal per gram of alcohol.
+void runOlderEnergyCheck(const QList<Food>& foods, Report& report);
 
 // ---- output ---------------------------------------------------------------------------
 
@@ -179,8 +283,17 @@ QString kindName(const QString& kindCode);
 // is malformed or a nutrient/range pair is missing.
 QString checkedAppraisals(const QString& tsv);
 
-// Runs the whole import: reads sourceDir, writes foodnurti.tsv, foodkind.tsv, app_pj.tsv
-// and import_report.md into dataDir. Returns the report.
-Report runImport(const QString& sourceDir, const QString& dataDir, const QString& appraisalsFile);
+// Where the import reads from.
+struct ImportSources {
+    QString sixthEditionDir; // the transcribed JSON files
+    QString olderTable;      // the earlier editions' CSV
+    QString olderChoices;    // the choice list
+    QString appraisals;      // the appraisal texts
+};
+
+// Runs the whole import: reads the sources, writes foodnurti.tsv (the 6th-edition foods,
+// then those of the earlier editions), foodkind.tsv, app_pj.tsv and import_report.md into
+// dataDir. Returns the report.
+Report runImport(const ImportSources& sources, const QString& dataDir);
 
 } // namespace import_foods

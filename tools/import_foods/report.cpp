@@ -28,10 +28,11 @@ QString table(const QList<Note>& notes, const QStringList& headings) {
             else if (heading == QLatin1String("field") || heading == QLatin1String("changes"))
                 row << cell(note.field);
             else if (heading == QLatin1String("source") || heading == QLatin1String("was") ||
-                     heading == QLatin1String("energy"))
+                     heading == QLatin1String("energy") || heading == QLatin1String("source name"))
                 row << cell(note.before);
             else if (heading == QLatin1String("now") || heading == QLatin1String("delivered") ||
-                     heading == QLatin1String("4P+9F+4C-2fibre"))
+                     heading == QLatin1String("4P+9F+4C-2fibre") || heading == QLatin1String("4P+9F+4C+7A") ||
+                     heading == QLatin1String("kind"))
                 row << cell(note.after);
             else
                 row << cell(note.why);
@@ -41,16 +42,23 @@ QString table(const QList<Note>& notes, const QStringList& headings) {
     return out;
 }
 
+QString percent(int part, int whole) {
+    return whole ? QString::number(100.0 * part / whole, 'f', 1) : QStringLiteral("-");
+}
+
 } // namespace
 
 QString Report::toMarkdown() const {
     QString md;
     md +=
         QStringLiteral("# Food table import report\n\n"
-                       "Written by `tools/import_foods` from the machine-transcribed China Food Composition "
-                       "Tables (Standard Edition, 6th edition, volumes 1 and 2). See the README for "
-                       "the meaning of NULL and 0 and how to re-run the import. Codes are the source "
-                       "`foodCode`s; every list below is complete.\n\n");
+                       "Written by `tools/import_foods` from two sources: the machine-transcribed China Food "
+                       "Composition Tables (Standard Edition, 6th edition, volumes 1 and 2) for the kinds "
+                       "01 to 13, 19 and 21, and a table of values of earlier editions of the same tables "
+                       "for the kinds 14 to 18 and 20, which the 6th-edition transcription lacks (see the "
+                       "last sections). See the README for the meaning of NULL and 0 and how to re-run the "
+                       "import. In the 6th-edition sections codes are the source `foodCode`s; every list "
+                       "below is complete.\n\n");
 
     const int correctedRecords = [this] {
         QSet<QString> codes;
@@ -58,20 +66,23 @@ QString Report::toMarkdown() const {
             codes.insert(note.code);
         return int(codes.size());
     }();
-    md += QStringLiteral("## Counts\n\n"
-                         "| | |\n|---|---|\n"
-                         "| JSON files read | %1 |\n"
-                         "| objects read | %2 |\n"
-                         "| split records joined | %3 |\n"
-                         "| records dropped | %4 |\n"
-                         "| foods written | %5 |\n"
-                         "| corrections (one per rule and record) | %6 (in %7 foods) |\n"
-                         "| values set NULL as transcription faults | %8 |\n"
-                         "| absent keys and unchecked alignments | %9 |\n"
-                         "| vitamin A taken from the RAE column | %10 |\n"
-                         "| duplicate names renamed | %11 |\n"
-                         "| energy check: foods with energy, protein, fat and carbohydrate | %12 |\n"
-                         "| energy check: within 15 % | %13 (%14 %) |\n\n")
+    md += QStringLiteral(
+              "## Counts\n\n"
+              "| | |\n|---|---|\n"
+              "| JSON files read | %1 |\n"
+              "| objects read | %2 |\n"
+              "| split records joined | %3 |\n"
+              "| records dropped | %4 |\n"
+              "| foods written (both sources) | %5 |\n"
+              "| corrections (one per rule and record) | %6 (in %7 foods) |\n"
+              "| values set NULL as transcription faults | %8 |\n"
+              "| absent keys and unchecked alignments | %9 |\n"
+              "| vitamin A taken from the RAE column | %10 |\n"
+              "| duplicate names renamed | %11 |\n"
+              "| 6th edition energy check: foods with energy, protein, fat and carbohydrate | %12 |\n"
+              "| 6th edition energy check: within 15 % | %13 (%14 %) |\n"
+              "| earlier editions: foods chosen, added, left out | %15, %16, %17 |\n"
+              "| earlier editions energy check: within 15 % | %18 of %19 (%20 %) |\n\n")
               .arg(filesRead)
               .arg(objectsRead)
               .arg(merged.size())
@@ -85,8 +96,13 @@ QString Report::toMarkdown() const {
               .arg(renamed.size())
               .arg(energyApplicable)
               .arg(energyPassed)
-              .arg(energyApplicable ? QString::number(100.0 * energyPassed / energyApplicable, 'f', 1)
-                                    : QStringLiteral("-"));
+              .arg(percent(energyPassed, energyApplicable))
+              .arg(older.chosen)
+              .arg(older.added.size())
+              .arg(older.leftOut.size())
+              .arg(older.energyPassed)
+              .arg(older.energyApplicable)
+              .arg(percent(older.energyPassed, older.energyApplicable));
 
     md +=
         QStringLiteral("## Split records joined\n\n") + table(merged, {"code", "name", "was", "now", "why"});
@@ -121,17 +137,55 @@ QString Report::toMarkdown() const {
               "Stated energy against 4 kcal/g protein + 9 kcal/g fat + 4 kcal/g carbohydrate − 2 kcal/g "
               "dietary fibre: the tables' carbohydrate includes the fibre, which yields about 2 kcal/g "
               "rather than 4, and this fits the dried fungi, algae and fruit far better. Where fibre is "
-              "not given it counts as 0. No alcoholic drinks are in the set, so alcohol (7 kcal/g) never "
-              "applies.\n\n"
+              "not given it counts as 0. The 6th-edition set has no alcoholic drinks, so alcohol "
+              "(7 kcal/g) never applies here; the earlier editions' foods are checked on their own "
+              "below.\n\n"
               "%1 of %2 foods (%3 %) are within 15 %. The foods below are not; the kcal/kJ swaps and "
               "shifted columns that the check uncovered are corrected above, the rest are left as "
               "transcribed (mostly leafy vegetables and fungi whose fibre is not given, and a few "
               "records whose carbohydrate or fat looks misread but cannot be proven).\n\n")
               .arg(energyPassed)
               .arg(energyApplicable)
-              .arg(energyApplicable ? QString::number(100.0 * energyPassed / energyApplicable, 'f', 1)
-                                    : QStringLiteral("-")) +
+              .arg(percent(energyPassed, energyApplicable)) +
           table(energyFailures, {"code", "name", "energy", "4P+9F+4C-2fibre", "deviation and values"});
+
+    md += QStringLiteral(
+              "\n## Foods from the earlier editions\n\n"
+              "Source: `%1`, values of earlier editions of the China Food Composition Tables per 100 g "
+              "edible portion, %2 rows read. Only the foods that `tools/import_foods/older_foods.tsv` "
+              "chooses are taken, and only into the kinds 14 to 18 and 20; every other kind comes from the "
+              "6th edition alone, and no food here repeats one of it. Each food below is numbered in its "
+              "kind in the order of that list; its source name is the table's, its edition the earlier "
+              "one. The table gives no edible portion: these processed foods, drinks and condiments are "
+              "eaten whole, so `foodish` is 100. Vitamin A is retinol + carotene ÷ 6 (RE), as for the "
+              "6th-edition foods; where retinol and carotene are both 0 beside an RE that is not, the "
+              "table's RE (listed under corrected values).\n\n")
+              .arg(older.sourceFile)
+              .arg(older.rowsRead) +
+          table(older.added, {"code", "name", "source name", "kind", "edition and note"});
+    md += QStringLiteral("\n### Earlier editions: rows left out as garbled\n\n") +
+          table(older.leftOut, {"code", "name", "why"});
+    md += QStringLiteral(
+              "\n### Earlier editions: 0 delivered as unknown\n\n"
+              "The table writes 0 both for \"none\" and for \"not measured\". A 0 stays a 0 (none, or "
+              "traces) unless it cannot be that for the food: those listed here are NULL.\n\n") +
+          table(older.unknownZeros, {"code", "name", "field", "source", "delivered", "why"});
+    md += QStringLiteral("\n### Earlier editions: corrected values\n\n") +
+          table(older.corrected, {"code", "name", "field", "source", "delivered", "why"});
+    md += QStringLiteral("\n### Earlier editions: doubts\n\n") +
+          table(older.doubts, {"code", "name", "field", "source", "delivered", "why"});
+    md += QStringLiteral(
+              "\n### Earlier editions: energy check\n\n"
+              "Stated energy against 4 kcal/g protein + 9 kcal/g fat + 4 kcal/g carbohydrate + 7 kcal/g "
+              "alcohol. This table's carbohydrate leaves the fibre out (protein, carbohydrate, fat, water, "
+              "fibre and ash add up to 100 g), so fibre counts nothing. Alcohol is the strength of the "
+              "list (`abv`, % vol) × 0.789 g/ml ÷ the drink's density. These foods are counted apart "
+              "from the 6th edition's above. %1 of %2 foods (%3 %) are within 15 %; the others are "
+              "delivered as the table gives them.\n\n")
+              .arg(older.energyPassed)
+              .arg(older.energyApplicable)
+              .arg(percent(older.energyPassed, older.energyApplicable)) +
+          table(older.energyFailures, {"code", "name", "energy", "4P+9F+4C+7A", "deviation and values"});
     return md;
 }
 
