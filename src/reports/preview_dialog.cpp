@@ -179,7 +179,8 @@ bool PreviewDialog::exportPdf() {
 }
 
 void announceExport(QWidget* parent, const QString& path) {
-    // Not modal: the user reads where the file went and goes on in the preview.
+    // Shown without waiting for an answer: the user reads where the file went and goes on
+    // in the preview.
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("提示"),
                                 QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)),
                                 QMessageBox::Ok, parent);

@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
@@ -338,6 +339,9 @@ void ReportDocument::print(QPrinter& printer) const {
         paint(painter, printer, sequence[i], sequence[i]);
     }
     painter.end();
+    // "Print to file" makes a PDF too; its text layer gets the same mending as an export.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        mendPdfFile(printer.outputFileName());
 }
 
 namespace {
@@ -514,6 +518,25 @@ void mendTextMaps(QByteArray& pdf, const QString& printed) {
 
 } // namespace
 
+void ReportDocument::mendPdfFile(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray pdf = file.readAll();
+    file.close();
+    const QByteArray before = pdf;
+    mendTextMaps(pdf, printedCharacters());
+    if (pdf == before)
+        return;
+    QSaveFile mended(path);
+    if (mended.open(QIODevice::WriteOnly) && mended.write(pdf) == pdf.size())
+        mended.commit();
+}
+
+QString ReportDocument::printedCharacters() const {
+    return plainText() + header_ + footer_ + QStringLiteral("第页共/0123456789 ");
+}
+
 void ReportDocument::writePdf(const QString& path) const {
     const auto failed = [&path](const QString& why) {
         return ReportError(
@@ -537,7 +560,7 @@ void ReportDocument::writePdf(const QString& path) const {
         if (!painter.end())
             throw failed(QStringLiteral("无法生成页面"));
     }
-    mendTextMaps(pdf, plainText() + header_ + footer_ + QStringLiteral("第页共/0123456789 "));
+    mendTextMaps(pdf, printedCharacters());
     // The pages go to a temporary file beside the target, which replaces the target only
     // when it is complete: a failed export leaves no half a file, and an earlier one intact.
     QSaveFile file(path);

@@ -58,6 +58,10 @@ public:
 
 private:
     void paintPage(QPainter& painter, int page, int pages) const;
+    // Every character the pages show, for mending the text layer of a PDF of them.
+    QString printedCharacters() const;
+    // Mends the text layer of a PDF the print dialog wrote to a file, in place.
+    void mendPdfFile(const QString& path) const;
     QSizeF bodySize() const;
 
     std::unique_ptr<QTextDocument> doc_;

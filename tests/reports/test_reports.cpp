@@ -750,7 +750,7 @@ private slots:
     void printsChosenPages() {
         QString html = QStringLiteral("<html><head><title>t</title></head><body>");
         for (int i = 0; i < 120; ++i)
-            html += QStringLiteral("<p>第%1行</p>").arg(i);
+            html += QStringLiteral("<p>第%1行 蛋白质</p>").arg(i);
         const reports::ReportDocument document(html + QStringLiteral("</body></html>"), fixture_->dir(),
                                                QString());
         QVERIFY(document.pageCount() >= 3);
@@ -766,6 +766,10 @@ private slots:
         QVERIFY(pdf.startsWith("%PDF"));
         QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
                  qsizetype(4));
+        // Printed to a file, the text layer reads as printed too.
+        const QString text = pdfText(out);
+        if (!text.isEmpty())
+            QVERIFY2(text.contains(QStringLiteral("第40行蛋白质")), qPrintable(text.left(80)));
     }
 
     void pdfThatCannotBeWrittenIsAnError() {
