@@ -187,7 +187,8 @@ private:
         if (!m.hasMatch())
             fail(QStringLiteral("无法识别的字段 {{%1}}").arg(text), line);
         Ref ref{m.captured(1), m.captured(2), m.captured(3).isEmpty() ? -1 : m.captured(3).toInt(), {}};
-        for (const QString& bound : m.captured(4).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        for (const QString& bound :
+             m.captured(4).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             ref.apart.append(bound.toDouble());
         return ref;
     }

@@ -221,7 +221,7 @@ private slots:
                                          << "ab";
         QTest::newRow("field of an empty connection") << "[{{E.content}}]"
                                                       << "[]";
-        QTest::newRow("decimals kept apart from bounds") << "{{#N}}{{dris:1 vs 95.1 60.8}} {{/N}}"
+        QTest::newRow("decimals kept apart from bounds") << "{{#N}}{{dris:1 vs 95.1\t 60.8}} {{/N}}"
                                                          << "95.14 60.77 122.2 0.0 ";
     }
 
