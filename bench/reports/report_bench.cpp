@@ -81,5 +81,12 @@ int main(int argc, char** argv) {
         median(report), median(reportCpu), runs);
     std::printf("energy pie lsbmp1.bmp written: median %.1f ms wall, %.1f ms CPU (goal < 50 ms; %d runs)\n",
                 median(pie), median(pieCpu), runs);
+    // One row per goal for bench/run.sh's table: what, ours, yardstick, ratio, goal, verdict.
+    const auto row = [](const char* what, double ms, double goal) {
+        std::printf("bench-row:%s\t%.1f ms\t-\t-\t< %.0f ms\t%s\n", what, ms, goal,
+                    ms < goal ? "met" : "not met");
+    };
+    row("analysis report to PDF (yyfx_yf.rav, 3 pages, wall)", median(report), 300);
+    row("energy pie picture written (wall)", median(pie), 50);
     return 0;
 }

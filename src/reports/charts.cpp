@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHash>
@@ -23,6 +24,9 @@
 #include <QPieSlice>
 #include <QSaveFile>
 #include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
 
 namespace reports {
 
@@ -35,7 +39,7 @@ const QColor kRed(0xC8, 0x45, 0x3C);
 const QColor kText(0x33, 0x33, 0x33);
 
 QFont chartFont(int pixelSize, bool bold = false) {
-    QFont font(reportFontFamily());
+    QFont font = reportFont();
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -162,6 +166,14 @@ void drawEnergyPie(QPainter& painter, const QRectF& target, const QList<QPair<QS
     });
 }
 
+double bmiAxisTop(const QList<double>& values) {
+    double top = 35;
+    for (double v : values)
+        if (std::isfinite(v) && v > top)
+            top = std::ceil(v / 5.0) * 5.0;
+    return top;
+}
+
 void drawBmiBars(QPainter& painter, const QRectF& target, const QList<double>& values,
                  const QString& classWord) {
     const QSize size(kBmiBarsSize);
@@ -170,23 +182,21 @@ void drawBmiBars(QPainter& painter, const QRectF& target, const QList<double>& v
     auto* set = new QBarSet(QStringLiteral("体质指数"));
     set->setColor(kRed);
     set->setBorderColor(kRed.darker(115));
-    set->setLabelColor(kText);
-    set->setLabelFont(chartFont(11, true));
     for (double v : values)
         set->append(v);
     auto* series = new QBarSeries;
     series->append(set);
     series->setBarWidth(0.45);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    // Each bar carries the class word under its value.
-    series->setLabelsFormat(QStringLiteral("@value ") + classWord);
-    series->setLabelsPrecision(4);
+    // The marks are drawn below, where each can be placed where it stays readable.
+    series->setLabelsVisible(false);
     chart->addSeries(series);
 
+    // The axis runs to 35, or further to the next step of 5 above a higher index, so that
+    // every bar shows its top.
+    const double top = bmiAxisTop(values);
     auto* axisY = new QValueAxis;
-    axisY->setRange(0, 35);
-    axisY->setTickCount(8); // 0, 5, … 35
+    axisY->setRange(0, top);
+    axisY->setTickCount(static_cast<int>(top / 5) + 1); // 0, 5, … top
     // Qt Charts elides these labels at this height; they are drawn below instead.
     axisY->setLabelsVisible(false);
     axisY->setGridLineColor(QColor(0xE4, 0xE4, 0xE4));
@@ -205,14 +215,34 @@ void drawBmiBars(QPainter& painter, const QRectF& target, const QList<double>& v
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     chart->setMargins(QMargins(18, 0, 6, values.size() > 1 ? 0 : 4));
-    draw(painter, target, chart, size, [chart](QPainter& p) {
+    draw(painter, target, chart, size, [chart, series, values, classWord, top](QPainter& p) {
         p.setFont(chartFont(10));
         p.setPen(kText);
         const QRectF plot = chart->plotArea();
-        for (int v = 0; v <= 35; v += 5) {
-            const double y = plot.bottom() - plot.height() * v / 35.0;
+        for (int v = 0; v <= top; v += 5) {
+            const double y = plot.bottom() - plot.height() * v / top;
             p.drawText(QRectF(0, y - 7, plot.left() - 3, 14), Qt::AlignRight | Qt::AlignVCenter,
                        QString::number(v));
+        }
+        // Each bar's mark: its value and the class word, above the bar in dark text while
+        // there is room, else inside the bar's top in white (never dark on the red).
+        const QFont markFont = chartFont(11, true);
+        p.setFont(markFont);
+        const double markHeight = QFontMetricsF(markFont).height();
+        const double slot = values.isEmpty() ? 0 : plot.width() / values.size();
+        for (int i = 0; i < values.size(); ++i) {
+            const double v = std::clamp(std::isfinite(values[i]) ? values[i] : 0.0, 0.0, top);
+            const double barTop = chart->mapToPosition(QPointF(i, v), series).y();
+            const QString mark = QString::number(values[i], 'g', 4) + QLatin1Char(' ') + classWord;
+            const double left = plot.left() + slot * i - 20;
+            const double width = slot + 40;
+            if (barTop - plot.top() >= markHeight + 2) {
+                p.setPen(kText);
+                p.drawText(QRectF(left, barTop - markHeight - 2, width, markHeight), Qt::AlignCenter, mark);
+            } else {
+                p.setPen(Qt::white);
+                p.drawText(QRectF(left, barTop + 2, width, markHeight), Qt::AlignCenter, mark);
+            }
         }
     });
 }

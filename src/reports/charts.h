@@ -21,11 +21,15 @@ namespace reports {
 // on white, saved as a 257 x 153 Windows bitmap (replacing an earlier file).
 void saveEnergyPie(store::Database& db, const QString& path = QStringLiteral("lsbmp1.bmp"));
 
-// The body-mass index as bars: title "体质指数", axis 0 to 35 step 5, one red bar per
-// lstzpj row (field y) labelled with the class word, saved as a 209 x 169 Windows bitmap
+// The body-mass index as bars: title "体质指数", axis 0 to 35 step 5 (further, to the
+// next 5, for a higher index), one red bar per lstzpj row (field y) marked with its value
+// and the class word, saved as a 209 x 169 Windows bitmap
 // (replacing an earlier file).
 void saveBmiBars(store::Database& db, const QString& classWord,
                  const QString& path = QStringLiteral("lsbmp.bmp"));
+
+// The top of the index axis: 35, or the next multiple of 5 at or above the highest value.
+double bmiAxisTop(const QList<double>& values);
 
 inline constexpr QSize kEnergyPieSize{257, 153};
 inline constexpr QSize kBmiBarsSize{209, 169};

@@ -5,15 +5,21 @@
 #include "reports/report_runner.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsView>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPaintEngine>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
 
@@ -73,7 +79,10 @@ PreviewDialog::PreviewDialog(const ReportDocument& document, QPrinter* printer, 
     printer->setPageOrientation(document.isLandscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer->setFullPage(true);
     setWindowTitle(QStringLiteral("预览"));
-    resize(600, 800);
+    // The whole of the screen it opens on: maximised where a window manager does that, and
+    // the screen's free area where none does, so the tool bar never runs off the edge.
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     connect(this, &QPrintPreviewDialog::paintRequested, this, &PreviewDialog::paintPages);
     addToolAction(QStringLiteral("导出PDF"), [this] { exportPdf(); });
@@ -97,7 +106,45 @@ void PreviewDialog::stepZoom(double step) {
         return;
     // Round to the step so that 100 % stays reachable after fitting the page.
     const double next = std::round((widget->zoomFactor() + step) / kZoomStep) * kZoomStep;
-    widget->setZoomFactor(std::clamp(next, kZoomStep, 10.0));
+    setZoom(std::clamp(next, kZoomStep, 10.0));
+}
+
+void PreviewDialog::setZoom(double factor) {
+    auto* widget = findChild<QPrintPreviewWidget*>();
+    if (!widget)
+        return;
+    // A zoom of our own ends fitting the page to the window: otherwise the next resize
+    // would fit it again, and the fit buttons would stay pressed.
+    widget->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    const QString fitWidth = QCoreApplication::translate("QPrintPreviewDialog", "Fit width");
+    const QString fitPage = QCoreApplication::translate("QPrintPreviewDialog", "Fit page");
+    for (QAction* action : findChildren<QAction*>()) {
+        if (action->isCheckable() && (action->text() == fitWidth || action->text() == fitPage)) {
+            QActionGroup* group = action->actionGroup();
+            const bool exclusive = group && group->isExclusive();
+            if (group)
+                group->setExclusive(false);
+            action->setChecked(false);
+            if (group)
+                group->setExclusive(exclusive);
+        }
+    }
+    widget->setZoomFactor(factor);
+    // Setting the factor alone does not tell the dialog; this signal makes its zoom box
+    // and page number read what is shown.
+    emit widget->previewChanged();
+}
+
+void PreviewDialog::showTopOfFirstPage() {
+    auto* widget = findChild<QPrintPreviewWidget*>();
+    if (!widget)
+        return;
+    widget->setCurrentPage(1);
+    if (auto* view = widget->findChild<QGraphicsView*>()) {
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+        QScrollBar* across = view->horizontalScrollBar();
+        across->setValue((across->minimum() + across->maximum()) / 2);
+    }
 }
 
 void PreviewDialog::addToolAction(const QString& label, std::function<void()> action) {
@@ -127,16 +174,32 @@ bool PreviewDialog::exportPdf() {
         QMessageBox::warning(this, QStringLiteral("提示"), e.message());
         return false;
     }
+    announceExport(this, path);
     return true;
+}
+
+void announceExport(QWidget* parent, const QString& path) {
+    // Shown without waiting for an answer: the user reads where the file went and goes on
+    // in the preview.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("提示"),
+                                QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)),
+                                QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("exportDone"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->open();
 }
 
 void PreviewDialog::showEvent(QShowEvent* event) {
     QPrintPreviewDialog::showEvent(event);
-    // The dialog fits the page to its window when it opens; the report opens at 100 %.
+    // The dialog fits the page to its window when it opens; the report opens at 100 %,
+    // showing the top of the first page. Once more after the window has its final size
+    // (a window manager maximises it later), as a resize may move the view.
     if (!zoomSet_) {
         zoomSet_ = true;
-        if (auto* widget = findChild<QPrintPreviewWidget*>())
-            widget->setZoomFactor(1.0);
+        setZoom(1.0);
+        showTopOfFirstPage();
+        QTimer::singleShot(0, this, [this] { showTopOfFirstPage(); });
     }
 }
 

@@ -25,7 +25,8 @@ private:
     std::unique_ptr<QTranslator> translator_;
 };
 
-// The modal print preview of one report: maximised, at 100 %, titled "预览". Its tool
+// The modal print preview of one report: filling its screen, at 100 % from the top of the
+// first page, titled "预览". Its tool
 // bar prints with the usual print dialog (printer, copies, collation, duplex, print to
 // file) and has "导出PDF" plus any extra actions of the run.
 class PreviewDialog : public QPrintPreviewDialog {
@@ -48,10 +49,16 @@ protected:
 private:
     void paintPages(QPrinter* printer);
     void stepZoom(double step);
+    // Shows the pages at `factor` (1 is 100 %), the dialog's zoom box and buttons agreeing.
+    void setZoom(double factor);
+    void showTopOfFirstPage();
 
     const ReportDocument& document_;
     bool zoomSet_ = false;
 };
+
+// Tells the user where an export was written ("已导出到 …") in a box that does not block.
+void announceExport(QWidget* parent, const QString& path);
 
 // The file a user saves an export to: the save dialog with `suggested` (or the test
 // provider); empty when cancelled.

@@ -6,14 +6,19 @@
 #include "reports/template.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -97,6 +102,26 @@ void PictureHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocu
     painter->restore();
 }
 
+QString runningText(const QString& text) {
+    // A header is built like "体质测试报告 · <name>"; a part left empty (no name yet) must
+    // not leave its separator dangling.
+    static const QRegularExpression separator(QStringLiteral("\\s*·\\s*"));
+    QStringList parts = text.split(separator);
+    for (QString& part : parts)
+        part = part.trimmed();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" · "));
+}
+
+QFont reportFont() {
+    QFont font(reportFontFamily());
+    // Shaping gives figures after Latin letters ("cm 162") alternate glyphs that no
+    // character maps to, and a PDF's text map then loses them; Chinese and figures need
+    // no shaping.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 QString reportFontFamily() {
     static const QString family = [] {
         const QStringList families = QFontDatabase::families();
@@ -116,7 +141,7 @@ QString reportFontFamily() {
 ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder,
                                const QString& fallbackTitle)
     : doc_(std::make_unique<QTextDocument>()) {
-    QFont font(reportFontFamily());
+    QFont font = reportFont();
     font.setPointSizeF(10);
     doc_->setDefaultFont(font);
     // Design metrics keep the line breaks the same on the screen, a printer and a PDF.
@@ -148,10 +173,10 @@ ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder
     title_ = doc_->metaInformation(QTextDocument::DocumentTitle).trimmed();
     if (title_.isEmpty())
         title_ = fallbackTitle;
-    header_ = metaContent(html, QStringLiteral("header"));
+    header_ = runningText(metaContent(html, QStringLiteral("header")));
     if (header_.isEmpty())
         header_ = title_;
-    footer_ = metaContent(html, QStringLiteral("footer"));
+    footer_ = runningText(metaContent(html, QStringLiteral("footer")));
 }
 
 ReportDocument::~ReportDocument() = default;
@@ -231,7 +256,7 @@ void ReportDocument::paintPage(QPainter& painter, int page, int pages) const {
     const double bodyTop = kMarginY + kBandHeight;
     const double footTop = bodyTop + body.height();
 
-    QFont small(reportFontFamily());
+    QFont small = reportFont();
     small.setPixelSize(11); // layout units: the painter is already scaled to the device
     painter.setFont(small);
 
@@ -314,22 +339,233 @@ void ReportDocument::print(QPrinter& printer) const {
         paint(painter, printer, sequence[i], sequence[i]);
     }
     painter.end();
+    // "Print to file" makes a PDF too; its text layer gets the same mending as an export.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        mendPdfFile(printer.outputFileName());
+}
+
+namespace {
+
+// Code points that share their glyph with a character a report really prints, and come
+// before it: the PDF's text map names the lowest code point that gives a glyph, so 白
+// would read back as the Kangxi radical ⽩ and a space as a tab.
+bool poorCodePoint(uint uc) {
+    return uc < 0x20 || (uc >= 0x2E80 && uc <= 0x2FDF) || (uc >= 0x31C0 && uc <= 0x31EF);
+}
+
+// For each such code point of the report faces, the character that shares its glyph: a
+// unified ideograph where there is one, else the lowest other code point.
+const QHash<uint, uint>& preferredCodePoints() {
+    static const QHash<uint, uint> preferred = [] {
+        QHash<uint, uint> out;
+        for (const bool bold : {false, true}) {
+            QFont font(reportFontFamily());
+            font.setBold(bold);
+            const QRawFont raw = QRawFont::fromFont(font);
+            if (!raw.isValid())
+                continue;
+            QString all;
+            QList<uint> codes;
+            for (uint uc = 1; uc < 0x10000; ++uc) {
+                if (QChar::isSurrogate(uc))
+                    continue;
+                all.append(QChar(char16_t(uc)));
+                codes.append(uc);
+            }
+            const QList<quint32> glyphs = raw.glyphIndexesForString(all);
+            if (glyphs.size() != codes.size())
+                continue;
+            QHash<quint32, uint> owner; // glyph -> the character it stands for
+            const auto claim = [&](qsizetype i) {
+                if (glyphs[i] != 0 && !poorCodePoint(codes[i]) && !owner.contains(glyphs[i]))
+                    owner.insert(glyphs[i], codes[i]);
+            };
+            for (qsizetype i = 0; i < codes.size(); ++i)
+                if (codes[i] >= 0x4E00 && codes[i] <= 0x9FFF)
+                    claim(i);
+            for (qsizetype i = 0; i < codes.size(); ++i)
+                claim(i);
+            for (qsizetype i = 0; i < codes.size(); ++i)
+                if (poorCodePoint(codes[i]) && glyphs[i] != 0 && owner.contains(glyphs[i]) &&
+                    !out.contains(codes[i]))
+                    out.insert(codes[i], owner.value(glyphs[i]));
+        }
+        return out;
+    }();
+    return preferred;
+}
+
+// What each code point of a text map should read as. The text map names, for a glyph,
+// the lowest code point that gives it; where a character the report prints shares that
+// glyph, it is that character (～ rather than the wave dash 〜 before it), else a
+// character that is not a radical, a stroke or a control.
+class TextMapMender {
+public:
+    explicit TextMapMender(const QString& printed) {
+        for (const QChar c : printed)
+            if (!c.isSurrogate())
+                printed_.insert(c.unicode());
+        QString chars;
+        for (const uint uc : printed_)
+            chars.append(QChar(char16_t(uc)));
+        for (const bool bold : {false, true}) {
+            QFont font = reportFont();
+            font.setBold(bold);
+            Face face{QRawFont::fromFont(font), {}};
+            if (!face.raw.isValid())
+                continue;
+            const QList<quint32> glyphs = face.raw.glyphIndexesForString(chars);
+            for (qsizetype i = 0; i < glyphs.size() && i < chars.size(); ++i)
+                if (glyphs[i] != 0 && !face.owner.contains(glyphs[i]))
+                    face.owner.insert(glyphs[i], chars.at(i).unicode());
+            faces_.append(face);
+        }
+    }
+
+    uint mended(uint uc) const {
+        if (printed_.contains(uc) || QChar::isSurrogate(uc))
+            return uc;
+        const QString one{QChar(char16_t(uc))};
+        for (const Face& face : faces_) {
+            const QList<quint32> glyph = face.raw.glyphIndexesForString(one);
+            if (!glyph.isEmpty() && glyph.front() != 0 && face.owner.contains(glyph.front()))
+                return face.owner.value(glyph.front());
+        }
+        return preferredCodePoints().value(uc, uc);
+    }
+
+    // Rewrites one "<XXXX>" target of a text map in place. Both are four hex digits, so
+    // no offset in the file moves.
+    void mendTarget(QByteArray& pdf, qsizetype at) const {
+        if (at < 0 || at + 5 >= pdf.size() || pdf.at(at) != '<' || pdf.at(at + 5) != '>')
+            return;
+        bool ok = false;
+        const uint uc = pdf.mid(at + 1, 4).toUInt(&ok, 16);
+        if (!ok)
+            return;
+        const uint better = mended(uc);
+        if (better != uc)
+            pdf.replace(at + 1, 4, QByteArray::number(better, 16).toUpper().rightJustified(4, '0'));
+    }
+
+private:
+    struct Face {
+        QRawFont raw;
+        QHash<quint32, uint> owner; // glyph -> the printed character it shows
+    };
+    QSet<uint> printed_;
+    QList<Face> faces_;
+};
+
+// Mends the text maps (ToUnicode) of the fonts in a PDF, so that copying or searching
+// the text gives the characters printed.
+void mendTextMaps(QByteArray& pdf, const QString& printed) {
+    const TextMapMender mender(printed);
+    static const QRegularExpression reference(QStringLiteral(R"(/ToUnicode (\d+) 0 R)"));
+    const QString latin = QString::fromLatin1(pdf);
+    QSet<QString> seen;
+    for (auto it = reference.globalMatch(latin); it.hasNext();) {
+        const QString number = it.next().captured(1);
+        if (seen.contains(number))
+            continue;
+        seen.insert(number);
+        const qsizetype object = pdf.indexOf("\n" + number.toLatin1() + " 0 obj");
+        const qsizetype begin = object < 0 ? -1 : pdf.indexOf("stream\n", object);
+        const qsizetype end = begin < 0 ? -1 : pdf.indexOf("endstream", begin);
+        if (end < 0)
+            continue;
+        bool ranges = false;
+        bool chars = false;
+        for (qsizetype line = begin + 7; line < end;) {
+            qsizetype next = pdf.indexOf('\n', line);
+            if (next < 0 || next > end)
+                next = end;
+            const QByteArray text = pdf.mid(line, next - line).trimmed();
+            if (text.endsWith("beginbfrange")) {
+                ranges = true;
+            } else if (text == "endbfrange") {
+                ranges = false;
+            } else if (text.endsWith("beginbfchar")) {
+                chars = true;
+            } else if (text == "endbfchar") {
+                chars = false;
+            } else if (ranges || chars) {
+                // "<src> <dst>", "<first> <last> <dst>" or "<first> <last> [<dst> …]"
+                const qsizetype first = pdf.indexOf('<', line);
+                const qsizetype second = first < 0 ? -1 : pdf.indexOf('<', first + 1);
+                if (second < 0 || second >= next) {
+                    // not a mapping
+                } else if (chars) {
+                    mender.mendTarget(pdf, second);
+                } else {
+                    const qsizetype after = second + 6;
+                    const qsizetype list = pdf.indexOf('[', after);
+                    if (list >= 0 && list < next) {
+                        for (qsizetype t = pdf.indexOf('<', list); t >= 0 && t < next;
+                             t = pdf.indexOf('<', t + 1))
+                            mender.mendTarget(pdf, t);
+                    } else if (pdf.mid(first, 6) == pdf.mid(second, 6)) {
+                        // A run of consecutive code points starts elsewhere; only a single
+                        // mapping can be changed on its own.
+                        mender.mendTarget(pdf, pdf.indexOf('<', after));
+                    }
+                }
+            }
+            line = next + 1;
+        }
+    }
+}
+
+} // namespace
+
+void ReportDocument::mendPdfFile(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray pdf = file.readAll();
+    file.close();
+    const QByteArray before = pdf;
+    mendTextMaps(pdf, printedCharacters());
+    if (pdf == before)
+        return;
+    QSaveFile mended(path);
+    if (mended.open(QIODevice::WriteOnly) && mended.write(pdf) == pdf.size())
+        mended.commit();
+}
+
+QString ReportDocument::printedCharacters() const {
+    return plainText() + header_ + footer_ + QStringLiteral("第页共/0123456789 ");
 }
 
 void ReportDocument::writePdf(const QString& path) const {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(600);
-    writer.setTitle(title_);
-    writer.setCreator(QStringLiteral("Nurelle"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(QStringLiteral("无法写入 PDF 文件 %1").arg(QDir::toNativeSeparators(path)));
-    paint(painter, writer, 1, pageCount());
-    if (!painter.end() || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
-        throw ReportError(QStringLiteral("无法写入 PDF 文件 %1").arg(QDir::toNativeSeparators(path)));
+    const auto failed = [&path](const QString& why) {
+        return ReportError(
+            QStringLiteral("无法写入 PDF 文件 %1：%2").arg(QDir::toNativeSeparators(path), why));
+    };
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(600);
+        writer.setTitle(title_);
+        writer.setCreator(QStringLiteral("Nurelle"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw failed(QStringLiteral("无法生成页面"));
+        paint(painter, writer, 1, pageCount());
+        if (!painter.end())
+            throw failed(QStringLiteral("无法生成页面"));
+    }
+    mendTextMaps(pdf, printedCharacters());
+    // The pages go to a temporary file beside the target, which replaces the target only
+    // when it is complete: a failed export leaves no half a file, and an earlier one intact.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+        throw failed(file.errorString());
 }
 
 } // namespace reports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -57,6 +58,10 @@ public:
 
 private:
     void paintPage(QPainter& painter, int page, int pages) const;
+    // Every character the pages show, for mending the text layer of a PDF of them.
+    QString printedCharacters() const;
+    // Mends the text layer of a PDF the print dialog wrote to a file, in place.
+    void mendPdfFile(const QString& path) const;
     QSizeF bodySize() const;
 
     std::unique_ptr<QTextDocument> doc_;
@@ -70,6 +75,13 @@ private:
 // The pages to print, in order: `from`..`to` of `pages` (0 for either: from the first, to
 // the last), `copies` times, each copy whole (collated) or each page `copies` times.
 QList<int> printSequence(int pages, int from, int to, int copies, bool collate);
+
+// A running header or footer as printed: its parts separated by "·", with blank parts
+// and their separators left out ("体质测试报告 · " prints "体质测试报告").
+QString runningText(const QString& text);
+
+// The report face (reportFontFamily) set up as every report text uses it.
+QFont reportFont();
 
 // The face that Chinese is set in: "Noto Sans CJK SC", or another Simplified Chinese
 // face when it is missing.

@@ -30,8 +30,16 @@ Recorder& recorder() {
     return r;
 }
 
-QByteArray csvField(const QString& text) {
-    QString out = text;
+// A text a spreadsheet would read as a formula (=, +, - or @ first) gets a leading
+// apostrophe, so an entry named "=HYPERLINK(…)" opens as the text it is. Numbers the store
+// holds as numbers are never formulas and stay numbers.
+QByteArray csvField(const QVariant& value) {
+    QString out = store::Field(value).asString();
+    const bool number = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
+                        value.typeId() == QMetaType::Double || value.typeId() == QMetaType::UInt ||
+                        value.typeId() == QMetaType::ULongLong;
+    if (!number && !out.isEmpty() && QStringView(u"=+-@").contains(out.front()))
+        out.prepend(QLatin1Char('\''));
     if (out.contains(QLatin1Char(',')) || out.contains(QLatin1Char('"')) || out.contains(QLatin1Char('\n')) ||
         out.contains(QLatin1Char('\r'))) {
         out.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -53,7 +61,7 @@ ReportError::ReportError(const QString& message)
 
 QByteArray csvBytes(const ConnectionRows& rows, const QStringList& headers) {
     QByteArray out("\xEF\xBB\xBF");
-    auto line = [&out](const QStringList& cells) {
+    auto line = [&out](const QVector<QVariant>& cells) {
         for (int i = 0; i < cells.size(); ++i) {
             if (i > 0)
                 out += ',';
@@ -61,13 +69,12 @@ QByteArray csvBytes(const ConnectionRows& rows, const QStringList& headers) {
         }
         out += "\r\n";
     };
-    line(headers.isEmpty() ? rows.columns : headers);
-    for (const QVector<QVariant>& row : rows.rows) {
-        QStringList cells;
-        for (const QVariant& value : row)
-            cells.append(store::Field(value).asString());
-        line(cells);
-    }
+    QVector<QVariant> head;
+    for (const QString& h : headers.isEmpty() ? rows.columns : headers)
+        head.append(h);
+    line(head);
+    for (const QVector<QVariant>& row : rows.rows)
+        line(row);
     return out;
 }
 
@@ -182,7 +189,9 @@ void ReportRunner::execute() {
                 writeFile(path, bytes);
             } catch (const ReportError& error) {
                 QMessageBox::warning(&preview, QStringLiteral("提示"), error.message());
+                return;
             }
+            announceExport(&preview, path);
         });
     }
     if (recorder().previewHook) {

@@ -5,10 +5,29 @@
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace reports {
+
+QString numberApart(double value, int decimals, const QList<double>& bounds) {
+    // Rounding is monotonic, so a figure never lands on the wrong side of a bound; at
+    // worst it prints the same as the bound. One more decimal at a time until it does not,
+    // up to six, beyond which a difference is noise of the division, not a weight.
+    constexpr int kMostDecimals = 6;
+    int d = std::max(0, decimals);
+    const auto clashes = [&](int places) {
+        const QString figure = QString::number(value, 'f', places);
+        for (double bound : bounds)
+            if (bound != value && QString::number(bound, 'f', places) == figure)
+                return true;
+        return false;
+    };
+    while (d < kMostDecimals && clashes(d))
+        ++d;
+    return QString::number(value, 'f', d);
+}
 
 namespace {
 
@@ -18,6 +37,9 @@ struct Ref {
     QString conn;
     QString field;
     int decimals = -1; // "field:2" prints the number with two decimals, rounded
+    // "field:2 vs 0.29 0.40": at least two decimals, more while the figure would print
+    // the same as one of these bounds that it is not equal to.
+    QList<double> apart;
 };
 
 struct Node {
@@ -159,11 +181,16 @@ private:
     }
 
     Ref parseRef(const QString& text, int line) const {
-        static const QRegularExpression shape(QStringLiteral(R"(^(?:([A-Za-z_]\w*)\.)?(@?\w+)(?::(\d))?$)"));
+        static const QRegularExpression shape(
+            QStringLiteral(R"(^(?:([A-Za-z_]\w*)\.)?(@?\w+)(?::(\d)(?:\s+vs((?:\s+-?\d+(?:\.\d+)?)+))?)?$)"));
         const auto m = shape.match(text);
         if (!m.hasMatch())
             fail(QStringLiteral("无法识别的字段 {{%1}}").arg(text), line);
-        return Ref{m.captured(1), m.captured(2), m.captured(3).isEmpty() ? -1 : m.captured(3).toInt()};
+        Ref ref{m.captured(1), m.captured(2), m.captured(3).isEmpty() ? -1 : m.captured(3).toInt(), {}};
+        for (const QString& bound :
+             m.captured(4).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            ref.apart.append(bound.toDouble());
+        return ref;
     }
 
     void addText(std::vector<Node>& nodes, const QString& text) const {
@@ -376,14 +403,14 @@ private:
         return rows.rows.isEmpty() ? QVariant() : rows.rows.front()[c];
     }
 
-    static QString formatted(const store::Field& value, int decimals) {
+    static QString formatted(const store::Field& value, int decimals, const QList<double>& apart = {}) {
         if (decimals < 0 || value.isNull())
             return value.asString();
-        return QString::number(value.asDouble(), 'f', decimals);
+        return numberApart(value.asDouble(), decimals, apart);
     }
 
     QString valueText(const Ref& ref, int line) const {
-        return formatted(store::Field(lookup(ref, line)), ref.decimals);
+        return formatted(store::Field(lookup(ref, line)), ref.decimals, ref.apart);
     }
 
     QString sumText(const Ref& ref, int line) const {

@@ -20,6 +20,11 @@ struct TemplateData {
 // name) goes into its message so the user knows which file to mend.
 QString fillTemplate(const QString& templateText, const TemplateData& data, const QString& source = {});
 
+// `value` with `decimals` decimals, or more where that would print it the same as one of
+// `bounds` that it is not equal to: 0.285714 next to the bound 0.29 prints "0.286", so a
+// figure never seems to contradict the class it was given against that bound.
+QString numberApart(double value, int decimals, const QList<double>& bounds);
+
 // The picture files a filled template shows (<img src="…">), in order of first use.
 QStringList pictureSources(const QString& html);
 

@@ -1,22 +1,28 @@
 // Renders every report from a copy of a filled store to PDF, for looking at the pages:
-//   report_pages <store> <project folder> <output folder>
+//   report_pages <store> <project folder> <output folder> [<preview picture>]
 // The store is copied and filled (profile, analysis, a week of meals); the reports and
-// charts are written in the output folder.
+// charts are written in the output folder. With a picture file, the 孕妇 physique report
+// is then opened in its preview, and the screen is saved there as it opens.
 #include "report_samples.h"
 
 #include "common/config.h"
 #include "reports/report_runner.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: report_pages <store> <project folder> <output folder>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr,
+                     "usage: report_pages <store> <project folder> <output folder> [<preview picture>]\n");
         return 2;
     }
     const QString out = QDir(QString::fromLocal8Bit(argv[3])).absolutePath();
@@ -54,6 +60,28 @@ int main(int argc, char** argv) {
         if (html.open(QIODevice::WriteOnly))
             html.write(run.html.toUtf8());
         std::printf("%s: %d page(s)\n", qPrintable(run.pdfPath), run.pageCount);
+    }
+    if (argc == 5) {
+        const QString picture = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[4]));
+        reports::ReportRunner::setRecording(false);
+        bool saved = false;
+        reports::ReportRunner::setPreviewHook([&](QDialog* preview) {
+            // Let the pages render and a window manager, if any, place the window.
+            QTimer::singleShot(1500, preview, [&, preview] {
+                saved = preview->screen()->grabWindow(0).save(picture, "PNG");
+                preview->reject();
+            });
+        });
+        try {
+            samples::fillProfile(db, samples::Stage::Pregnant);
+            samples::runPhysiqueReport(db, samples::Stage::Pregnant);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        if (!saved)
+            return 1;
+        std::printf("%s: the preview as it opens\n", qPrintable(picture));
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "report_samples.h"
 
 #include "common/clock.h"
+#include "profile/profile_store.h"
 #include "reports/charts.h"
 #include "reports/report_document.h"
 #include "reports/report_runner.h"
@@ -10,14 +11,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QImage>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
+#include <QToolBar>
 
 using reports::ConnectionRows;
 using reports::ReportError;
@@ -110,6 +121,28 @@ int barBottom(const QImage& image) {
     return -1;
 }
 
+// The text layer of a PDF as pdftotext reads it, in the order it was drawn, with every
+// blank removed (line breaks and the gaps between cells fall anywhere); empty when the
+// tool is missing.
+QString pdfText(const QString& path) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QProcess p;
+    p.start(tool, {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                   QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    text.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return text;
+}
+
+// The files of a folder, whatever their names (a temporary file left behind shows).
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
 } // namespace
 
 class TestReports : public QObject {
@@ -188,6 +221,56 @@ private slots:
                                          << "ab";
         QTest::newRow("field of an empty connection") << "[{{E.content}}]"
                                                       << "[]";
+        QTest::newRow("decimals kept apart from bounds") << "{{#N}}{{dris:1 vs 95.1\t 60.8}} {{/N}}"
+                                                         << "95.14 60.77 122.2 0.0 ";
+    }
+
+    // A figure printed next to its class never reads as the bound it fell short of or
+    // passed: one more decimal at a time until figure and bound differ.
+    void numberApart_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QList<double>>("bounds");
+        QTest::addColumn<QString>("expected");
+        const QList<double> normal{0.29, 0.40};
+        QTest::newRow("2 kg in 7 weeks, below 0.29") << 2.0 / 7 << 2 << normal << "0.286";
+        QTest::newRow("above 0.40 by little") << 0.4004 << 2 << normal << "0.4004";
+        QTest::newRow("just under 0.40") << 0.39996 << 2 << normal << "0.39996";
+        QTest::newRow("on the bound itself") << 0.29 << 2 << normal << "0.29";
+        QTest::newRow("clear of both") << 6.0 / 23 << 2 << normal << "0.26";
+        QTest::newRow("no bounds") << 2.0 / 7 << 2 << QList<double>{} << "0.29";
+        QTest::newRow("a loss") << -1.0 / 7 << 2 << normal << "-0.14";
+        QTest::newRow("noise beyond six decimals") << 0.29 + 1e-12 << 2 << normal << "0.290000";
+        QTest::newRow("other bounds") << 1.0 / 6 << 2 << QList<double>{0.15, 0.17} << "0.167";
+    }
+
+    void numberApart() {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QList<double>, bounds);
+        QFETCH(QString, expected);
+        QCOMPARE(reports::numberApart(value, decimals, bounds), expected);
+    }
+
+    void runningText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("with a name") << "体质测试报告 · 王小梅"
+                                     << "体质测试报告 · 王小梅";
+        QTest::newRow("empty name") << "体质测试报告 · "
+                                    << "体质测试报告";
+        QTest::newRow("blank name") << "体质测试报告 ·   "
+                                    << "体质测试报告";
+        QTest::newRow("empty middle") << "Nurelle · · 打印日期 2026-12-16"
+                                      << "Nurelle · 打印日期 2026-12-16";
+        QTest::newRow("no separator") << "膳食记录营养素明细"
+                                      << "膳食记录营养素明细";
+    }
+
+    void runningText() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(reports::runningText(text), expected);
     }
 
     void fillsTemplate() {
@@ -360,6 +443,116 @@ private slots:
         for (const QString& t : absent)
             QVERIFY2(!run.text.contains(t), qPrintable(t));
         QVERIFY(readBytes(run.pdfPath).startsWith("%PDF"));
+    }
+
+    // The weekly change as the evaluation stores it, printed next to its class: never a
+    // figure that reads as the bound, never a figure divided by a stand-in week count.
+    void weeklyChangeInTheReport_data() {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("week");
+        QTest::addColumn<double>("current");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("absent");
+        const QString standIn = QStringLiteral("孕周不足一周（或无孕周记录），不评价每周体重变化");
+        // 54.6 kg before (55 whole kilograms) at 162 cm: BMI 20.8, the range 0.29 ～ 0.40.
+        QTest::newRow("孕妇, 2 kg in 7 weeks")
+            << int(Stage::Pregnant) << 7 << 57.0 << QStringList{"0.286 kg/周", "过轻", "0.29 ～ 0.40"}
+            << QStringList{"0.29 kg/周", standIn};
+        QTest::newRow("孕妇, 4 kg in 10 weeks: on the bound")
+            << int(Stage::Pregnant) << 10 << 59.0 << QStringList{"0.40 kg/周", "正常"}
+            << QStringList{"0.400", standIn};
+        QTest::newRow("孕妇, period today or later")
+            << int(Stage::Pregnant) << 0 << 61.0 << QStringList{standIn}
+            << QStringList{"60000", "平均每周体重变化", "过重"};
+        QTest::newRow("乳母, no pregnancy week") << int(Stage::Lactating) << 0 << 75.0 << QStringList{standIn}
+                                                 << QStringList{"200", "平均每周体重变化", "过重", "周数\t"};
+        QTest::newRow("乳母, 20 weeks: the divisor printed")
+            << int(Stage::Lactating) << 20 << 61.0 << QStringList{"0.30 kg/周", "周数\t20 周", "正常"}
+            << QStringList{standIn};
+    }
+
+    void weeklyChangeInTheReport() {
+        QFETCH(int, stage);
+        QFETCH(int, week);
+        QFETCH(double, current);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, absent);
+        samples::fillProfile(*db_, Stage(stage));
+        exec(*db_, QStringLiteral("update personinf set yq_week=:w, yftz=:p, rmtz=:l"),
+             {{"w", week},
+              {"p", Stage(stage) == Stage::Pregnant ? current : 0.0},
+              {"l", Stage(stage) == Stage::Lactating ? current : 0.0}});
+        profile::evaluatePhysique(*db_, Stage(stage));
+        samples::runPhysiqueReport(*db_, Stage(stage));
+        const QString text = ReportRunner::recorded().front().text;
+        for (const QString& t : texts)
+            QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" in:\n") + text));
+        for (const QString& t : absent)
+            QVERIFY2(!text.contains(t), qPrintable(t + QStringLiteral(" in:\n") + text));
+    }
+
+    // A profile without a name: the running header ends with the report's title.
+    void headerWithoutAName() {
+        samples::fillProfile(*db_, Stage::Lactating, QString());
+        samples::runPhysiqueReport(*db_, Stage::Lactating);
+        const QString pdf = pdfText(ReportRunner::recorded().front().pdfPath);
+        if (pdf.isEmpty())
+            QSKIP("pdftotext is not installed");
+        QVERIFY2(pdf.startsWith(QStringLiteral("哺乳期体质测试报告哺乳期体质测试报告")),
+                 qPrintable(pdf.left(40)));
+        QVERIFY(!pdf.contains(QStringLiteral("·哺乳期")));
+        QVERIFY(!pdf.contains(QStringLiteral("报告·")));
+    }
+
+    // What a PDF reader copies or finds is what the page shows: every word and figure of
+    // the laid-out report is in the PDF's text layer exactly (no Kangxi radicals in place
+    // of 白 or 长, no figures lost from bold text).
+    void pdfTextIsThePrintedText_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("stage");
+        QTest::newRow("yyfx") << "analysis" << int(Stage::ChildbearingAge);
+        QTest::newRow("yyfx_yf") << "analysis" << int(Stage::Pregnant);
+        QTest::newRow("yyfx_rm") << "analysis" << int(Stage::Lactating);
+        QTest::newRow("tzbg") << "physique" << int(Stage::ChildbearingAge);
+        QTest::newRow("yftzbg") << "physique" << int(Stage::Pregnant);
+        QTest::newRow("rmtzbg") << "physique" << int(Stage::Lactating);
+        QTest::newRow("sumrep") << "summary" << int(Stage::ChildbearingAge);
+    }
+
+    void pdfTextIsThePrintedText() {
+        QFETCH(QString, kind);
+        QFETCH(int, stage);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        samples::fillDiet(*db_, 3, samples::fixtureFoods());
+        samples::fillProfile(*db_, Stage(stage), QStringLiteral("王小梅"));
+        samples::fillAnalysis(*db_);
+        if (kind == QLatin1String("analysis"))
+            samples::runAnalysisReport(*db_, Stage(stage));
+        else if (kind == QLatin1String("physique"))
+            samples::runPhysiqueReport(*db_, Stage(stage));
+        else
+            samples::runSummaryReport(*db_);
+        const auto& run = ReportRunner::recorded().front();
+        const QString pdf = pdfText(run.pdfPath);
+        QVERIFY(!pdf.isEmpty());
+        for (const QChar c : pdf)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF,
+                     qPrintable(QStringLiteral("radical %1 in the text layer").arg(c)));
+        // (A picture stands in the text as U+FFFC; its own words are drawn, not laid out.)
+        QStringList words =
+            run.text.split(QRegularExpression(QStringLiteral("[\\s\\x{FFFC}]+")), Qt::SkipEmptyParts);
+        words << run.title << QStringLiteral("第1页/共%1页").arg(run.pageCount);
+        for (const QString& word : words)
+            QVERIFY2(pdf.contains(word),
+                     qPrintable(QStringLiteral("%1 missing from the PDF text").arg(word)));
+        // The words the complaint was about, whatever the layout holds.
+        if (kind == QLatin1String("analysis"))
+            QVERIFY(pdf.contains(QStringLiteral("蛋白质")));
+        if (kind == QLatin1String("physique")) {
+            QVERIFY(pdf.contains(QStringLiteral("162cm")));
+            QVERIFY(pdf.contains(QStringLiteral("54.6kg")));
+        }
     }
 
     void physiqueClassFollowsTheBmi_data() {
@@ -557,7 +750,7 @@ private slots:
     void printsChosenPages() {
         QString html = QStringLiteral("<html><head><title>t</title></head><body>");
         for (int i = 0; i < 120; ++i)
-            html += QStringLiteral("<p>第%1行</p>").arg(i);
+            html += QStringLiteral("<p>第%1行 蛋白质</p>").arg(i);
         const reports::ReportDocument document(html + QStringLiteral("</body></html>"), fixture_->dir(),
                                                QString());
         QVERIFY(document.pageCount() >= 3);
@@ -573,6 +766,10 @@ private slots:
         QVERIFY(pdf.startsWith("%PDF"));
         QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
                  qsizetype(4));
+        // Printed to a file, the text layer reads as printed too.
+        const QString text = pdfText(out);
+        if (!text.isEmpty())
+            QVERIFY2(text.contains(QStringLiteral("第40行蛋白质")), qPrintable(text.left(80)));
     }
 
     void pdfThatCannotBeWrittenIsAnError() {
@@ -585,6 +782,27 @@ private slots:
         } catch (const ReportError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("no such folder")), qPrintable(e.message()));
         }
+    }
+
+    // An export goes to a temporary file beside the target and becomes the target only
+    // when whole: nothing else is left in the folder, and a failed one leaves nothing.
+    void exportsAreWrittenWholeOrNotAtAll() {
+        const reports::ReportDocument document(QStringLiteral("<p>体重 54.6 kg</p>"), fixture_->dir(),
+                                               QStringLiteral("x"));
+        const QString folder = QDir(fixture_->dir()).filePath(QStringLiteral("exports"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("报告.pdf"));
+        writeBytes(path, "an earlier export");
+        document.writePdf(path);
+        QVERIFY(readBytes(path).startsWith("%PDF"));
+        QVERIFY(readBytes(path).trimmed().endsWith("%%EOF"));
+        QCOMPARE(filesIn(folder), QStringList{QStringLiteral("报告.pdf")});
+
+        // A folder standing where the file should go: refused, and no stray file.
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("taken.pdf")));
+        QVERIFY_THROWS_EXCEPTION(ReportError,
+                                 document.writePdf(QDir(folder).filePath(QStringLiteral("taken.pdf"))));
+        QCOMPARE(filesIn(folder), QStringList{QStringLiteral("报告.pdf")});
     }
 
     // ---- chart pictures ----
@@ -645,6 +863,57 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3").arg(foot).arg(topLow).arg(topFull)));
     }
 
+    // The index axis reaches the bar of a high index, and the mark of a bar is dark on
+    // white above it, or white on red inside its top where there is no room: never dark
+    // on the red bar, never lost.
+    void bmiMarkStaysReadable_data() {
+        QTest::addColumn<double>("bmi");
+        QTest::addColumn<double>("axisTop");
+        QTest::newRow("low") << 17.5 << 35.0;
+        QTest::newRow("normal") << 22.86 << 35.0;
+        QTest::newRow("high, little room above") << 33.9 << 35.0;
+        QTest::newRow("at the top") << 35.0 << 35.0;
+        QTest::newRow("above the 35 axis") << 42.22 << 45.0;
+        QTest::newRow("far above") << 61.3 << 65.0;
+    }
+
+    void bmiMarkStaysReadable() {
+        QFETCH(double, bmi);
+        QFETCH(double, axisTop);
+        QCOMPARE(reports::bmiAxisTop({bmi}), axisTop);
+        const QImage image = reports::bmiBarsImage({bmi}, QStringLiteral("肥胖"));
+        const int top = barTop(image);
+        const int bottom = barBottom(image);
+        QVERIFY(top > 0 && bottom > top);
+        // The bar's columns, from a row in its middle.
+        int left = -1, right = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, (top + bottom) / 2);
+            if (std::abs(c.red() - 0xC8) < 12 && std::abs(c.green() - 0x45) < 12 &&
+                std::abs(c.blue() - 0x3C) < 12) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        QVERIFY(right - left > 20);
+        const auto count = [&](int y0, int y1, int x0, int x1, auto test) {
+            int n = 0;
+            for (int y = std::max(0, y0); y <= std::min(image.height() - 1, y1); ++y)
+                for (int x = std::max(0, x0); x <= std::min(image.width() - 1, x1); ++x)
+                    if (test(image.pixelColor(x, y)))
+                        ++n;
+            return n;
+        };
+        const auto dark = [](const QColor& c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; };
+        const auto white = [](const QColor& c) { return c.red() > 235 && c.green() > 235 && c.blue() > 235; };
+        QCOMPARE(count(top + 1, bottom - 1, left + 1, right - 1, dark), 0);
+        const int markAbove = count(top - 18, top - 1, left - 10, right + 10, dark);
+        const int markInside = count(top, top + 18, left + 1, right - 1, white);
+        QVERIFY2(markAbove > 15 || markInside > 15,
+                 qPrintable(QStringLiteral("above %1 inside %2").arg(markAbove).arg(markInside)));
+    }
+
     // A chart this process drew prints as vectors; a picture put there by anyone else
     // prints as the bitmap it is.
     void printedChartIsSharpUnlessReplaced() {
@@ -698,6 +967,18 @@ private slots:
         QTest::newRow("quoted where needed")
             << QStringList{"a", "b", "c"} << QStringList{} << QVariantList{"x,y", "say \"hi\"", "two\nlines"}
             << bom + "a,b,c\r\n\"x,y\",\"say \"\"hi\"\"\",\"two\nlines\"\r\n";
+        // A text a spreadsheet would take for a formula is kept as text.
+        QTest::newRow("formula texts")
+            << QStringList{"a", "b", "c", "d"} << QStringList{}
+            << QVariantList{"=HYPERLINK(\"http://x\")", "+1", "-2+3", "@SUM(A1)"}
+            << bom + "a,b,c,d\r\n\"'=HYPERLINK(\"\"http://x\"\")\",'+1,'-2+3,'@SUM(A1)\r\n";
+        QTest::newRow("formula with a comma, quoted after the mark")
+            << QStringList{"a"} << QStringList{} << QVariantList{"=1,2"} << bom + "a\r\n\"'=1,2\"\r\n";
+        QTest::newRow("a formula header")
+            << QStringList{"a"} << QStringList{"=x"} << QVariantList{"y"} << bom + "'=x\r\ny\r\n";
+        QTest::newRow("numbers stay numbers, inner signs stay")
+            << QStringList{"a", "b", "c"} << QStringList{} << QVariantList{-2.5, "a=b", " =x"}
+            << bom + "a,b,c\r\n-2.5,a=b, =x\r\n";
     }
 
     void csvForSpreadsheets() {
@@ -747,31 +1028,77 @@ private slots:
         bool extraCalled = false;
         ReportRunner::setPreviewHook([&](QDialog* preview) {
             looked = true;
+            const auto closeAtEnd = qScopeGuard([preview] { preview->reject(); });
             QCOMPARE(preview->windowTitle(), QStringLiteral("预览"));
             QVERIFY(preview->isModal());
             QVERIFY(preview->windowState() & Qt::WindowMaximized);
+            // Even where nothing maximises it, it covers the screen it opened on.
+            const QRect screen = preview->screen()->availableGeometry();
+            const QSize covered = screen.intersected(preview->geometry()).size();
+            QVERIFY2(covered.width() >= screen.width() - 8 && covered.height() >= screen.height() - 40,
+                     qPrintable(QStringLiteral("%1x%2").arg(covered.width()).arg(covered.height())));
             auto* widget = preview->findChild<QPrintPreviewWidget*>();
             QVERIFY(widget);
             QCOMPARE(widget->zoomFactor(), 1.0);
+            QCOMPARE(widget->zoomMode(), QPrintPreviewWidget::CustomZoom);
             QVERIFY(widget->pageCount() >= 1);
+            QCOMPARE(widget->currentPage(), 1);
+            // The top of the first page, with the rest of it below.
+            auto* view = widget->findChild<QGraphicsView*>();
+            QVERIFY(view);
+            QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+            QVERIFY(view->verticalScrollBar()->maximum() > view->verticalScrollBar()->minimum());
+            // The zoom box says what is shown, at every step.
+            auto* zoomBox = preview->findChild<QComboBox*>();
+            QVERIFY(zoomBox && zoomBox->lineEdit());
+            const auto shownZoom = [&] {
+                QString t = zoomBox->lineEdit()->text();
+                t.remove(QLatin1Char('%'));
+                return t.trimmed().toDouble();
+            };
+            QCOMPARE(shownZoom(), 100.0);
             auto* exportPdf = preview->findChild<QAction*>(QStringLiteral("导出PDF"));
             auto* exportCsv = preview->findChild<QAction*>(QStringLiteral("导出CSV"));
             auto* extra = preview->findChild<QAction*>(QStringLiteral("另存"));
             QVERIFY(exportPdf && exportCsv && extra);
+            // 导出PDF and 打印 are on the visible part of the tool bar, not behind its »
+            // menu nor off the screen.
+            auto* bar = preview->findChild<QToolBar*>();
+            QVERIFY(bar);
+            QAction* print = nullptr;
+            for (QAction* a : bar->actions())
+                if (a->text() == QStringLiteral("打印"))
+                    print = a;
+            QVERIFY(print);
+            for (QAction* a : {print, exportPdf}) {
+                QWidget* button = bar->widgetForAction(a);
+                QVERIFY2(button && button->isVisible(), qPrintable(a->text()));
+                const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+                QVERIFY2(preview->screen()->geometry().contains(onScreen), qPrintable(a->text()));
+            }
             // Qt's part of the tool bar speaks Chinese too; zoom goes by 20 points.
             auto* zoomIn = preview->findChild<QAction*>(QStringLiteral("zoomIn"));
             auto* zoomOut = preview->findChild<QAction*>(QStringLiteral("zoomOut"));
             QVERIFY(zoomIn && zoomOut);
             QCOMPARE(zoomIn->text(), QStringLiteral("放大"));
             zoomIn->trigger();
+            QCOMPARE(shownZoom(), 120.0);
             zoomIn->trigger();
             QCOMPARE(widget->zoomFactor(), 1.4);
+            QCOMPARE(shownZoom(), 140.0);
             zoomOut->trigger();
             QCOMPARE(widget->zoomFactor(), 1.2);
-            exportPdf->trigger();
-            exportCsv->trigger();
+            QCOMPARE(shownZoom(), 120.0);
+            // Each export says where it wrote, without stopping the user.
+            for (QAction* a : {exportPdf, exportCsv}) {
+                a->trigger();
+                auto* done = preview->findChild<QMessageBox*>(QStringLiteral("exportDone"));
+                QVERIFY2(done && done->isVisible(), qPrintable(a->text()));
+                const QString target = a == exportPdf ? pdf : csv;
+                QCOMPARE(done->text(), QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(target)));
+                delete done;
+            }
             extra->trigger();
-            preview->reject();
         });
         ReportRunner runner;
         runner.setProjectFile(QStringLiteral("sumrep.rav"));
