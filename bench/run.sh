@@ -1,50 +1,100 @@
 #!/usr/bin/env bash
-# Start-up against a minimal Qt Widgets program, each run as a whole process, side by
-# side in one run; then the store's open and lookup costs. Needs a built tree
-# (scripts/setup.sh). Uses Xvfb when it is installed, otherwise the offscreen platform.
+# Runs every benchmark after a build (scripts/setup.sh) and ends with ONE table of all
+# their goals: each benchmark prints, per goal, a line
+#   bench-row:<TAB>what<TAB>ours<TAB>yardstick<TAB>ratio<TAB>goal<TAB>met|not met
+# and this script collects them. Start-up is timed here, as whole processes side by side
+# with a minimal Qt Widgets program, up to each one's first paint. Uses Xvfb when it is
+# installed, otherwise the offscreen platform.
 #   bench/run.sh [runs]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/build/bench"
-store=../out/yfdb.dbz
+store=$PWD/../out/yfdb.dbz
 runs=${1:-20}
 
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
 if command -v Xvfb >/dev/null 2>&1 && [ -z "${DISPLAY:-}" ]; then
-    Xvfb :97 -screen 0 1280x800x24 >/dev/null 2>&1 &
+    display=97
+    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+    Xvfb ":$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
     xvfb=$!
-    trap 'kill $xvfb' EXIT
-    export DISPLAY=:97
+    export DISPLAY=":$display"
     sleep 1
 elif [ -z "${DISPLAY:-}" ]; then
     export QT_QPA_PLATFORM=offscreen
 fi
 
-time_ms() { # command -> wall milliseconds of one run
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000000))
+rows=$work/rows
+: >"$rows"
+# Shows a benchmark's output and keeps its goal lines for the table.
+collect() {
+    local out
+    out=$(mktemp -p "$work")
+    tee "$out" | { grep -v '^bench-row:' || true; }
+    grep '^bench-row:' "$out" >>"$rows" || true
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
-./bench_startup_nurelle >/dev/null 2>&1 || true # warm the file cache
-./bench_startup_minimal >/dev/null 2>&1 || true
-app=() minimal=()
+# ---- start-up ----
+# The application works in its own folder with a copy of the delivered store.
+app_dir=$work/app
+mkdir -p "$app_dir"
+cp "$store" "$app_dir/yfdb.dbz"
+
+# One run: "<ms to first paint> <CPU ms at first paint> [<ms to store ready>]".
+one_run() {
+    local start out
+    start=$(date +%s%N)
+    out=$("$@" 2>/dev/null)
+    awk -v start="$start" '
+        $1 == "painted" { paint = ($2 - start) / 1e6; cpu = $3 }
+        $1 == "store-ready" { ready = ($2 - start) / 1e6 }
+        END { printf "%.1f %.1f %s\n", paint, cpu, ready == "" ? "" : sprintf("%.1f", ready) }' <<<"$out"
+}
+
+one_run ./bench_startup_nurelle "$app_dir" >/dev/null # warm the file cache; makes the first backup
+one_run ./bench_startup_minimal >/dev/null
+: >"$work/app.txt"
+: >"$work/minimal.txt"
 for ((i = 0; i < runs; i++)); do # interleaved, so drift hits both alike
-    app+=("$(time_ms ./bench_startup_nurelle)")
-    minimal+=("$(time_ms ./bench_startup_minimal)")
+    one_run ./bench_startup_nurelle "$app_dir" >>"$work/app.txt"
+    one_run ./bench_startup_minimal >>"$work/minimal.txt"
 done
-a=$(printf '%s\n' "${app[@]}" | median)
-m=$(printf '%s\n' "${minimal[@]}" | median)
-echo "start-up to the main window shown: nurelle ${a} ms, minimal Qt Widgets program ${m} ms (medians of $runs)"
-awk -v a="$a" -v m="$m" 'BEGIN { if (m > 0) printf "ratio nurelle/minimal: %.2f\n", a / m }'
+aw=$(awk '{print $1}' "$work/app.txt" | median)
+ac=$(awk '{print $2}' "$work/app.txt" | median)
+ar=$(awk '{print $3}' "$work/app.txt" | median)
+mw=$(awk '{print $1}' "$work/minimal.txt" | median)
+mc=$(awk '{print $2}' "$work/minimal.txt" | median)
+# Runs where the store was open and backed up before the window had painted: the store
+# then stood in the way of the first paint.
+waited=$(awk '$3 != "" && $3 <= $1' "$work/app.txt" | wc -l)
+echo "start-up to the first paint (medians of $runs): nurelle ${aw} ms wall, ${ac} ms CPU;" \
+    "minimal Qt Widgets program ${mw} ms wall, ${mc} ms CPU; store open and backed up at ${ar} ms"
+awk -v a="$aw" -v m="$mw" -v ac="$ac" -v mc="$mc" -v ar="$ar" -v waited="$waited" -v runs="$runs" 'BEGIN {
+    r = a / m; printf "bench-row:\tstart-up to the main window painted, wall\t%.1f ms\t%.1f ms\t%.2f×\t≤ 1.1×\t%s\n", a, m, r, r <= 1.1 ? "met" : "not met"
+    r = ac / mc; printf "bench-row:\tstart-up to the main window painted, CPU\t%.1f ms\t%.1f ms\t%.2f×\t≤ 1.25×\t%s\n", ac, mc, r, r <= 1.25 ? "met" : "not met"
+    printf "bench-row:\tfirst paint waits for the store (runs where it did)\t%d of %d (store ready at %.1f ms)\t-\t-\tnever\t%s\n", waited, runs, ar, waited == 0 ? "met" : "not met"
+}' | collect
 
-./bench_store "$store"
+{ ./bench_store "$store" || echo "bench_store failed"; } | collect
 
-# Each subsystem's benchmarks, where built.
-# Each gets the folder of the built benchmark programs and the delivered store.
+# Each subsystem's benchmarks, where built: each gets the folder of the built benchmark
+# programs and the delivered store.
 for part in reports foods diet analysis; do
-    if [ -f "$root/bench/$part/run.sh" ]; then bash "$root/bench/$part/run.sh" "$PWD" "$PWD/$store"; fi
+    if [ -f "$root/bench/$part/run.sh" ]; then
+        { bash "$root/bench/$part/run.sh" "$PWD" "$store" || echo "bench/$part/run.sh failed"; } | collect
+    fi
 done
+
+echo
+echo "| what | ours | yardstick | ratio | goal | verdict |"
+echo "|---|---|---|---|---|---|"
+sed 's/^bench-row:\t//' "$rows" | awk -F'\t' '{ printf "| %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6 }'

@@ -10,6 +10,7 @@ packages=(
     libsqlcipher-dev sqlcipher                # the encrypted store (and its shell)
     libicu-dev                                # GBK lengths, pinyin initials
     fonts-noto-cjk                            # Simplified Chinese on screen and in PDFs
+    qt6-translations-l10n                     # Qt's own dialogs and menus in Chinese
     xvfb imagemagick poppler-utils            # real-window checks, screenshots, PDF pages
 )
 

@@ -38,6 +38,24 @@ static_assert(tableFollowsKeys(), "the settings table and Config::Key are out of
 
 constexpr const char* kSection = "Nurelle";
 
+// A value this long is no setting anyone typed; the line is junk.
+constexpr int kMaxValueLength = 1000;
+// A warning names at most this many lines; a file of junk would otherwise make a box
+// taller than the screen.
+constexpr int kMaxWarningLines = 10;
+// A name is quoted in a warning up to this many characters.
+constexpr int kMaxQuotedName = 40;
+
+QString quotedName(const QString& name) {
+    QString shown = name.size() <= kMaxQuotedName ? name : name.left(kMaxQuotedName) + QStringLiteral("…");
+    // Control characters would break the box's lines.
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar(u'?');
+    }
+    return shown;
+}
+
 int indexOf(Config::Key key) {
     return static_cast<int>(key);
 }
@@ -84,8 +102,10 @@ Config::Config(const QString& iniPath) : Config() {
             continue;
         }
         const QString name = line.left(eq).trimmed();
+        const QString shownName = quotedName(name);
         if (section != QLatin1String(kSection)) {
-            warnings_ << where + QStringLiteral("：%1 不在 [%2] 节中").arg(name, QLatin1String(kSection));
+            warnings_ << where +
+                             QStringLiteral("：%1 不在 [%2] 节中").arg(shownName, QLatin1String(kSection));
             continue;
         }
         const Setting* setting = nullptr;
@@ -99,8 +119,8 @@ Config::Config(const QString& iniPath) : Config() {
         }
         if (!setting) {
             warnings_ << where + (miscased ? QStringLiteral("：%1 大小写不对，应为 %2")
-                                                 .arg(name, QLatin1String(miscased->storedName))
-                                           : QStringLiteral("：未知的设置项 %1").arg(name));
+                                                 .arg(shownName, QLatin1String(miscased->storedName))
+                                           : QStringLiteral("：未知的设置项 %1").arg(shownName));
             continue;
         }
         QString value = line.mid(eq + 1).trimmed();
@@ -108,6 +128,10 @@ Config::Config(const QString& iniPath) : Config() {
             value = value.mid(1, value.size() - 2);
         if (value.isEmpty()) {
             warnings_ << where + QStringLiteral("：%1 的值为空").arg(name);
+            continue;
+        }
+        if (value.size() > kMaxValueLength) {
+            warnings_ << where + QStringLiteral("：%1 的值超过 %2 个字符").arg(name).arg(kMaxValueLength);
             continue;
         }
         values_[indexOf(setting->key)] = value;
@@ -119,7 +143,10 @@ QString Config::warningText() const {
         return {};
     return QStringLiteral("设置文件 %1 中以下内容未被采用，相应设置使用默认值：\n")
                .arg(QLatin1String(kSettingsFileName)) +
-           warnings_.join(QLatin1Char('\n'));
+           warnings_.mid(0, kMaxWarningLines).join(QLatin1Char('\n')) +
+           (warnings_.size() > kMaxWarningLines
+                ? QStringLiteral("\n另有 %1 行").arg(warnings_.size() - kMaxWarningLines)
+                : QString());
 }
 
 Config Config::load() {

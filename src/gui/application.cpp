@@ -8,12 +8,103 @@
 #include "gui/theme.h"
 #include "store/error.h"
 
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
+
+#include <utility>
 
 namespace gui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// A few of Qt's own texts in the words this application uses everywhere else; looked up
+// before Qt's translations.
+class OwnWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        // Qt's catalogue has the older 撤消; the common form is 撤销.
+        if (qstrcmp(sourceText, "&Undo") == 0)
+            return QStringLiteral("撤销(&U)");
+        if (qstrcmp(context, "QMessageBox") == 0) {
+            if (qstrcmp(sourceText, "Show Details...") == 0)
+                return QStringLiteral("显示详细信息");
+            if (qstrcmp(sourceText, "Hide Details...") == 0)
+                return QStringLiteral("隐藏详细信息");
+        }
+        return {};
+    }
+};
+
+// Date boxes show the date as the store writes it, and calendars start the week on
+// Monday as Chinese calendars do, unless a window chose otherwise.
+class IsoDates : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish) {
+            if (auto* edit = qobject_cast<QDateTimeEdit*>(watched)) {
+                if (edit->displayFormat() == QLocale().dateFormat(QLocale::ShortFormat))
+                    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            } else if (auto* calendar = qobject_cast<QCalendarWidget*>(watched)) {
+                if (calendar->firstDayOfWeek() == QLocale().firstDayOfWeek())
+                    calendar->setFirstDayOfWeek(Qt::Monday);
+            }
+        }
+        return false;
+    }
+};
+
+// Runs `then` once, after the watched window's first paint has been done.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && then_) {
+            watched->removeEventFilter(this);
+            // After this paint has reached the screen, not in the middle of it.
+            QTimer::singleShot(0, this, std::exchange(then_, {}));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+} // namespace
+
+void useChineseLocale() {
+    static bool done = false;
+    if (done || !qApp)
+        return;
+    done = true;
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    // Owned by the application object, which outlives every window.
+    auto* qt = new QTranslator(qApp);
+    if (qt->load(chinese, QStringLiteral("qt"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    // Installed last, so asked first.
+    QCoreApplication::installTranslator(new OwnWords(qApp));
+    qApp->installEventFilter(new IsoDates(qApp));
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    useChineseLocale();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
@@ -52,11 +143,25 @@ int run(Application& app, const StartOptions& options) {
 
     TForm1 mainWindow(config);
     Form1 = &mainWindow;
+    // The store's open and the backup wait for the first paint (and then run on a thread
+    // of their own): the window is on screen and answers from the start. Without a paint
+    // (a window system that never exposes it) they start a moment later all the same.
+    new FirstPaint(&mainWindow, [&mainWindow, options] {
+        if (options.whenPainted)
+            options.whenPainted();
+        if (options.quitWhenShown) {
+            QApplication::exit(0);
+            return;
+        }
+        mainWindow.startUpChecks();
+    });
+    if (!options.quitWhenShown)
+        QTimer::singleShot(1000, &mainWindow, &TForm1::startUpChecks);
     mainWindow.show();
-    QTimer::singleShot(0, &mainWindow, &TForm1::startUpChecks);
-    if (options.quitWhenShown)
-        QTimer::singleShot(0, &app, [] { QApplication::exit(0); });
     const int code = QApplication::exec();
+    // Whatever way the loop ended, a store file removed meanwhile is put back before the
+    // connection goes.
+    mainWindow.keepStoreFile();
     Form1 = nullptr;
     return code;
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 namespace gui {
 
 // The application object. Handlers run their work through the guard of error_guard.h;
@@ -13,10 +15,18 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// The whole application in the Chinese locale: Qt's own texts (dialog buttons, the
+// details button, context menus) from its Chinese translations, month and day names,
+// the week from Monday, and dates in date boxes as 2026-03-01. Called once at start by
+// Application; safe to call again.
+void useChineseLocale();
+
 struct StartOptions {
     bool showSplash = true;
-    // For measuring start-up: leave the event loop once the main window is on screen.
+    // For measuring start-up: leave the event loop once the main window has painted.
     bool quitWhenShown = false;
+    // Called once, right after the main window's first paint.
+    std::function<void()> whenPainted;
 };
 
 // Start-up in its fixed order: splash, title, main window, event loop. Returns the

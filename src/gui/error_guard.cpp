@@ -9,8 +9,32 @@
 
 namespace gui {
 
+namespace {
+
+// The act that did not happen, in the words of the box; a write of unknown kind is a save.
+QString actWord(store::Error::Act act) {
+    switch (act) {
+    case store::Error::Act::Delete:
+        return QStringLiteral("删除");
+    case store::Error::Act::Import:
+        return QStringLiteral("导入");
+    case store::Error::Act::Read:
+        return QStringLiteral("读取");
+    case store::Error::Act::Save:
+    case store::Error::Act::Unknown:
+        break;
+    }
+    return QStringLiteral("保存");
+}
+
+} // namespace
+
 StoreErrorText describeStoreError(const store::Error& error) {
     using Kind = store::Error::Kind;
+    const QString act = actWord(error.act());
+    // Where the plain words cannot say what was wrong (which rule a row broke), the
+    // store's own sentence goes in the box itself, not only under the details.
+    bool withStoreSentence = false;
     QString what;
     switch (error.kind()) {
     case Kind::Missing:
@@ -29,21 +53,31 @@ StoreErrorText describeStoreError(const store::Error& error) {
                               "请关闭另一个正在使用该文件的程序后重试。");
         break;
     case Kind::Constraint:
-        what = QStringLiteral("数据不符合要求，未能保存。");
+        what = QStringLiteral("数据不符合要求，未能%1。").arg(act);
+        withStoreSentence = true;
         break;
     case Kind::Gone:
-        what = QStringLiteral("该记录已被删除或修改，请刷新后重试。");
+        what = QStringLiteral("该记录已被删除或修改，未能%1，请刷新后重试。").arg(act);
+        withStoreSentence = true;
         break;
     case Kind::ReadOnly:
-        what = QStringLiteral("数据文件 yfdb.dbz 是只读的，修改未能保存。请检查文件是否只读"
-                              "（文件属性、文件夹的写入权限），或把程序和数据文件复制到可以写入的文件夹。"
-                              "已保存的记录不受影响。");
+        // A read fails this way only when a write that failed left its journal behind and
+        // the protected file keeps it from being rolled back: until then nothing reads.
+        what =
+            error.act() == store::Error::Act::Read
+                ? QStringLiteral("数据文件只读且有未完成的修改，暂时无法读取。请去掉数据文件 yfdb.dbz 的只读"
+                                 "属性（或恢复文件夹的写入权限）后重试，未完成的修改会被撤销；"
+                                 "已保存的记录不受影响。")
+                : QStringLiteral("数据文件 yfdb.dbz 是只读的，未能%1。请检查文件是否只读"
+                                 "（文件属性、文件夹的写入权限），或把程序和数据文件复制到可以写入的文件夹。"
+                                 "已保存的记录不受影响。")
+                      .arg(act);
         break;
     case Kind::Full:
-        what = QStringLiteral("磁盘空间不足，修改未能保存。请清理磁盘空间后重试。已保存的记录不受影响。");
+        what = QStringLiteral("磁盘空间不足，未能%1。请清理磁盘空间后重试。已保存的记录不受影响。").arg(act);
         break;
     case Kind::Io:
-        what = QStringLiteral("读写数据文件时磁盘出错，修改未能保存。请检查磁盘后重试。");
+        what = QStringLiteral("读写数据文件时磁盘出错，未能%1。请检查磁盘后重试。").arg(act);
         break;
     case Kind::Removed:
         what = error.sqliteCode() == 0
@@ -59,9 +93,13 @@ StoreErrorText describeStoreError(const store::Error& error) {
         break;
     case Kind::Usage:
     case Kind::Other:
-        what = QStringLiteral("数据操作失败。");
+        what = error.act() == store::Error::Act::Unknown ? QStringLiteral("数据操作失败。")
+                                                         : QStringLiteral("数据操作失败，未能%1。").arg(act);
+        withStoreSentence = true;
         break;
     }
+    if (withStoreSentence && !error.message().isEmpty())
+        what += QStringLiteral("\n数据库信息：%1").arg(error.message());
     const QString details = QStringLiteral("数据库信息：%1\n数据文件：%2")
                                 .arg(error.message(), QDir::toNativeSeparators(common::storePath()));
     return {what, details};

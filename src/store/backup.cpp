@@ -6,10 +6,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <sqlite3.h>
 
@@ -33,6 +35,26 @@ Error backupError(const QString& message) {
     return Error(Error::Kind::Io, SQLITE_IOERR, message);
 }
 
+// A copy in the making: "<copy name>.part" (and the store's own "-journal" beside it).
+constexpr const char* kPartSuffix = ".part";
+
+// Removes what a copy cut short left behind: temporary copies with their journals, and a
+// named copy with a journal beside it or with no bytes at all.
+void removeLeftovers(const QDir& dir) {
+    const QString part = QString::fromLatin1(kPartSuffix);
+    for (const QString& file : dir.entryList({QStringLiteral("yfdb-*")}, QDir::Files)) {
+        if (file.endsWith(part) || file.endsWith(part + QStringLiteral("-journal")))
+            QFile::remove(dir.filePath(file));
+    }
+    for (const QString& file : dir.entryList({QStringLiteral("yfdb-*.dbz")}, QDir::Files)) {
+        const QString journal = file + QStringLiteral("-journal");
+        if (dir.exists(journal) || QFileInfo(dir.filePath(file)).size() == 0) {
+            QFile::remove(dir.filePath(file));
+            QFile::remove(dir.filePath(journal));
+        }
+    }
+}
+
 // Oldest first: by the time stamp in the name, then by the number a second copy within
 // the same second gets ("yfdb-<stamp>-2.dbz").
 QStringList copiesIn(const QDir& dir) {
@@ -42,7 +64,10 @@ QStringList copiesIn(const QDir& dir) {
         const QRegularExpressionMatch m = name.match(file);
         return std::make_pair(m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt());
     };
-    copies.removeIf([](const QString& file) { return !name.match(file).hasMatch(); });
+    copies.removeIf([&](const QString& file) {
+        return !name.match(file).hasMatch() || dir.exists(file + QStringLiteral("-journal")) ||
+               QFileInfo(dir.filePath(file)).size() == 0;
+    });
     std::sort(copies.begin(), copies.end(),
               [&](const QString& a, const QString& b) { return key(a) < key(b); });
     return copies;
@@ -55,6 +80,7 @@ BackupOutcome backupStore(Database& db, const QString& folder, const QDateTime& 
     QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder))
         throw backupError(QStringLiteral("cannot make the backup folder %1").arg(folder));
+    removeLeftovers(dir);
 
     const QByteArray hash = fileHash(db.path());
     if (hash.isEmpty())
@@ -71,7 +97,14 @@ BackupOutcome backupStore(Database& db, const QString& folder, const QDateTime& 
     QString name = QStringLiteral("yfdb-%1.dbz").arg(stamp);
     for (int n = 2; dir.exists(name); ++n) // two starts within one second
         name = QStringLiteral("yfdb-%1-%2.dbz").arg(stamp).arg(n);
-    db.copyTo(dir.filePath(name));
+    const QString copy = dir.filePath(name);
+    const QString part = copy + QString::fromLatin1(kPartSuffix);
+    db.copyTo(part);
+    // The copy is closed and synced to disk by the store; the rename makes it whole at once.
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(copy).constData()) != 0) {
+        QFile::remove(part);
+        throw backupError(QStringLiteral("cannot rename %1 to %2").arg(part, name));
+    }
 
     QSaveFile newState(dir.filePath(QString::fromLatin1(kStateFile)));
     if (!newState.open(QIODevice::WriteOnly) || newState.write(hash + ' ' + name.toUtf8() + '\n') < 0 ||
@@ -82,6 +115,14 @@ BackupOutcome backupStore(Database& db, const QString& folder, const QDateTime& 
     for (int i = 0; i + keep < copies.size(); ++i)
         dir.remove(copies[i]);
     return {BackupOutcome::Kind::Made, dir.filePath(name)};
+}
+
+QStringList keptBackups(const QString& folder) {
+    const QDir dir(folder);
+    QStringList files;
+    for (const QString& file : copiesIn(dir))
+        files << dir.filePath(file);
+    return files;
 }
 
 } // namespace store

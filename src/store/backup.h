@@ -22,6 +22,14 @@ inline constexpr int kBackupsKept = 10;
 // as when the newest copy was made; then keeps only the newest `keep` copies. Throws
 // store::Error when the store cannot be read or the copy cannot be written; the store
 // itself is never changed.
+//
+// A copy is written under a temporary name and takes its own name only when complete,
+// so a crash in the middle leaves no copy that looks whole; such leftovers (and any copy
+// an older version left with its journal beside it) are removed here first.
 BackupOutcome backupStore(Database& db, const QString& folder, const QDateTime& now, int keep = kBackupsKept);
+
+// The complete copies in `folder`, oldest first: what is kept and counted, and what a
+// user may restore from.
+QStringList keptBackups(const QString& folder);
 
 } // namespace store

@@ -73,10 +73,35 @@ void Database::close() {
 }
 
 sqlite3* Database::handle() {
-    if (db_ && transactionDepth_ == 0)
+    if (db_ && transactionDepth_ == 0) {
         checkFileStillThere();
+        reopenIfNowWritable();
+    }
     open();
     return db_;
+}
+
+namespace {
+bool canWrite(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 &&
+           ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) == 0;
+}
+} // namespace
+
+void Database::reopenIfNowWritable() {
+    if (sqlite3_db_readonly(db_, "main") != 1 || mode_ != Mode::OpenExisting || !canWrite(path_))
+        return;
+    // The read-only handle goes only once the new one is open: a failure leaves the
+    // program reading as before.
+    sqlite3* readOnly = db_;
+    db_ = nullptr;
+    try {
+        open();
+    } catch (const Error&) {
+        db_ = readOnly;
+        return;
+    }
+    sqlite3_close_v2(readOnly);
 }
 
 void Database::setBusyTimeout(int ms) {
@@ -98,10 +123,10 @@ Error::Kind Database::kindOfFailure(int code) const {
     return kind;
 }
 
-void Database::raise(int code) const {
+void Database::raise(int code, Error::Act act) const {
     const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw Error(kindOfFailure(code), code, message);
+    throw Error(kindOfFailure(code), code, message, act);
 }
 
 int Database::copyOpenStoreTo(const QString& target, QString* failure) {
@@ -146,6 +171,31 @@ void Database::checkFileStillThere() {
     writeBackRemovedFile();
 }
 
+int Database::restoreRemovedFile(QString* failure) {
+    const int rc = copyOpenStoreTo(path_, failure);
+    if (rc != SQLITE_OK) {
+        QFile::remove(path_); // no half-written copy; the open handle keeps the data
+        return rc;
+    }
+    // From now on work on the file that is back in its place.
+    close();
+    open();
+    return SQLITE_OK;
+}
+
+bool Database::writeBackIfRemoved() {
+    if (!db_ || transactionDepth_ > 0 || QFileInfo::exists(path_))
+        return false;
+    QString failure;
+    const int rc = restoreRemovedFile(&failure);
+    if (rc != SQLITE_OK)
+        throw Error(Error::Kind::Removed, rc,
+                    QStringLiteral("the data store file was removed while in use and could not be "
+                                   "written back (%1): %2")
+                        .arg(failure, path_));
+    return true;
+}
+
 void Database::writeBackRemovedFile() {
     // Another file put in its place (a backup copied back by hand) is never overwritten:
     // work on that one from now on.
@@ -156,30 +206,29 @@ void Database::writeBackRemovedFile() {
                     QStringLiteral("the data store file was replaced while in use: %1").arg(path_));
     }
     QString failure;
-    const int rc = copyOpenStoreTo(path_, &failure);
-    if (rc != SQLITE_OK) {
-        QFile::remove(path_); // no half-written copy; the open handle keeps the data
+    const int rc = restoreRemovedFile(&failure);
+    if (rc != SQLITE_OK)
         throw Error(Error::Kind::Removed, rc,
                     QStringLiteral("the data store file was removed while in use and could not be "
                                    "written back (%1): %2")
                         .arg(failure, path_));
-    }
-    // From now on work on the file that is back in its place.
-    close();
-    open();
     throw Error(Error::Kind::Removed, SQLITE_OK,
                 QStringLiteral("the data store file was removed while in use and has been written back: %1")
                     .arg(path_));
 }
 
 void Database::exec(const QString& sql) {
+    execAs(sql, Error::Act::Unknown);
+}
+
+void Database::execAs(const QString& sql, Error::Act act) {
     char* errorText = nullptr;
     const int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &errorText);
     if (rc != SQLITE_OK) {
         const QString message =
             errorText ? QString::fromUtf8(errorText) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(errorText);
-        throw Error(kindOfFailure(rc), rc, message);
+        throw Error(kindOfFailure(rc), rc, message, act);
     }
 }
 
@@ -187,8 +236,11 @@ void Database::exec(const QString& sql) {
 // writing the same store wait for each other instead of failing halfway; inner levels
 // are savepoints.
 void Database::begin() {
-    exec(transactionDepth_ == 0 ? QStringLiteral("BEGIN IMMEDIATE;")
-                                : QStringLiteral("SAVEPOINT level%1;").arg(transactionDepth_));
+    if (transactionDepth_ == 0)
+        lastWriteAct_ = Error::Act::Unknown;
+    execAs(transactionDepth_ == 0 ? QStringLiteral("BEGIN IMMEDIATE;")
+                                  : QStringLiteral("SAVEPOINT level%1;").arg(transactionDepth_),
+           lastWriteAct_);
     ++transactionDepth_;
 }
 
@@ -197,8 +249,10 @@ void Database::commit() {
         throw Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("commit without a transaction"));
     --transactionDepth_;
     try {
-        exec(transactionDepth_ == 0 ? QStringLiteral("COMMIT;")
-                                    : QStringLiteral("RELEASE level%1;").arg(transactionDepth_));
+        // A failed commit is the failure of the writes it holds.
+        execAs(transactionDepth_ == 0 ? QStringLiteral("COMMIT;")
+                                      : QStringLiteral("RELEASE level%1;").arg(transactionDepth_),
+               lastWriteAct_);
     } catch (const Error&) {
         // A commit that fails (the lock was not had in time) must not leave the
         // transaction open behind the caller's back: undo it and report.

@@ -46,8 +46,18 @@ public:
 
     // Throws the store's error for a failed call on this connection. A write that failed
     // because the file or its folder cannot be written is reported as ReadOnly, whatever
-    // code the disk gave.
-    [[noreturn]] void raise(int code) const;
+    // code the disk gave. `act` is what the failing statement did; a failed commit is
+    // told as the act of the transaction's last write.
+    [[noreturn]] void raise(int code, Error::Act act = Error::Act::Unknown) const;
+
+    // A write statement ran inside the open transaction; a failing commit is told as it.
+    void noteWrite(Error::Act act) { lastWriteAct_ = act; }
+
+    // For the moments when no statement will come to notice it (the program closing, its
+    // main window hidden): a store file removed while open is written back to its place
+    // from the open handle. Returns whether it had to be; throws Error (Removed) when it
+    // could not be. A file put in its place by someone else is left alone.
+    bool writeBackIfRemoved();
 
     // Writes a consistent copy of the whole store to `file` with SQLite's online backup,
     // encrypted with the same key; an existing file is replaced. Throws store::Error.
@@ -62,7 +72,14 @@ private:
     // is done, and the caller is told.
     void checkFileStillThere();
     [[noreturn]] void writeBackRemovedFile();
+    // Writes the open handle to the store's place; an SQLite code and its message.
+    int restoreRemovedFile(QString* failure);
+    // A connection that opened read-only (the file was write-protected then) is opened
+    // anew once the file and its folder can be written, so a user who lifts the
+    // protection need not restart.
+    void reopenIfNowWritable();
     Error::Kind kindOfFailure(int code) const;
+    void execAs(const QString& sql, Error::Act act);
     // copyTo without the checks of handle(); an SQLite result code.
     int copyOpenStoreTo(const QString& file, QString* failure);
 
@@ -71,6 +88,7 @@ private:
     Mode mode_;
     sqlite3* db_ = nullptr;
     int transactionDepth_ = 0;
+    Error::Act lastWriteAct_ = Error::Act::Unknown;
     int busyTimeoutMs_ = kBusyTimeoutMs;
     // Which file the handle was opened on, to notice it being removed or replaced.
     unsigned long long fileDevice_ = 0;

@@ -4,8 +4,26 @@
 
 namespace store {
 
-Error::Error(Kind kind, int sqliteCode, const QString& message)
-    : std::runtime_error(message.toStdString()), kind_(kind), sqliteCode_(sqliteCode), message_(message) {}
+namespace {
+thread_local Error::Act scopedAct = Error::Act::Unknown;
+}
+
+Error::Error(Kind kind, int sqliteCode, const QString& message, Act act)
+    : std::runtime_error(message.toStdString()), kind_(kind),
+      act_(ActScope::current() != Act::Unknown ? ActScope::current() : act), sqliteCode_(sqliteCode),
+      message_(message) {}
+
+ActScope::ActScope(Error::Act act) : previous_(scopedAct) {
+    scopedAct = act;
+}
+
+ActScope::~ActScope() {
+    scopedAct = previous_;
+}
+
+Error::Act ActScope::current() {
+    return scopedAct;
+}
 
 Error::Kind Error::kindOf(int sqliteCode) {
     switch (sqliteCode & 0xff) {

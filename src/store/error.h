@@ -26,9 +26,15 @@ public:
         Other,
     };
 
-    Error(Kind kind, int sqliteCode, const QString& message);
+    // What the failed work was doing, so that the user is told what did not happen.
+    // Derived from the failing statement (SELECT reads, DELETE deletes, other writes
+    // save); a caller whose writes are one larger act (an import) names it with ActScope.
+    enum class Act { Unknown, Read, Save, Delete, Import };
+
+    Error(Kind kind, int sqliteCode, const QString& message, Act act = Act::Unknown);
 
     Kind kind() const { return kind_; }
+    Act act() const { return act_; }
     int sqliteCode() const { return sqliteCode_; }
     // The store's message, e.g. "file is not a database".
     QString message() const { return message_; }
@@ -38,8 +44,25 @@ public:
 
 private:
     Kind kind_;
+    Act act_;
     int sqliteCode_;
     QString message_;
+};
+
+// Names the act of every store failure raised on this thread while it lives, over what
+// the statement itself would say: a recipe import's inserts fail as an import, not a save.
+class ActScope {
+public:
+    explicit ActScope(Error::Act act);
+    ~ActScope();
+    ActScope(const ActScope&) = delete;
+    ActScope& operator=(const ActScope&) = delete;
+
+    // The innermost scope's act, or Unknown outside any.
+    static Error::Act current();
+
+private:
+    Error::Act previous_;
 };
 
 } // namespace store

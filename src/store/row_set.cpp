@@ -261,7 +261,8 @@ QVariant RowSet::storedValue(int column, const QVariant& value) const {
     auto refuse = [&] {
         return Error(Error::Kind::Constraint, SQLITE_MISMATCH,
                      QStringLiteral("字段 %1 只能保存数值，“%2”不是数值")
-                         .arg(rows_.columns()[column], value.toString().left(40)));
+                         .arg(rows_.columns()[column], value.toString().left(40)),
+                     Error::Act::Save);
     };
     double number = 0;
     switch (value.typeId()) {
@@ -341,7 +342,8 @@ void RowSet::insertPending() {
     const std::optional<QVector<QVariant>> stored = readRow(rowid);
     if (!stored) // another program deleted it between our write and our read
         throw Error(Error::Kind::Gone, SQLITE_NOTFOUND,
-                    QStringLiteral("the new row of table %1 was deleted at once").arg(table_));
+                    QStringLiteral("the new row of table %1 was deleted at once").arg(table_),
+                    Error::Act::Save);
     rows_.appendRow(*stored);
     const int row = recordCount() - 1;
     clearPending();
@@ -393,7 +395,8 @@ void RowSet::dropVanishedRow(int row, const QString& what) {
     emit currentRowChanged(rows_.currentRow());
     reloadDetails();
     throw Error(Error::Kind::Gone, SQLITE_NOTFOUND,
-                QStringLiteral("no row of table %1 to %2: another program deleted it").arg(table_, what));
+                QStringLiteral("no row of table %1 to %2: another program deleted it").arg(table_, what),
+                what == QLatin1String("delete") ? Error::Act::Delete : Error::Act::Save);
 }
 
 void RowSet::cancel() {

@@ -8,7 +8,24 @@
 
 namespace store {
 
-Statement::Statement(Database& db, const QByteArray& sql, int offset, int* tail) : db_(db) {
+namespace {
+
+// The act a statement's text names by its first word (the text may not even prepare).
+Error::Act actOfText(const QByteArray& sql, int offset) {
+    const QByteArray word = sql.mid(offset, 16).trimmed().left(6).toLower();
+    if (word.startsWith("select"))
+        return Error::Act::Read;
+    if (word.startsWith("delete"))
+        return Error::Act::Delete;
+    if (word.startsWith("insert") || word.startsWith("update") || word.startsWith("replac"))
+        return Error::Act::Save;
+    return Error::Act::Unknown;
+}
+
+} // namespace
+
+Statement::Statement(Database& db, const QByteArray& sql, int offset, int* tail)
+    : db_(db), act_(actOfText(sql, offset)) {
     const char* start = sql.constData() + offset;
     const char* rest = nullptr;
     const int rc =
@@ -16,8 +33,13 @@ Statement::Statement(Database& db, const QByteArray& sql, int offset, int* tail)
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        db.raise(rc);
+        db.raise(rc, act_);
     }
+    // What the store itself knows wins over the first word (a WITH … SELECT reads).
+    if (stmt_ && sqlite3_stmt_readonly(stmt_))
+        act_ = Error::Act::Read;
+    else if (stmt_ && act_ != Error::Act::Delete)
+        act_ = Error::Act::Save;
     if (tail)
         *tail = rest ? static_cast<int>(rest - sql.constData()) : static_cast<int>(sql.size());
 }
@@ -67,7 +89,7 @@ void Statement::bind(int index, const QVariant& value) {
         }
     }
     if (rc != SQLITE_OK)
-        db_.raise(rc);
+        db_.raise(rc, act_);
 }
 
 void Statement::bindAll(const QHash<QString, QVariant>& params) {
@@ -86,12 +108,14 @@ void Statement::bindAll(const QHash<QString, QVariant>& params) {
 }
 
 bool Statement::step() {
+    if (act_ != Error::Act::Read && db_.inTransaction())
+        db_.noteWrite(act_);
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    db_.raise(rc);
+    db_.raise(rc, act_);
 }
 
 QVariant Statement::column(int i) const {

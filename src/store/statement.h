@@ -2,6 +2,8 @@
 
 // Internal to the store: one prepared statement, owned.
 
+#include "store/error.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -37,9 +39,13 @@ public:
     QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
     QVariant column(int i) const;
 
+    // What the statement does, to tell the user what did not happen when it fails.
+    Error::Act act() const { return act_; }
+
 private:
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;
+    Error::Act act_ = Error::Act::Unknown;
 };
 
 } // namespace store

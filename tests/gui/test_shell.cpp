@@ -13,18 +13,32 @@
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
+#include "store/backup.h"
 #include "store/error.h"
 #include "store/query.h"
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <random>
 
 using gui::ImageButton;
 using gui::MessageBox;
@@ -88,6 +102,12 @@ private slots:
     void unreadableStoreShowsErrorAndGoesOn_data();
     void unreadableStoreShowsErrorAndGoesOn();
     void chineseFont();
+    void settingsJunkGivesAShortWarning_data();
+    void settingsJunkGivesAShortWarning();
+    void qtOwnTextsAreChinese();
+    void calendarsAndDatesAreChinese();
+    void firstPaintDoesNotWaitForTheStore();
+    void buttonDuringStartUpWaitsForTheStore();
 };
 
 void TestShell::initTestCase() {
@@ -489,6 +509,156 @@ void TestShell::chineseFont() {
         QSKIP("Noto Sans CJK SC is not installed");
     QCOMPARE(gui::theme::chineseFontFamily(), QStringLiteral("Noto Sans CJK SC"));
     QCOMPARE(QApplication::font().family(), QStringLiteral("Noto Sans CJK SC"));
+}
+
+void TestShell::settingsJunkGivesAShortWarning_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("lines");     // lines of the warning text, its heading included
+    QTest::addColumn<QString>("names"); // a line the warning must hold
+    QTest::addColumn<QString>("caption");
+    QByteArray junk;
+    std::mt19937 random(1216);
+    for (int i = 0; i < 64 * 1024; ++i)
+        junk += char(random() % 256);
+    QByteArray manyBad = "[Nurelle]\n";
+    for (int i = 0; i < 25; ++i)
+        manyBad += "Colour" + QByteArray::number(i) + "=x\n";
+    const QByteArray longValue = "[Nurelle]\nMainCaption=" + QByteArray(1001, 'c') + "\n";
+    const QByteArray longestValue = "[Nurelle]\nMainCaption=" + QByteArray(1000, 'c') + "\n";
+    const QString fallback = QStringLiteral("Nurelle2.5V-K.7m友情版");
+    QTest::newRow("64 KB of random bytes") << junk << 12 << QStringLiteral("另有 ") << fallback;
+    QTest::newRow("25 unknown names") << manyBad << 12 << QStringLiteral("另有 15 行") << fallback;
+    QTest::newRow("a value of 1,001 characters")
+        << longValue << 2 << QStringLiteral("第 2 行：MainCaption") << fallback;
+    QTest::newRow("a value of 1,000 characters") << longestValue << 0 << QString() << QString(1000, u'c');
+}
+
+// However much junk the settings file holds, the warning stays a box a screen can show.
+void TestShell::settingsJunkGivesAShortWarning() {
+    QFETCH(QByteArray, settings);
+    QFETCH(int, lines);
+    QFETCH(QString, names);
+    QFETCH(QString, caption);
+    FixtureStore fixture;
+    writeSettings(fixture.dir(), settings);
+    TForm1 w(common::Config::load());
+    QCOMPARE(w.windowTitle(), caption);
+    w.startUpChecks();
+    w.finishStartUp();
+    if (lines == 0) {
+        QVERIFY(MessageBox::shown().isEmpty());
+        return;
+    }
+    QCOMPARE(MessageBox::shown().size(), 1);
+    const QString text = MessageBox::shown().at(0).text;
+    QCOMPARE(text.split(QLatin1Char('\n')).size(), lines);
+    QVERIFY2(text.contains(names), qPrintable(text));
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        QVERIFY2(line.size() <= 120, qPrintable(line));
+    QVERIFY(!text.contains(QString(50, u'c')));
+}
+
+// Qt's own texts speak Chinese everywhere, not only in the print preview.
+void TestShell::qtOwnTextsAreChinese() {
+    if (QCoreApplication::translate("QWidgetTextControl", "&Copy") == QLatin1String("&Copy") &&
+        QCoreApplication::translate("QLineEdit", "&Copy") == QLatin1String("&Copy"))
+        QSKIP("Qt's Chinese translations are not installed (qt6-translations-l10n)");
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    const QString all = texts.join(QLatin1Char('|'));
+    for (const char* word : {"撤销", "复制", "粘贴"})
+        QVERIFY2(all.contains(QString::fromUtf8(word)), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("Copy")), qPrintable(all));
+
+    QMessageBox box;
+    box.setText(QStringLiteral("数据操作失败。"));
+    box.setDetailedText(QStringLiteral("数据库信息：…"));
+    box.show();
+    QAbstractButton* details = nullptr;
+    for (QAbstractButton* button : box.buttons()) {
+        if (box.buttonRole(button) == QMessageBox::ActionRole)
+            details = button;
+    }
+    QVERIFY(details);
+    QCOMPARE(details->text(), QStringLiteral("显示详细信息"));
+    details->click();
+    QCOMPARE(details->text(), QStringLiteral("隐藏详细信息"));
+}
+
+void TestShell::calendarsAndDatesAreChinese() {
+    QCalendarWidget calendar;
+    calendar.setCurrentPage(2026, 1);
+    calendar.show();
+    auto* month = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    QVERIFY(month);
+    QCOMPARE(month->text(), QStringLiteral("一月"));
+    QCOMPARE(calendar.firstDayOfWeek(), Qt::Monday);
+    auto* view = calendar.findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(view);
+    const QAbstractItemModel* days = view->model();
+    QStringList heading;
+    for (int column = 0; column < days->columnCount(); ++column)
+        heading << days->index(0, column).data().toString();
+    QVERIFY2(heading.contains(QStringLiteral("周一")), qPrintable(heading.join(QLatin1Char(' '))));
+    QVERIFY2(heading.indexOf(QStringLiteral("周一")) < heading.indexOf(QStringLiteral("周日")),
+             qPrintable(heading.join(QLatin1Char(' '))));
+
+    QDateEdit date(QDate(2026, 3, 1));
+    date.show();
+    QCOMPARE(date.text(), QStringLiteral("2026-03-01"));
+    // A box whose window chose its own format keeps it.
+    QDateEdit own(QDate(2026, 3, 1));
+    own.setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    own.show();
+    QCOMPARE(own.text(), QStringLiteral("2026年3月1日"));
+}
+
+// The window is painted before the store is even opened; the open and the start-up
+// copy follow off the GUI thread, and the program runs on as before.
+void TestShell::firstPaintDoesNotWaitForTheStore() {
+    FixtureStore fixture;
+    bool openAtPaint = true;
+    bool painted = false;
+    bool copied = false;
+    gui::StartOptions options;
+    options.showSplash = false;
+    options.whenPainted = [&] {
+        painted = true;
+        openAtPaint = Form1->ADOConnection1.isOpen() || Form1->startUpDone();
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            if (!Form1->startUpDone())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            copied = store::keptBackups(QDir(fixture.dir()).filePath(QStringLiteral("backup"))).size() == 1;
+            Form1->close();
+        });
+        poll->start(5);
+    };
+    QTimer::singleShot(20000, [] { QApplication::exit(1); });
+    const int code = gui::run(*static_cast<gui::Application*>(qApp), options);
+    QCOMPARE(code, 0);
+    QVERIFY(painted);
+    QVERIFY(!openAtPaint);
+    QVERIFY(copied);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestShell::buttonDuringStartUpWaitsForTheStore() {
+    FixtureStore fixture;
+    TForm1 w(common::Config::load());
+    ModalRecorder modal;
+    bool storeOpen = false;
+    modal.inspect = [&](QDialog*) { storeOpen = w.ADOConnection1.isOpen() && w.startUpDone(); };
+    w.startUpChecks();
+    QTest::mouseClick(w.Image8, Qt::LeftButton); // at once, while the store may still be opening
+    QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm3")});
+    QVERIFY(storeOpen);
+    QVERIFY(MessageBox::shown().isEmpty());
 }
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include "diet/diet_record.h"
 #include "diet/recipes.h"
 #include "profile/profile_store.h"
+#include "store/backup.h"
 #include "store/database.h"
 #include "store/query.h"
 #include "store/row_set.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -362,6 +364,42 @@ QList<Operation> operations() {
                        ? QString()
                        : QStringLiteral("%1 broken rows, %2 other foods").arg(broken).arg(others);
         }};
+    // The copy made at every start, beside the store; the store changes between copies so
+    // that each is made. Each kept copy must open with all the rows the store holds.
+    ops << Operation{"start-up backup", [](store::Database& db) { addDays(db, 1, 60, 20); },
+                     [](store::Database& db) {
+                         const QString folder = QFileInfo(db.path()).dir().filePath(QStringLiteral("backup"));
+                         const QDateTime start(kToday, QTime(8, 0, 0));
+                         for (int n = 0;; ++n) {
+                             store::backupStore(db, folder, start.addSecs(n));
+                             run(db, QStringLiteral("update ts set tsid = tsid where tsid = 1"));
+                         }
+                     },
+                     [](const QString&) { return QStringList{}; },
+                     [](store::Database& db, const QStringList&) {
+                         const QString folder = QFileInfo(db.path()).dir().filePath(QStringLiteral("backup"));
+                         for (const QString& copy : store::keptBackups(folder)) {
+                             try {
+                                 store::Database kept(copy, testsupport::defaultPassword());
+                                 store::Query q(kept);
+                                 q.setSql(QStringLiteral("PRAGMA integrity_check"));
+                                 q.open();
+                                 const QString integrity = q.scalar().asString();
+                                 const qint64 days = number(kept, QStringLiteral("select count(*) from ts"));
+                                 const qint64 entries =
+                                     number(kept, QStringLiteral("select count(*) from foodcheck"));
+                                 if (integrity != QLatin1String("ok") || days != 60 || entries != 1200)
+                                     return QStringLiteral("kept copy %1: integrity %2, %3 days, %4 entries")
+                                         .arg(QFileInfo(copy).fileName(), integrity)
+                                         .arg(days)
+                                         .arg(entries);
+                             } catch (const store::Error& e) {
+                                 return QStringLiteral("kept copy %1 does not open: %2")
+                                     .arg(QFileInfo(copy).fileName(), e.message());
+                             }
+                         }
+                         return QString();
+                     }};
     return ops;
 }
 

@@ -47,7 +47,11 @@ QList<WindowEntry> windows() {
         {"TForm1 main",
          [](store::Database&, QWidget*) -> QWidget* {
              TForm1::setProcessEnd([] {}); // 退出 closes the window, not the test
-             return new TForm1(common::Config::load());
+             auto* main = new TForm1(common::Config::load());
+             // As at a real start: the store opens and is copied off the GUI thread while
+             // the steps already click.
+             main->startUpChecks();
+             return main;
          }},
         {"TForm3 profile",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm3(opener, db); }},

@@ -15,10 +15,13 @@
 #include "store/query.h"
 #include "store/row_set.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -68,6 +71,41 @@ Error::Kind failureOf(const std::function<void()>& work, QString* text = nullptr
     return Error::Kind::Other;
 }
 
+bool isRoot() {
+    return ::geteuid() == 0;
+}
+
+// Write-protects the store file the way that stops the user running the test: the
+// immutable flag for root (who writes through any permission bits), the permission bits
+// for anyone else. False when the file system cannot do it.
+// A folder keeps its search bit.
+bool protect(const QString& file) {
+    if (isRoot())
+        return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) == 0;
+    const QFile::Permissions search = QFileInfo(file).isDir() ? QFile::ExeOwner : QFile::Permissions();
+    return QFile::setPermissions(file, QFile::ReadOwner | search);
+}
+
+void unprotect(const QString& file) {
+    if (isRoot())
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
+    const QFile::Permissions search = QFileInfo(file).isDir() ? QFile::ExeOwner : QFile::Permissions();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | search);
+}
+
+// Lifts the protection however the test ends.
+struct Protection {
+    QString file;
+    bool on = false;
+    explicit Protection(const QString& f) : file(f), on(protect(f)) {}
+    void lift() {
+        if (on)
+            unprotect(file);
+        on = false;
+    }
+    ~Protection() { lift(); }
+};
+
 } // namespace
 
 class TestStoreFaults : public QObject {
@@ -79,13 +117,25 @@ private slots:
     }
     void diskFullInTheMiddleOfAWrite();
     void storeMadeReadOnlyWhileRunning();
+    void storeReadOnlyThenWritableAgain_data();
+    void storeReadOnlyThenWritableAgain();
+    void readAfterAFailedWriteOnAProtectedStore();
+    void failureNamesTheAct_data();
+    void failureNamesTheAct();
+    void wordsOfEachFailure_data();
+    void wordsOfEachFailure();
     void storeLockedByAnotherProgram();
     void storeRemovedWhileRunning_data();
     void storeRemovedWhileRunning();
+    void storeRemovedThenMainWindowGoes_data();
+    void storeRemovedThenMainWindowGoes();
+    void storeRemovedAndNoWayBackKeepsTheProgramOpen();
     void backupsMadeKeptAndSkipped();
     void backupOpensWithTheSameKey();
+    void backupLeftoversAreNeverKeptOrCounted();
     void brokenStoreIsFoundAtStart();
     void failedBackupWarnsOnceAndGoesOn();
+    void startUpWorkReportsAfterTheSettings();
 };
 
 void TestStoreFaults::diskFullInTheMiddleOfAWrite() {
@@ -255,6 +305,7 @@ void TestStoreFaults::brokenStoreIsFoundAtStart() {
     }
     TForm1 w(common::Config::load());
     w.startUpChecks();
+    w.finishStartUp();
     QCOMPARE(gui::MessageBox::shown().size(), 1);
     QCOMPARE(gui::MessageBox::shown().at(0).kind, gui::MessageBox::Kind::Error);
     QVERIFY(gui::MessageBox::shown().at(0).text.contains(QStringLiteral("密码不正确")));
@@ -270,10 +321,298 @@ void TestStoreFaults::failedBackupWarnsOnceAndGoesOn() {
     blocker.close();
     TForm1 w(common::Config::load());
     w.startUpChecks();
+    w.finishStartUp();
     QCOMPARE(gui::MessageBox::shown().size(), 1);
     QVERIFY(gui::MessageBox::shown().at(0).text.contains(QStringLiteral("自动备份未能完成")));
     // The store is fine and usable.
     QCOMPARE(count(w.ADOConnection1, QStringLiteral("select count(*) from foodnurti")), 6);
+}
+
+void TestStoreFaults::storeReadOnlyThenWritableAgain_data() {
+    QTest::addColumn<bool>("protectedAtStart");
+    QTest::newRow("protected before the first store call") << true;
+    QTest::newRow("protected after the connection opened") << false;
+}
+
+// The user lifts the protection the box told about: the next write goes through on the
+// same connection, without a restart.
+void TestStoreFaults::storeReadOnlyThenWritableAgain() {
+    QFETCH(bool, protectedAtStart);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    if (!protectedAtStart)
+        addEntries(*db, 2);
+    Protection protection(fixture.path());
+    if (!protection.on)
+        QSKIP("the file system cannot write-protect the file");
+    if (protectedAtStart)
+        QCOMPARE(count(*db, QStringLiteral("select count(*) from foodnurti")), 6); // reads work
+    else if (!isRoot())
+        db->close(); // permission bits stop only a new open; the user restarts elsewhere too
+
+    QString text;
+    QCOMPARE(failureOf([&] { addEntries(*db, 3); }, &text), Error::Kind::ReadOnly);
+    QVERIFY2(text.contains(QStringLiteral("检查文件是否只读")), qPrintable(text));
+    // Still protected: still refused, nothing written.
+    QCOMPARE(failureOf([&] { addEntries(*db, 3); }), Error::Kind::ReadOnly);
+
+    protection.lift();
+    addEntries(*db, 4);
+    const int before = protectedAtStart ? 0 : 2;
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from foodcheck")), before + 4);
+    auto check = fixture.open();
+    QCOMPARE(integrity(*check), QStringLiteral("ok"));
+    QCOMPARE(count(*check, QStringLiteral("select count(*) from foodcheck")), before + 4);
+}
+
+// A write that failed on an immutable file leaves its journal behind, and the file
+// cannot be rolled back until the flag goes: reads fail then, and say why.
+void TestStoreFaults::readAfterAFailedWriteOnAProtectedStore() {
+    if (!isRoot())
+        QSKIP("only the immutable flag stops a connection already open for writing; it needs root");
+    FixtureStore fixture;
+    auto db = fixture.open();
+    addEntries(*db, 3);
+    Protection protection(fixture.path());
+    if (!protection.on)
+        QSKIP("the file system cannot make a file immutable");
+    QCOMPARE(failureOf([&] { addEntries(*db, 2); }), Error::Kind::ReadOnly);
+    QString text;
+    const Error::Kind kind =
+        failureOf([&] { count(*db, QStringLiteral("select count(*) from foodcheck")); }, &text);
+    if (kind == Error::Kind::Other)
+        QSKIP("the store could still be read here; nothing to tell");
+    QCOMPARE(kind, Error::Kind::ReadOnly);
+    QVERIFY2(text.startsWith(QStringLiteral("数据文件只读且有未完成的修改，暂时无法读取")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("未能保存")), qPrintable(text));
+
+    protection.lift();
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from foodcheck")), 3);
+    QCOMPARE(integrity(*db), QStringLiteral("ok"));
+}
+
+void TestStoreFaults::failureNamesTheAct_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("asImport");
+    QTest::addColumn<QString>("says");
+    // The store's own sentence for each refusal comes from these rules.
+    QTest::newRow("refused deletion")
+        << "delete from ts where tsid = 1" << false << "数据不符合要求，未能删除。";
+    QTest::newRow("refused insert") << "insert into ts (tsid) values (500)" << false
+                                    << "数据不符合要求，未能保存。";
+    QTest::newRow("refused update") << "update ts set tsid = 600 where tsid = 1" << false
+                                    << "数据不符合要求，未能保存。";
+    QTest::newRow("refused import") << "insert into ts (tsid) values (500)" << true
+                                    << "数据不符合要求，未能导入。";
+    QTest::newRow("refused deletion in a transaction")
+        << "begin;delete from ts where tsid = 1" << false << "数据不符合要求，未能删除。";
+}
+
+void TestStoreFaults::failureNamesTheAct() {
+    QFETCH(QString, sql);
+    QFETCH(bool, asImport);
+    QFETCH(QString, says);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    db->exec(QStringLiteral("insert into ts (tsid) values (1);"
+                            "create trigger keep_days before delete on ts begin "
+                            "select raise(abort, 'days are kept'); end;"
+                            "create trigger no_big_days before insert on ts when new.tsid > 400 begin "
+                            "select raise(abort, 'days are kept'); end;"
+                            "create trigger no_renumbering before update on ts begin "
+                            "select raise(abort, 'days are kept'); end;"));
+    QWidget window;
+    const bool finished = gui::guarded(&window, [&] {
+        std::optional<store::ActScope> scope;
+        if (asImport)
+            scope.emplace(Error::Act::Import);
+        const bool inTransaction = sql.startsWith(QLatin1String("begin;"));
+        std::optional<store::Transaction> transaction;
+        if (inTransaction)
+            transaction.emplace(*db);
+        store::Query q(*db);
+        q.setSql(inTransaction ? sql.mid(6) : sql);
+        q.execute();
+        if (transaction)
+            transaction->commit();
+    });
+    QVERIFY(!finished);
+    QCOMPARE(gui::MessageBox::shown().size(), 1);
+    const gui::MessageBox::Shown box = gui::MessageBox::shown().at(0);
+    QVERIFY2(box.text.startsWith(says), qPrintable(box.text));
+    // The store's own sentence is in the box, not only under the details.
+    QVERIFY2(box.text.contains(QStringLiteral("days are kept")), qPrintable(box.text));
+    QVERIFY2(box.details.contains(QStringLiteral("days are kept")), qPrintable(box.details));
+    QCOMPARE(count(*db, QStringLiteral("select count(*) from ts")), 1);
+}
+
+// Each kind of failure in the words of the act that failed; a read never speaks of a
+// save, and a write of no known kind is a save.
+void TestStoreFaults::wordsOfEachFailure_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("act");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("never");
+    using K = Error::Kind;
+    using A = Error::Act;
+    auto add = [](const char* name, K kind, A act, const char* says, const char* never) {
+        QTest::newRow(name) << int(kind) << int(act) << QString::fromUtf8(says) << QString::fromUtf8(never);
+    };
+    add("constraint, delete", K::Constraint, A::Delete, "未能删除", "未能保存");
+    add("constraint, save", K::Constraint, A::Save, "未能保存", "未能删除");
+    add("constraint, import", K::Constraint, A::Import, "未能导入", "未能保存");
+    add("constraint, unknown", K::Constraint, A::Unknown, "未能保存", "未能删除");
+    add("read-only, delete", K::ReadOnly, A::Delete, "是只读的，未能删除", "未完成的修改");
+    add("read-only, save", K::ReadOnly, A::Save, "检查文件是否只读", "未完成的修改");
+    add("read-only, read", K::ReadOnly, A::Read, "数据文件只读且有未完成的修改，暂时无法读取", "未能保存");
+    add("disk full, delete", K::Full, A::Delete, "磁盘空间不足，未能删除", "未能保存");
+    add("disk full, import", K::Full, A::Import, "磁盘空间不足，未能导入", "未能保存");
+    add("disk error, save", K::Io, A::Save, "磁盘出错，未能保存", "未能删除");
+    add("gone, delete", K::Gone, A::Delete, "未能删除", "未能保存");
+    add("other, unknown", K::Other, A::Unknown, "数据操作失败。", "未能");
+}
+
+void TestStoreFaults::wordsOfEachFailure() {
+    QFETCH(int, kind);
+    QFETCH(int, act);
+    QFETCH(QString, says);
+    QFETCH(QString, never);
+    const Error error(Error::Kind(kind), 1, QStringLiteral("the store's sentence"), Error::Act(act));
+    const gui::StoreErrorText text = gui::describeStoreError(error);
+    QVERIFY2(text.text.contains(says), qPrintable(text.text));
+    QVERIFY2(!text.text.contains(never), qPrintable(text.text));
+    QVERIFY2(text.details.contains(QStringLiteral("the store's sentence")), qPrintable(text.details));
+}
+
+void TestStoreFaults::storeRemovedThenMainWindowGoes_data() {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("closed") << true;
+    QTest::newRow("hidden") << false;
+}
+
+// Nothing calls the store after the file went: closing (or hiding) the main window is
+// the last chance to put back what was saved.
+void TestStoreFaults::storeRemovedThenMainWindowGoes() {
+    QFETCH(bool, close);
+    FixtureStore fixture;
+    bool ended = false;
+    TForm1::setProcessEnd([&] { ended = true; });
+    {
+        TForm1 w(common::Config::load());
+        w.show();
+        addEntries(w.ADOConnection1, 6);
+        QVERIFY(QFile::remove(fixture.path()));
+        if (close)
+            QVERIFY(w.close());
+        else
+            w.hide();
+        QVERIFY(QFile::exists(fixture.path()));
+        QCOMPARE(ended, close);
+    }
+    TForm1::setProcessEnd([] { QApplication::exit(0); });
+    QVERIFY(gui::MessageBox::shown().isEmpty());
+    auto check = fixture.open();
+    QCOMPARE(integrity(*check), QStringLiteral("ok"));
+    QCOMPARE(count(*check, QStringLiteral("select count(*) from foodcheck")), 6);
+}
+
+// When the file cannot be put back, closing would lose it all: the box says so and the
+// program stays open, so the user can free the folder and close again.
+void TestStoreFaults::storeRemovedAndNoWayBackKeepsTheProgramOpen() {
+    FixtureStore fixture;
+    bool ended = false;
+    TForm1::setProcessEnd([&] { ended = true; });
+    TForm1 w(common::Config::load());
+    w.show();
+    addEntries(w.ADOConnection1, 2);
+    QVERIFY(QFile::remove(fixture.path()));
+    Protection folder(fixture.dir());
+    if (!folder.on)
+        QSKIP("the folder cannot be write-protected");
+    QVERIFY(!w.close());
+    QVERIFY(!ended);
+    QCOMPARE(gui::MessageBox::shown().size(), 1);
+    QVERIFY2(gui::MessageBox::shown().at(0).text.contains(QStringLiteral("请先不要关闭程序")),
+             qPrintable(gui::MessageBox::shown().at(0).text));
+
+    folder.lift();
+    QVERIFY(w.close());
+    QVERIFY(ended);
+    TForm1::setProcessEnd([] { QApplication::exit(0); });
+    auto check = fixture.open();
+    QCOMPARE(count(*check, QStringLiteral("select count(*) from foodcheck")), 2);
+}
+
+// What a crash in the middle of a copy leaves (a temporary copy, or from an older
+// version a named copy with no bytes and its journal) is never counted among the kept
+// copies, never offered, and is gone after the next start.
+void TestStoreFaults::backupLeftoversAreNeverKeptOrCounted() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    const QString folder = QDir(fixture.dir()).filePath(QStringLiteral("backup"));
+    QVERIFY(QDir().mkpath(folder));
+    const QDateTime start(QDate(2026, 12, 16), QTime(8, 0, 0));
+    // Nine whole copies.
+    for (int i = 1; i <= 9; ++i) {
+        addEntries(*db, 1, i);
+        store::backupStore(*db, folder, start.addSecs(60 * i));
+    }
+    const QStringList whole = store::keptBackups(folder);
+    QCOMPARE(whole.size(), 9);
+    // A crash after that: newer, but broken.
+    auto leave = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(QDir(folder).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    leave(QStringLiteral("yfdb-20261216-090000.dbz"), {});
+    leave(QStringLiteral("yfdb-20261216-090000.dbz-journal"), QByteArray(512, 'j'));
+    leave(QStringLiteral("yfdb-20261216-091000.dbz"), QByteArray(4096, 'x'));
+    leave(QStringLiteral("yfdb-20261216-091000.dbz-journal"), QByteArray(512, 'j'));
+    leave(QStringLiteral("yfdb-20261216-092000.dbz.part"), QByteArray(4096, 'x'));
+    leave(QStringLiteral("yfdb-20261216-092000.dbz.part-journal"), QByteArray(512, 'j'));
+    QCOMPARE(store::keptBackups(folder), whole);
+
+    // The next start: leftovers gone, one new copy, and ten whole copies kept.
+    addEntries(*db, 1, 10);
+    const auto made = store::backupStore(*db, folder, start.addSecs(7200));
+    QCOMPARE(made.kind, store::BackupOutcome::Kind::Made);
+    QStringList expected = whole;
+    expected << made.file;
+    QCOMPARE(store::keptBackups(folder), expected);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("yfdb-*")}, QDir::Files).size(), 10);
+    for (const QString& copy : store::keptBackups(folder)) {
+        store::Database restored(copy, testsupport::defaultPassword());
+        QCOMPARE(integrity(restored), QStringLiteral("ok"));
+    }
+    store::Database newest(made.file, testsupport::defaultPassword());
+    QCOMPARE(count(newest, QStringLiteral("select count(*) from foodcheck")), 10);
+}
+
+// The store opens and the copy is made off the GUI thread; what they find is told after
+// the settings warning, as before, and a button pressed meanwhile waits for them.
+void TestStoreFaults::startUpWorkReportsAfterTheSettings() {
+    FixtureStore fixture;
+    {
+        QFile f(fixture.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    {
+        QFile ini(QDir(fixture.dir()).filePath(QStringLiteral("nurelle.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Nurelle]\nColour=blue\n");
+    }
+    TForm1 w(common::Config::load());
+    w.startUpChecks();
+    w.finishStartUp();
+    w.finishStartUp(); // told once only
+    QCoreApplication::processEvents();
+    QCOMPARE(gui::MessageBox::shown().size(), 2);
+    QCOMPARE(gui::MessageBox::shown().at(0).kind, gui::MessageBox::Kind::Warning);
+    QVERIFY(gui::MessageBox::shown().at(0).text.contains(QStringLiteral("Colour")));
+    QCOMPARE(gui::MessageBox::shown().at(1).kind, gui::MessageBox::Kind::Error);
+    QVERIFY(gui::MessageBox::shown().at(1).text.contains(QStringLiteral("密码不正确")));
 }
 
 QTEST_MAIN(TestStoreFaults)

@@ -119,35 +119,89 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     gui::connectGuarded(Image13, &gui::ImageButton::clicked, this, &TForm1::Image13Click);
 }
 
-void TForm1::startUpChecks() {
-    // Settings lines that were not used are told once.
-    if (!config_.warnings().isEmpty())
-        gui::MessageBox::warning(this, config_.warningText());
+TForm1::~TForm1() {
+    // The connection must outlive the work that uses it.
+    if (startUpWork_)
+        startUpWork_->wait();
+}
 
+void TForm1::startUpChecks() {
+    if (startUpWork_)
+        return;
     // Opening the store for the copy finds a missing, damaged or wrongly keyed store now,
     // once, rather than in the middle of the first window's work. The application goes on
-    // either way.
-    if (!gui::guarded(this, [this] { ADOConnection1.handle(); }))
+    // either way. Nothing else touches the connection until this ends (finishStartUp).
+    const QString backupFolder = QDir(common::appDir()).filePath(QStringLiteral("backup"));
+    const QDateTime startedAt = common::now();
+    startUpWork_.reset(QThread::create([this, backupFolder, startedAt] {
+        try {
+            ADOConnection1.handle();
+            try {
+                store::backupStore(ADOConnection1, backupFolder, startedAt);
+            } catch (const store::Error& e) {
+                backupFailure_ = e;
+            }
+        } catch (const store::Error& e) {
+            openFailure_ = e;
+        }
+        startUpDone_ = true;
+    }));
+    connect(startUpWork_.get(), &QThread::finished, this, [this] {
+        if (!settingsBoxShowing_)
+            reportStartUp();
+    });
+    startUpWork_->start(QThread::LowPriority);
+
+    // Settings lines that were not used are told once, first.
+    if (!config_.warnings().isEmpty()) {
+        settingsBoxShowing_ = true;
+        gui::MessageBox::warning(this, config_.warningText());
+        settingsBoxShowing_ = false;
+        if (!startUpRunning())
+            reportStartUp();
+    }
+}
+
+void TForm1::finishStartUp() {
+    if (!startUpWork_)
         return;
-    try {
-        store::backupStore(ADOConnection1, QDir(common::appDir()).filePath(QStringLiteral("backup")),
-                           common::now());
-    } catch (const store::Error& e) {
+    startUpWork_->wait();
+    reportStartUp();
+}
+
+void TForm1::reportStartUp() {
+    if (startUpReported_ || !startUpWork_ || !startUpDone_)
+        return;
+    startUpWork_->wait(); // it has done its work; let it end
+    startUpReported_ = true;
+    if (openFailure_) {
+        gui::showStoreError(this, *openFailure_);
+        return;
+    }
+    if (backupFailure_)
         gui::MessageBox::error(this,
                                QStringLiteral("启动时的自动备份未能完成，这次没有新的备份。程序照常运行，"
                                               "已保存的记录不受影响。请检查程序文件夹中的 backup 文件夹"
                                               "是否可以写入、磁盘空间是否充足。"),
-                               {}, QStringLiteral("数据库信息：%1").arg(e.message()));
-    }
+                               {}, QStringLiteral("数据库信息：%1").arg(backupFailure_->message()));
+}
+
+bool TForm1::keepStoreFile() {
+    if (startUpRunning())
+        return true; // the start-up work holds the connection; it checks the file itself
+    return gui::guarded(this, [this] { ADOConnection1.writeBackIfRemoved(); });
 }
 
 void TForm1::Image8Click() {
+    finishStartUp();
     gui::openModal(Form3, this, ADOConnection1);
 }
 void TForm1::Image9Click() {
+    finishStartUp();
     gui::openModal(Form8, this, ADOConnection1);
 }
 void TForm1::Image10Click() {
+    finishStartUp();
     gui::openModal(Form7, this, ADOConnection1);
 }
 void TForm1::Image11Click() {
@@ -171,6 +225,21 @@ void TForm1::FormCloseQuery() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (startUpWork_)
+        startUpWork_->wait();
+    // A store file deleted since the last store call would otherwise go with the process
+    // and everything saved since the start with it. When it cannot be written back the
+    // box says so, and the program stays open: the open connection still holds the data.
+    if (!keepStoreFile()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     FormCloseQuery();
+}
+
+void TForm1::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Hidden (minimised, the session ending) may be the last the program sees of the user.
+    keepStoreFile();
 }

@@ -5,7 +5,12 @@
 
 #include <QWidget>
 
+#include <QThread>
+
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace gui {
 class ImageButton;
@@ -19,6 +24,7 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(const common::Config& config, QWidget* parent = nullptr);
+    ~TForm1() override;
 
     // The connection of every window.
     store::Database ADOConnection1;
@@ -38,20 +44,40 @@ public:
     void Image12Click();
     void Image13Click();
 
-    // Run once when the window is first on screen: tells about unusable settings lines,
-    // opens the store and makes the automatic backup copy.
+    // Run once when the window is first on screen: opens the store and makes the
+    // automatic backup copy on a thread of their own (the key derivation and the copy
+    // take long enough to freeze the window), and tells about unusable settings lines
+    // meanwhile. The store's faults are told when that work ends, after the settings.
     void startUpChecks();
+    // Waits for the start-up work if it still runs and tells its faults, once. Whatever
+    // uses the connection calls it first: until then the connection is that work's.
+    void finishStartUp();
+    bool startUpRunning() const { return startUpWork_ && !startUpDone_; }
+    bool startUpDone() const { return startUpDone_; }
+
+    // Writes the store file back if it was removed while the program ran (see
+    // store::Database::writeBackIfRemoved); a failure is told. Returns false then.
+    bool keepStoreFile();
 
     // What closing the main window does: end the process. Tests replace it.
     static void setProcessEnd(std::function<void()> end);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void FormCloseQuery();
+    void reportStartUp();
 
     common::Config config_;
+    // The start-up work and what it found; its faults are told on the GUI thread.
+    std::unique_ptr<QThread> startUpWork_;
+    std::optional<store::Error> openFailure_;
+    std::optional<store::Error> backupFailure_;
+    std::atomic<bool> startUpDone_ = false;
+    bool startUpReported_ = false;
+    bool settingsBoxShowing_ = false;
 };
 
 extern TForm1* Form1;
