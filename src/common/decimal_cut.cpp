@@ -34,12 +34,12 @@ double cutNonNegative(double x) {
     long long hundredths = 0;
     for (int i = 0; i < kept; ++i)
         hundredths = hundredths * 10 + (digits[i] - '0');
-    // The whole part plus the two decimals read back as a number: 7 + 0.94, which is one
-    // unit in the last place below the double nearest 7.94. Stored values are exactly this
-    // sum, so a value computed elsewhere by the same rule compares equal bit for bit.
-    const double whole = static_cast<double>(hundredths / 100);
-    const double fraction = static_cast<double>(hundredths % 100) / 100.0;
-    return whole + fraction;
+    // The stored value is the double nearest the two-decimal text ("7.94" reads back as
+    // 7.94, not one unit in the last place below it). Whole part plus fraction summed in
+    // double can land one unit low; the quotient of two exact integers is rounded once by
+    // the hardware, which is the same as the whole plus the fraction taken exactly and
+    // rounded to a double at the end. The hundredths fit in 53 bits here (kept <= 15).
+    return static_cast<double>(hundredths) / 100.0;
 }
 
 } // namespace

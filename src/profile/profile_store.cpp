@@ -21,6 +21,20 @@ store::Field firstRowField(const store::Query& query, const QString& name) {
     return query.field(name);
 }
 
+// A typed (never negative) value as the user would write it: no trailing zeros, no lone
+// point.
+QString plainNumber(Fixed4 value) {
+    QString text = QString::number(value.units() / Fixed4::kScale);
+    const qint64 fraction = value.units() % Fixed4::kScale;
+    if (fraction != 0) {
+        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return text;
+}
+
 } // namespace
 
 QString fieldLabel(FormField field, Stage stage) {
@@ -76,6 +90,29 @@ std::variant<ProfileSave, FormProblem> readProfileForm(const ProfileForm& form, 
     // The height is not 0 here, so the figures exist.
     save.figures = *computeSaveFigures(save.numbers, today);
     return save;
+}
+
+QList<UnusualValue> unusualValues(const ProfileSave& save) {
+    const Stage stage = save.numbers.stage;
+    QList<UnusualValue> found;
+    auto check = [&](FormField field, Fixed4 value, int low, int high, const QString& unit) {
+        if (value >= Fixed4::whole(low) && value <= Fixed4::whole(high))
+            return;
+        found.append({field, QStringLiteral("%1 %2 %3超出常见范围（%4–%5），确定保存吗？")
+                                 .arg(fieldLabel(field, stage), plainNumber(value), unit)
+                                 .arg(low)
+                                 .arg(high)});
+    };
+    check(FormField::Age, save.age, kCommonAgeMin, kCommonAgeMax, QStringLiteral("岁"));
+    check(FormField::Height, save.numbers.heightCm, kCommonHeightMin, kCommonHeightMax,
+          QStringLiteral("厘米"));
+    check(FormField::Weight, save.numbers.weightKg, kCommonWeightMin, kCommonWeightMax,
+          QStringLiteral("千克"));
+    if (stage != Stage::ChildbearingAge) {
+        check(FormField::CurrentWeight, save.currentWeight, kCommonWeightMin, kCommonWeightMax,
+              QStringLiteral("千克"));
+    }
+    return found;
 }
 
 void writeProfileSave(store::Database& db, const ProfileSave& save, const QDate& today) {

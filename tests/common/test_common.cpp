@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 
 using common::Config;
 
@@ -17,6 +19,7 @@ class TestCommon : public QObject {
 private slots:
     void cutTwoDecimals_data();
     void cutTwoDecimals();
+    void cutTwoDecimalsIsNearestDoubleOfText();
     void gbkLength_data();
     void gbkLength();
     void trimmedDropsAsciiAndIdeographicBlanks();
@@ -31,27 +34,30 @@ private slots:
 };
 
 void TestCommon::cutTwoDecimals_data() {
-    // The expected value is written as the rule builds it: the whole part plus the two
-    // decimals read back, so the comparison can be bit for bit.
+    // The expected value is the double nearest the two-decimal text (the literal), so the
+    // comparison can be bit for bit.
     QTest::addColumn<double>("input");
     QTest::addColumn<double>("expected");
-    QTest::newRow("drops the third decimal") << 123.456 << 123.0 + 0.45;
-    QTest::newRow("never rounds up") << 0.999 << 0.0 + 0.99;
-    QTest::newRow("float just below a hundredth") << 21.29 << 21.0 + 0.29;
+    QTest::newRow("drops the third decimal") << 123.456 << 123.45;
+    QTest::newRow("never rounds up") << 0.999 << 0.99;
+    QTest::newRow("float just below a hundredth") << 21.29 << 21.29;
     QTest::newRow("tiny fraction adds nothing") << 519.0000000001 << 519.0;
-    QTest::newRow("987.654") << 987.654 << 987.0 + 0.65;
-    QTest::newRow("1500.6195") << 1500.6195 << 1500.0 + 0.61;
-    QTest::newRow("two days' mean") << 3001.239 / 2 << 1500.0 + 0.61;
-    QTest::newRow("sum differs from the nearest double") << 7.94 << 7.0 + 0.94;
-    QTest::newRow("negative") << -123.456 << -(123.0 + 0.45);
+    QTest::newRow("987.654") << 987.654 << 987.65;
+    QTest::newRow("1500.6195") << 1500.6195 << 1500.61;
+    QTest::newRow("two days' mean") << 3001.239 / 2 << 1500.61;
+    // 7 + 0.94 summed in double is 7.9399999999999995, one unit below the nearest double.
+    QTest::newRow("7.94 is the nearest double") << 7.94 << 7.94;
+    QTest::newRow("2.47 is the nearest double") << 2.4699999999999998 << 2.47;
+    QTest::newRow("1.14 from above") << 1.1400000000000001 << 1.14;
+    QTest::newRow("negative") << -123.456 << -123.45;
     QTest::newRow("negative below one") << -0.999 << -0.99;
     QTest::newRow("zero") << 0.0 << 0.0;
     QTest::newRow("below a hundredth") << 0.0049 << 0.0;
     QTest::newRow("whole number") << 2100.0 << 2100.0;
-    QTest::newRow("sum with binary noise") << (0.1 + 0.2) << 0.0 + 0.3;
+    QTest::newRow("sum with binary noise") << (0.1 + 0.2) << 0.3;
     QTest::newRow("noise just below a whole") << 2.9999999999999996 << 3.0;
-    QTest::newRow("quotient") << (55.0 * 4 / 2100 * 100) << 10.0 + 0.47;
-    QTest::newRow("large") << 123456789.987 << 123456789.0 + 0.98;
+    QTest::newRow("quotient") << (55.0 * 4 / 2100 * 100) << 10.47;
+    QTest::newRow("large") << 123456789.987 << 123456789.98;
 }
 
 void TestCommon::cutTwoDecimals() {
@@ -61,6 +67,31 @@ void TestCommon::cutTwoDecimals() {
     // Bit for bit: one unit in the last place off is a different stored value.
     QVERIFY2(std::bit_cast<quint64>(cut) == std::bit_cast<quint64>(expected),
              qPrintable(QStringLiteral("%1 != %2").arg(cut, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+}
+
+void TestCommon::cutTwoDecimalsIsNearestDoubleOfText() {
+    // Every two-decimal value from 0 to 10,000: the cut of the value itself, and of the
+    // value with a third decimal, is the double strtod reads from the two-decimal text.
+    int wrong = 0;
+    QString firstWrong;
+    char text[32];
+    for (long long hundredths = 0; hundredths <= 1'000'000; ++hundredths) {
+        std::snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
+        const double nearest = std::strtod(text, nullptr);
+        std::snprintf(text, sizeof text, "%lld.%02lld7", hundredths / 100, hundredths % 100);
+        const double withThird = std::strtod(text, nullptr);
+        for (const double input : {nearest, withThird}) {
+            const double cut = common::cutTwoDecimals(input);
+            if (std::bit_cast<quint64>(cut) != std::bit_cast<quint64>(nearest)) {
+                if (wrong++ == 0)
+                    firstWrong = QStringLiteral("%1 -> %2, expected %3")
+                                     .arg(input, 0, 'g', 17)
+                                     .arg(cut, 0, 'g', 17)
+                                     .arg(nearest, 0, 'g', 17);
+            }
+        }
+    }
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 wrong, first %2").arg(wrong).arg(firstWrong)));
 }
 
 void TestCommon::gbkLength_data() {

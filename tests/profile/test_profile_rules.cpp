@@ -370,6 +370,9 @@ void TestProfileRules::energySplit_data() {
     QTest::newRow("share held to four decimals before the cut")
         << 1.0 << 129.0 << 300.0 << 0.16 << 49.09 << 50.74;
     QTest::newRow("stored intakes with binary noise") << 21.29 << 0.0 << 21.29 << 50.0 << 0.0 << 50.0;
+    // 40 / 1619 × 100 = 2.4707 %, stored as the double of "2.47" (2.4699999999999998 is
+    // one unit in the last place below it).
+    QTest::newRow("shares stored as their text") << 10.0 << 43.0 << 298.0 << 2.47 << 23.9 << 73.62;
 }
 
 void TestProfileRules::energySplit() {

@@ -23,6 +23,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QTest>
 
@@ -107,7 +108,7 @@ struct Session {
     }
 };
 
-// Replaces an edit's text the way a user can with Backspace discarded: select, Delete, type.
+// Replaces an edit's text the way a user does: select all, Delete, type.
 void typeInto(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
@@ -190,7 +191,14 @@ private slots:
     void stageLayout_data();
     void stageLayout();
     void stageChangeShowsWeightsOfTheOpening();
-    void numberKeysOnly();
+    void numberKeys_data();
+    void numberKeys();
+    void opensWithFocusOnName();
+    void tabOrder_data();
+    void tabOrder();
+    void unusualNumbersAskFirst_data();
+    void unusualNumbersAskFirst();
+    void energySplitStoredAsItsText();
     void requiredFields_data();
     void requiredFields();
     void saveStoresProfileAndIntakes_data();
@@ -258,8 +266,7 @@ void TestProfileWindow::loadsStoredProfile_data() {
                              << QDate(2025, 3, 1) << "61.5";
     QTest::newRow("乳母 重") << QVariant("乳母") << QVariant("重") << QVariant("2024-01-01") << 2 << 2
                              << QDate(2024, 1, 1) << "57";
-    QTest::newRow("NULLs: 乳母, 重, 30 Dec 1899")
-        << null << null << null << 2 << 2 << QDate(1899, 12, 30) << "57";
+    QTest::newRow("NULLs: 乳母, 重, today") << null << null << null << 2 << 2 << kToday << "57";
     QTest::newRow("unknown words: 乳母, 重")
         << QVariant("其他") << QVariant("x") << QVariant("2025-01-02") << 2 << 2 << QDate(2025, 1, 2) << "57";
 }
@@ -355,21 +362,283 @@ void TestProfileWindow::stageChangeShowsWeightsOfTheOpening() {
     QCOMPARE(w.Edit5->text(), QStringLiteral("61"));
 }
 
-void TestProfileWindow::numberKeysOnly() {
+void TestProfileWindow::numberKeys_data() {
+    // Each step is a key name (BS, Del, Left, Home, End, ^A ^C ^V ^X ^Z) or text typed key by
+    // key; every number box starts from "160" with the cursor at its end.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("digits and the point pass") << QStringList{".5"} << "160.5";
+    QTest::newRow("letters, blank and sign refused") << QStringList{"a1b.2 .3-+e,"} << "1601.2.3";
+    QTest::newRow("full-width digit refused") << QStringList{"１"} << "160";
+    QTest::newRow("Backspace corrects a typo") << QStringList{"7", "BS"} << "160";
+    QTest::newRow("Backspace twice") << QStringList{"BS", "BS"} << "1";
+    QTest::newRow("arrows move, Backspace deletes") << QStringList{"Left", "Left", "BS"} << "60";
+    QTest::newRow("Home, then Delete") << QStringList{"Home", "Del"} << "60";
+    QTest::newRow("Home, End, Backspace") << QStringList{"Home", "End", "BS"} << "16";
+    QTest::newRow("Ctrl+A then typing replaces") << QStringList{"^A", "5"} << "5";
+    QTest::newRow("Ctrl+X cuts, Ctrl+V pastes back") << QStringList{"^A", "^X", "2", "^V"} << "2160";
+    QTest::newRow("Ctrl+C copies") << QStringList{"^A", "^C", "End", "^V"} << "160160";
+    QTest::newRow("Ctrl+Z undoes") << QStringList{"8", "^Z"} << "160";
+}
+
+void TestProfileWindow::numberKeys() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, expected);
     Session s;
+    s.storeProfile({{"csjd", "孕妇"}}); // Edit5 shown too
     TForm3& w = s.open();
+    const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys{
+        {"BS", {Qt::Key_Backspace, Qt::NoModifier}}, {"Del", {Qt::Key_Delete, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}},    {"Home", {Qt::Key_Home, Qt::NoModifier}},
+        {"End", {Qt::Key_End, Qt::NoModifier}},      {"^A", {Qt::Key_A, Qt::ControlModifier}},
+        {"^C", {Qt::Key_C, Qt::ControlModifier}},    {"^V", {Qt::Key_V, Qt::ControlModifier}},
+        {"^X", {Qt::Key_X, Qt::ControlModifier}},    {"^Z", {Qt::Key_Z, Qt::ControlModifier}},
+    };
     for (QLineEdit* edit : {w.Edit2, w.Edit3, w.Edit4, w.Edit5}) {
-        typeInto(edit, QStringLiteral("a1b.2 .3-"));
-        QCOMPARE(edit->text(), QStringLiteral("1.2.3")); // letters, blank and sign dropped; points kept
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QCOMPARE(edit->text(), QStringLiteral("1.2.3")); // Backspace does nothing
-        QTest::keyClick(edit, Qt::Key_Left);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QCOMPARE(edit->text(), QStringLiteral("1.2.")); // Delete and the arrows still work
+        edit->setFocus();
+        edit->setText(QStringLiteral("160")); // as loaded: nothing to undo yet
+        edit->end(false);
+        for (const QString& step : steps) {
+            if (keys.contains(step)) {
+                QTest::keyClick(edit, keys[step].first, keys[step].second);
+                continue;
+            }
+            for (const QChar c : step) {
+                if (c.unicode() < 128)
+                    QTest::keyClick(edit, c.toLatin1());
+                else
+                    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+        QVERIFY2(edit->text() == expected,
+                 qPrintable(QStringLiteral("%1: %2").arg(edit->objectName(), edit->text())));
     }
-    typeInto(w.Edit1, QStringLiteral("Ann x"));
+    // The name has no filter.
+    typeInto(w.Edit1, QStringLiteral("Ann x-1"));
     QTest::keyClick(w.Edit1, Qt::Key_Backspace);
-    QCOMPARE(w.Edit1->text(), QStringLiteral("Ann ")); // the name has no filter
+    QCOMPARE(w.Edit1->text(), QStringLiteral("Ann x-"));
+}
+
+void TestProfileWindow::opensWithFocusOnName() {
+    Session s;
+    s.storeProfile({{"name", "李丽"}, {"csjd", "孕妇"}});
+    TForm3& w = s.open();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Edit1));
+    // Typing straight away goes into the name.
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("芳"),
+                        Qt::NoModifier);
+    QVERIFY2(w.Edit1->text().endsWith(QStringLiteral("芳")), qPrintable(w.Edit1->text()));
+}
+
+void TestProfileWindow::tabOrder_data() {
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QStringList>("fields"); // between 活动水平 and the action buttons
+    QTest::newRow("育龄") << 0 << QStringList{"Edit4"};
+    QTest::newRow("孕妇") << 1 << QStringList{"Edit4", "Edit5", "DateTimePicker1"};
+    QTest::newRow("乳母") << 2 << QStringList{"Edit4", "Edit5"};
+}
+
+void TestProfileWindow::tabOrder() {
+    QFETCH(int, stage);
+    QFETCH(QStringList, fields);
+    Session s;
+    s.storeProfile({{"csjd", QStringList{"育龄", "孕妇", "乳母"}[stage]}});
+    TForm3& w = s.open();
+    // Down the left column, the stage before the weights it decides, then the right column,
+    // then the actions; controls the stage hides are passed by. Image buttons join the
+    // chain where they take focus.
+    QStringList expected{"Edit1", "Edit2", "Edit3", "ComboBox1", "ComboBox2"};
+    auto takesTab = [&](const char* name) {
+        return (w.findChild<QWidget*>(QLatin1String(name))->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+    };
+    if (takesTab("Image19"))
+        expected << "Image19";
+    expected << fields;
+    for (const char* button : {"Image2", "Image3", "Image4", "Image6"}) {
+        if (takesTab(button))
+            expected << QString::fromLatin1(button);
+    }
+    expected << "Edit1"; // round again
+    // The control of the form that holds the focus (the date picker's own edit is inside it).
+    auto focused = [&w]() -> QWidget* {
+        QWidget* f = QApplication::focusWidget();
+        while (f && f->parentWidget() != &w)
+            f = f->parentWidget();
+        return f;
+    };
+    w.Edit1->setFocus();
+    QStringList visited{focused()->objectName()};
+    for (int step = 0; step < 40 && visited.size() <= expected.size(); ++step) {
+        QWidget* at = focused();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // The date picker steps through its year, month and day first.
+        if (focused() == at)
+            continue;
+        visited << focused()->objectName();
+        if (visited.last() == QLatin1String("Edit1"))
+            break;
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestProfileWindow::unusualNumbersAskFirst_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("age");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("answers");   // Y/N, one per question
+    QTest::addColumn<QStringList>("asked"); // the questions, in order
+    QTest::addColumn<QString>("stopAt");    // empty: saved
+    auto q = [](const char* text) { return QString::fromUtf8(text); };
+    const QString h16 = q("身高 16 厘米超出常见范围（100–250），确定保存吗？");
+    QTest::newRow("height 16, No") << "Image2" << 0 << "28"
+                                   << "16"
+                                   << "55"
+                                   << ""
+                                   << "N" << QStringList{h16} << "Edit3";
+    QTest::newRow("height 16, Yes") << "Image2" << 0 << "28"
+                                    << "16"
+                                    << "55"
+                                    << ""
+                                    << "Y" << QStringList{h16} << "";
+    QTest::newRow("体格评价 asks too") << "Image4" << 0 << "28"
+                                       << "16"
+                                       << "55"
+                                       << ""
+                                       << "N" << QStringList{h16} << "Edit3";
+    QTest::newRow("age 2830") << "Image2" << 0 << "2830"
+                              << "160"
+                              << "55"
+                              << ""
+                              << "N" << QStringList{q("年龄 2830 岁超出常见范围（12–60），确定保存吗？")}
+                              << "Edit2";
+    QTest::newRow("age 11.99") << "Image2" << 0 << "11.99"
+                               << "160"
+                               << "55"
+                               << ""
+                               << "N" << QStringList{q("年龄 11.99 岁超出常见范围（12–60），确定保存吗？")}
+                               << "Edit2";
+    QTest::newRow("育龄 weight 25") << "Image2" << 0 << "28"
+                                    << "160"
+                                    << "25"
+                                    << ""
+                                    << "N"
+                                    << QStringList{q("现体重 25 千克超出常见范围（30–250），确定保存吗？")}
+                                    << "Edit4";
+    QTest::newRow("孕妇 weight 251") << "Image2" << 1 << "28"
+                                     << "160"
+                                     << "251"
+                                     << "61"
+                                     << "N"
+                                     << QStringList{q(
+                                            "孕前体重 251 千克超出常见范围（30–250），确定保存吗？")}
+                                     << "Edit4";
+    QTest::newRow("乳母 current 300.5")
+        << "Image2" << 2 << "28"
+        << "160"
+        << "55"
+        << "300.5"
+        << "N" << QStringList{q("现体重 300.5 千克超出常见范围（30–250），确定保存吗？")} << "Edit5";
+    QTest::newRow("lower bounds pass") << "Image2" << 1 << "12"
+                                       << "100"
+                                       << "30"
+                                       << "30"
+                                       << "" << QStringList{} << "";
+    QTest::newRow("upper bounds pass") << "Image2" << 2 << "60"
+                                       << "250"
+                                       << "250"
+                                       << "250"
+                                       << "" << QStringList{} << "";
+    QTest::newRow("two fields: Yes to the first, No to the second")
+        << "Image2" << 0 << "70"
+        << "1.6"
+        << "55"
+        << ""
+        << "YN"
+        << QStringList{q("年龄 70 岁超出常见范围（12–60），确定保存吗？"),
+                       q("身高 1.6 厘米超出常见范围（100–250），确定保存吗？")}
+        << "Edit3";
+    QTest::newRow("two fields: Yes to both")
+        << "Image2" << 0 << "70"
+        << "1.6"
+        << "55"
+        << ""
+        << "YY"
+        << QStringList{q("年龄 70 岁超出常见范围（12–60），确定保存吗？"),
+                       q("身高 1.6 厘米超出常见范围（100–250），确定保存吗？")}
+        << "";
+}
+
+void TestProfileWindow::unusualNumbersAskFirst() {
+    QFETCH(QString, button);
+    QFETCH(int, stage);
+    QFETCH(QString, age);
+    QFETCH(QString, height);
+    QFETCH(QString, weight);
+    QFETCH(QString, current);
+    QFETCH(QString, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, stopAt);
+    Session s;
+    s.storeProfile({{"name", "旧名"}});
+    TForm3& w = s.open();
+    Entry e;
+    e.stage = stage;
+    e.age = age;
+    e.height = height;
+    e.weight = weight;
+    e.current = current;
+    fill(w, e);
+    w.Edit1->setFocus();
+    for (const QChar a : answers)
+        MessageBox::setNextAnswer(a == QLatin1Char('Y') ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+    const QString before = s.dump();
+    QTest::mouseClick(w.findChild<ImageButton*>(button), Qt::LeftButton);
+
+    QStringList questions;
+    for (const MessageBox::Shown& shown : MessageBox::shown()) {
+        if (shown.kind == MessageBox::Kind::Question)
+            questions << shown.text;
+    }
+    QCOMPARE(questions, asked);
+    if (stopAt.isEmpty()) {
+        QCOMPARE(s.text("select name from personinf"), QStringLiteral("王芳"));
+        QCOMPARE(s.number("select high from personinf"), height.toDouble());
+        QCOMPARE(s.number("select age from personinf"), age.toDouble());
+    } else {
+        QCOMPARE(QApplication::focusWidget()->objectName(), stopAt);
+        QCOMPARE(s.dump(), before);
+        QCOMPARE(ReportRunner::recorded().size(), 0);
+        QCOMPARE(MessageBox::shown().size(), asked.size()); // no success, no error
+    }
+}
+
+// The energy split a save writes is the double nearest its two-decimal text: 40 kcal of
+// 1619 is 2.4707 %, stored as 2.47 exactly (whole plus fraction summed in double gives
+// 2.4699999999999998).
+void TestProfileWindow::energySplitStoredAsItsText() {
+    Session s;
+    s.exec(QStringLiteral("update lsyysfx set srl=10 where id=2;"));
+    s.exec(QStringLiteral("update lsyysfx set srl=43 where id=3;"));
+    s.exec(QStringLiteral("update lsyysfx set srl=298 where id=4;"));
+    TForm3& w = s.open();
+    Entry e;
+    e.stage = 0;
+    e.activity = 1;
+    e.height = QStringLiteral("170");
+    e.weight = QStringLiteral("46.2");
+    fill(w, e);
+    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
+    const double expected[3] = {2.47, 23.9, 73.62};
+    for (int id = 1; id <= 3; ++id) {
+        const double stored = s.number(QStringLiteral("select value1 from sdrn where id=%1").arg(id));
+        QVERIFY2(sameBits(stored, expected[id - 1]),
+                 qPrintable(QStringLiteral("id %1: %2").arg(id).arg(stored, 0, 'g', 17)));
+    }
+    QVERIFY(sameBits(s.number("select y from lstzpj"), 15.98));
 }
 
 void TestProfileWindow::requiredFields_data() {
@@ -856,15 +1125,6 @@ void TestProfileWindow::smallControls() {
     QTest::mouseClick(w.Image21, Qt::LeftButton);
     QVERIFY(w.ComboBox2->view()->isVisible());
     w.ComboBox2->hidePopup();
-
-    // Tab order.
-    const QList<QWidget*> order{w.Edit1, w.Edit2, w.Edit3, w.Edit4, w.Edit5, w.ComboBox1, w.ComboBox2};
-    w.Edit1->setFocus();
-    for (int i = 0; i + 1 < order.size(); ++i) {
-        QCOMPARE(QApplication::focusWidget(), order[i]);
-        QTest::keyClick(order[i], Qt::Key_Tab);
-    }
-    QCOMPARE(QApplication::focusWidget(), w.ComboBox2);
 
     // Both close controls close the window.
     QTest::mouseClick(w.Image6, Qt::LeftButton);

@@ -1,10 +1,12 @@
 // Shows the recommended recipe window in a real window system with the pictures the build
 // drew and saves what it looks like:
-//   recipes_screenshot <program folder holding sp/> <output.png>
+//   recipes_screenshot <program folder holding sp/ and yfdb.dbz> <output.png> [title index]
 // Run by hand under Xvfb; not part of CTest.
+#include "common/config.h"
 #include "common/paths.h"
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/theme.h"
+#include "store/database.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,7 +22,8 @@ int main(int argc, char** argv) {
     }
     gui::theme::apply(app);
     common::setAppDirOverride(QString::fromLocal8Bit(argv[1]));
-    TForm6 window(nullptr);
+    store::Database db(common::storePath(), common::Config::defaultValue(common::Config::Key::StorePassword));
+    TForm6 window(nullptr, db);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

@@ -1,9 +1,9 @@
 #include "fixture_store.h"
 
+#include "diet/recipe_sheet.h"
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/theme.h"
 #include "layout.h"
-#include "sheet.h"
 #include "store/tsv.h"
 
 #include <QApplication>

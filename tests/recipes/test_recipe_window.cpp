@@ -1,9 +1,14 @@
+#include "fixture_store.h"
+
 #include "common/paths.h"
+#include "diet/recipe_sheet.h"
 #include "gui/message_box.h"
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/picture.h"
+#include "store/database.h"
+#include "store/query.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,12 +33,12 @@ void moveOver(QWidget* widget) {
     QApplication::sendEvent(widget, &move);
 }
 
-// A program folder of its own for each case, with the pictures a case asks for.
+// A program folder of its own for each case, with a copy of the fixture store and the
+// pictures a case asks for.
 struct ProgramFolder {
-    QTemporaryDir dir;
-    ProgramFolder() { common::setAppDirOverride(dir.path()); }
-    ~ProgramFolder() { common::setAppDirOverride({}); }
-    QString sp() const { return QDir(dir.path()).filePath(QStringLiteral("sp")); }
+    testsupport::FixtureStore fixture; // its folder is the program folder
+    std::unique_ptr<store::Database> db = fixture.open();
+    QString sp() const { return QDir(fixture.dir()).filePath(QStringLiteral("sp")); }
     void writePicture(const QString& title, const QImage& image) const {
         QDir().mkpath(sp());
         QVERIFY(image.save(QDir(sp()).filePath(title + QStringLiteral(".jpg")), "JPG", 95));
@@ -54,6 +60,81 @@ QRgb shownAt(TForm6& w, QPoint p) {
     return w.Image1->grab().toImage().pixel(p);
 }
 
+struct MenuFood {
+    QString name;
+    double grams;
+    bool operator==(const MenuFood&) const = default;
+};
+
+// The foods of the menu titled `title`, read straight from its source file with a pattern
+// of its own: every indented line is a food's name and its grams.
+QList<MenuFood> sourceFoods(const QString& title) {
+    const QDir dir(testsupport::sourcePath(QStringLiteral("data/recipes")));
+    static const QRegularExpression foodLine(QStringLiteral("^\\s+(\\S(?:.*\\S)?)\\s+([0-9.]+)\\s*$"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.txt")})) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        if (!lines.contains(QStringLiteral("标题 ") + title))
+            continue;
+        QList<MenuFood> foods;
+        for (const QString& line : lines) {
+            const auto m = foodLine.match(line);
+            if (m.hasMatch())
+                foods.append({m.captured(1), m.captured(2).toDouble()});
+        }
+        return foods;
+    }
+    return {};
+}
+
+void exec(store::Database& db, const QString& sql, const QVariantMap& params = {}) {
+    store::Query q(db);
+    q.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.execute();
+}
+
+// Puts every food of the list the store lacks into the food table, by name.
+void addFoods(store::Database& db, const QList<MenuFood>& foods) {
+    for (const MenuFood& f : foods)
+        exec(db,
+             QStringLiteral("insert into Foodnurti (foodid, foodname, energy) select '99000', :n, 100 "
+                            "where not exists (select 1 from Foodnurti where foodname = :n)"),
+             {{QStringLiteral("n"), f.name}});
+}
+
+QString dietRecord(store::Database& db) {
+    QString out;
+    store::Query q(db);
+    q.setSql(QStringLiteral("select tsid from ts order by tsid"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        out += q.field(QStringLiteral("tsid")).asString() + QLatin1Char(' ');
+    q.close();
+    q.setSql(QStringLiteral("select tc, swname, zl, foodid from foodcheck order by rowid"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        out +=
+            QStringLiteral("\n%1|%2|%3|%4")
+                .arg(q.field(QStringLiteral("tc")).asString(), q.field(QStringLiteral("swname")).asString(),
+                     q.field(QStringLiteral("zl")).asString(), q.field(QStringLiteral("foodid")).asString());
+    return out;
+}
+
+QList<MenuFood> entriesOfDay(store::Database& db, int day) {
+    store::Query q(db);
+    q.setSql(QStringLiteral("select swname, zl from foodcheck where tc = :d order by rowid"));
+    q.bind(QStringLiteral("d"), day);
+    q.open();
+    QList<MenuFood> out;
+    for (q.first(); !q.eof(); q.next())
+        out.append({q.field(QStringLiteral("swname")).asString(), q.field(QStringLiteral("zl")).asDouble()});
+    return out;
+}
+
 } // namespace
 
 class TestRecipeWindow : public QObject {
@@ -72,6 +153,12 @@ private slots:
     void closing();
     void closeMarkHoverAndLabelColours();
     void arrowOpensTheList();
+    void importButtonForTheStageMenusOnly();
+    void importAddsTheMenuAsANewDay_data();
+    void importAddsTheMenuAsANewDay();
+    void importRefusesMissingFoods_data();
+    void importRefusesMissingFoods();
+    void failedImportWritesNothing();
 };
 
 void TestRecipeWindow::initTestCase() {
@@ -85,7 +172,7 @@ void TestRecipeWindow::init() {
 
 void TestRecipeWindow::titlesAndLayout() {
     ProgramFolder folder;
-    TForm6 w(nullptr);
+    TForm6 w(nullptr, *folder.db);
     const QStringList expected{
         "育龄妇女食谱1",
         "育龄妇女食谱2",
@@ -132,7 +219,7 @@ void TestRecipeWindow::openingShowsTheFirstPictureAndAChoiceShowsItsOwn() {
     folder.writePicture(titles[0], QColor(200, 40, 40));
     folder.writePicture(titles[2], QColor(40, 160, 60));
     folder.writePicture(titles[22], QColor(40, 60, 200));
-    TForm6 w(nullptr);
+    TForm6 w(nullptr, *folder.db);
     QVERIFY(w.Image1->image().isNull()); // nothing until the window is on screen
     w.show();
     QCOMPARE(w.ComboBox1->currentIndex(), 0);
@@ -163,7 +250,7 @@ void TestRecipeWindow::failedLoadShowsOneErrorAndKeepsThePicture() {
         if (damage == QLatin1String("text"))
             f.write("not a picture at all");
     }
-    TForm6 w(nullptr);
+    TForm6 w(nullptr, *folder.db);
     w.show();
     QVERIFY(MessageBox::shown().isEmpty());
     w.ComboBox1->setCurrentIndex(7);
@@ -178,7 +265,7 @@ void TestRecipeWindow::failedLoadShowsOneErrorAndKeepsThePicture() {
 void TestRecipeWindow::missingFolderGivesOneErrorPerAttempt() {
     ProgramFolder folder; // no sp at all
     const QStringList titles = TForm6::titles();
-    TForm6 w(nullptr);
+    TForm6 w(nullptr, *folder.db);
     w.show();
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::shown().at(0).text.contains(titles[0] + QStringLiteral(".jpg")));
@@ -206,7 +293,7 @@ void TestRecipeWindow::largerPictureIsCentredAndCut() {
     p.fillRect(QRect(100, 50, 40, 40), QColor(220, 0, 0));
     p.end();
     folder.writePicture(TForm6::titles()[0], big);
-    TForm6 w(nullptr);
+    TForm6 w(nullptr, *folder.db);
     w.show();
     QCOMPARE(w.Image1->image().size(), QSize(875, 556)); // kept at its own size
     const QImage shown = w.Image1->grab().toImage();
@@ -223,7 +310,7 @@ void TestRecipeWindow::smallerPictureIsCentredNotStretched() {
     QImage small(300, 200, QImage::Format_RGB32);
     small.fill(QColor(220, 0, 0));
     folder.writePicture(TForm6::titles()[0], small);
-    TForm6 w(nullptr);
+    TForm6 w(nullptr, *folder.db);
     w.show();
     const QImage shown = w.grab().toImage();
     const QPoint origin = w.Image1->pos();
@@ -252,7 +339,7 @@ void TestRecipeWindow::closing() {
     QFETCH(bool, closes);
     ProgramFolder folder;
     folder.writePicture(TForm6::titles()[0], QColor(200, 40, 40));
-    TForm6 w(nullptr);
+    TForm6 w(nullptr, *folder.db);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto* target = w.findChild<QWidget*>(control);
@@ -268,7 +355,7 @@ void TestRecipeWindow::closing() {
 void TestRecipeWindow::closeMarkHoverAndLabelColours() {
     ProgramFolder folder;
     folder.writePicture(TForm6::titles()[0], QColor(200, 40, 40));
-    TForm6 w(nullptr);
+    TForm6 w(nullptr, *folder.db);
     w.show();
     QCOMPARE(w.Image4->y(), -4);
     moveOver(w.Image4);
@@ -289,7 +376,7 @@ void TestRecipeWindow::closeMarkHoverAndLabelColours() {
 void TestRecipeWindow::arrowOpensTheList() {
     ProgramFolder folder;
     folder.writePicture(TForm6::titles()[0], QColor(200, 40, 40));
-    TForm6 w(nullptr);
+    TForm6 w(nullptr, *folder.db);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // The arrow lies over the list's own button.
@@ -299,6 +386,140 @@ void TestRecipeWindow::arrowOpensTheList() {
     QTest::mouseClick(w.Image3, Qt::LeftButton);
     QTRY_VERIFY(w.ComboBox1->view()->isVisible());
     w.ComboBox1->hidePopup();
+}
+
+void TestRecipeWindow::importButtonForTheStageMenusOnly() {
+    ProgramFolder folder;
+    const QStringList titles = TForm6::titles();
+    for (const QString& title : titles)
+        folder.writePicture(title, QColor(200, 40, 40));
+    TForm6 w(nullptr, *folder.db);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.Image5->objectName(), QStringLiteral("Image5"));
+    for (int i = 0; i < titles.size(); ++i) {
+        w.ComboBox1->setCurrentIndex(i);
+        const bool menu = i < 12;
+        QVERIFY2(w.Image5->isVisible() == menu, qPrintable(titles[i]));
+        const sheets::Sheet* sheet = w.menuOf(titles[i]);
+        QCOMPARE(sheet != nullptr, menu);
+        if (menu) {
+            // The menu built into the program is the one of the source tree.
+            QCOMPARE(sheet->title, titles[i]);
+            QList<MenuFood> built;
+            for (const sheets::Entry& e : sheet->foods())
+                built.append({e.text, e.grams});
+            QVERIFY(!built.isEmpty());
+            QCOMPARE(built, sourceFoods(titles[i]));
+        }
+    }
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestRecipeWindow::importAddsTheMenuAsANewDay_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<int>>("days"); // before the import
+    QTest::addColumn<int>("newDay");
+    QTest::newRow("育龄, empty record") << 0 << QList<int>{} << 1;
+    QTest::newRow("孕早期, after days 1 and 3") << 2 << QList<int>{1, 3} << 4;
+    QTest::newRow("乳母食谱5, after day 7") << 11 << QList<int>{7} << 8;
+}
+
+void TestRecipeWindow::importAddsTheMenuAsANewDay() {
+    QFETCH(int, index);
+    QFETCH(QList<int>, days);
+    QFETCH(int, newDay);
+    ProgramFolder folder;
+    const QString title = TForm6::titles()[index];
+    for (const QString& t : TForm6::titles())
+        folder.writePicture(t, QColor(200, 40, 40));
+    const QList<MenuFood> foods = sourceFoods(title);
+    QVERIFY(foods.size() >= 10);
+    addFoods(*folder.db, foods);
+    for (int day : days) {
+        exec(*folder.db, QStringLiteral("insert into ts (tsid) values (:d)"), {{QStringLiteral("d"), day}});
+        exec(*folder.db, QStringLiteral("insert into foodcheck (tc, swname, zl) values (:d, '米饭', 100)"),
+             {{QStringLiteral("d"), day}});
+    }
+    TForm6 w(nullptr, *folder.db);
+    w.show();
+    w.ComboBox1->setCurrentIndex(index);
+    QVERIFY(w.Image5->isVisible());
+    QTest::mouseClick(w.Image5, Qt::LeftButton);
+
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Information);
+    QCOMPARE(
+        MessageBox::shown().at(0).text,
+        QStringLiteral("已将“%1”记入饮食记录第 %2 天，共 %3 条。").arg(title).arg(newDay).arg(foods.size()));
+    QCOMPARE(entriesOfDay(*folder.db, newDay), foods);
+    // The earlier days are untouched; the new day is the only addition.
+    for (int day : days)
+        QCOMPARE(entriesOfDay(*folder.db, day), (QList<MenuFood>{{QStringLiteral("米饭"), 100}}));
+    store::Query q(*folder.db);
+    q.setSql(QStringLiteral("select count(*) from ts"));
+    q.open();
+    QCOMPARE(q.scalar().asInt(), qint64(days.size() + 1));
+
+    // A second click adds the menu once more, as the next day.
+    QTest::mouseClick(w.Image5, Qt::LeftButton);
+    QCOMPARE(entriesOfDay(*folder.db, newDay + 1), foods);
+}
+
+void TestRecipeWindow::importRefusesMissingFoods_data() {
+    QTest::addColumn<QStringList>("removed"); // from the foods the menu needs
+    QTest::addColumn<QString>("named");
+    QTest::newRow("one food missing") << QStringList{"小米"} << "“小米”";
+    QTest::newRow("two missing, in menu order, each once")
+        << QStringList{"花生油", "鸡蛋（代表值）"} << "“鸡蛋（代表值）”、“花生油”";
+}
+
+void TestRecipeWindow::importRefusesMissingFoods() {
+    QFETCH(QStringList, removed);
+    QFETCH(QString, named);
+    ProgramFolder folder;
+    const QString title = TForm6::titles()[2]; // 孕早期: 小米 first, 花生油 twice
+    for (const QString& t : TForm6::titles())
+        folder.writePicture(t, QColor(200, 40, 40));
+    addFoods(*folder.db, sourceFoods(title));
+    for (const QString& name : removed)
+        exec(*folder.db, QStringLiteral("delete from Foodnurti where foodname = :n"),
+             {{QStringLiteral("n"), name}});
+    exec(*folder.db, QStringLiteral("insert into ts (tsid) values (1)"));
+    const QString before = dietRecord(*folder.db);
+    TForm6 w(nullptr, *folder.db);
+    w.show();
+    w.ComboBox1->setCurrentIndex(2);
+    QTest::mouseClick(w.Image5, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Warning);
+    QCOMPARE(MessageBox::shown().at(0).text,
+             QStringLiteral("食物成分表中没有%1，“%2”未记入饮食记录。请先在食物成分管理中添加这些食物。")
+                 .arg(named, title));
+    QCOMPARE(dietRecord(*folder.db), before);
+    QVERIFY(!folder.db->inTransaction());
+}
+
+// A write that fails at the last entry leaves neither the day nor any entry.
+void TestRecipeWindow::failedImportWritesNothing() {
+    ProgramFolder folder;
+    const QString title = TForm6::titles()[0];
+    folder.writePicture(title, QColor(200, 40, 40));
+    const QList<MenuFood> foods = sourceFoods(title);
+    addFoods(*folder.db, foods);
+    exec(*folder.db, QStringLiteral("create trigger refuse before insert on foodcheck when new.swname = '%1' "
+                                    "begin select raise(abort, 'entry refused'); end;")
+                         .arg(foods.last().name));
+    const QString before = dietRecord(*folder.db);
+    TForm6 w(nullptr, *folder.db);
+    w.show();
+    QTest::mouseClick(w.Image5, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Error);
+    QVERIFY(MessageBox::shown().at(0).details.contains(QStringLiteral("entry refused")));
+    QCOMPARE(dietRecord(*folder.db), before);
+    QVERIFY(!folder.db->inTransaction());
+    QVERIFY(w.isVisible());
 }
 
 QTEST_MAIN(TestRecipeWindow)

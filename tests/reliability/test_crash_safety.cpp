@@ -9,6 +9,7 @@
 #include "analysis/intake_analysis.h"
 #include "common/clock.h"
 #include "diet/diet_record.h"
+#include "diet/menu_import.h"
 #include "diet/recipes.h"
 #include "profile/profile_store.h"
 #include "store/backup.h"
@@ -279,6 +280,41 @@ QList<Operation> operations() {
     };
     ops << copying("recipe import", 9, 2);
     ops << copying("recipe browser copy", 7, 1);
+    // A recommended menu of seven food lines taken into the diet record: each day with all
+    // seven entries, or no day at all.
+    ops << Operation{
+        "menu into the diet record", [](store::Database&) {},
+        [](store::Database& db) {
+            const QString text =
+                QStringLiteral("标题 测试食谱\n阶段 育龄\n【早餐】\n菜 粥\n") +
+                QStringLiteral("  %1  50\n  %2  60\n  %1  20\n【午餐】\n菜 饭\n").arg(kRice, kEgg) +
+                QStringLiteral("  %1  100\n  %2  40\n  %1  30\n  %2  10\n").arg(kRice, kEgg);
+            const sheets::Sheet menu = sheets::parseSheet(text.toUtf8(), QStringLiteral("menu.txt"));
+            for (int n = 0;; ++n) {
+                if (!diet::importMenuAsDay(db, menu).written())
+                    qFatal("the fixture lacks a food of the menu");
+                if (n % 40 == 39) {
+                    store::Transaction t(db);
+                    run(db, QStringLiteral("delete from foodcheck"));
+                    run(db, QStringLiteral("delete from ts"));
+                    t.commit();
+                }
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            const qint64 orphans = number(
+                db, QStringLiteral("select count(*) from foodcheck where tc not in (select tsid from ts)"));
+            const qint64 partial = number(
+                db,
+                QStringLiteral(
+                    "select count(*) from ts where (select count(*) from foodcheck where tc = tsid) <> 7"));
+            return orphans == 0 && partial == 0
+                       ? QString()
+                       : QStringLiteral("%1 entries without their day, %2 days without all 7 entries")
+                             .arg(orphans)
+                             .arg(partial);
+        }};
     // The record alternates between two weights in one statement each time, so a whole
     // analysis is that of one of the two, or the first one's before it ever ran.
     ops << Operation{

@@ -56,7 +56,7 @@ QList<WindowEntry> windows() {
         {"TForm3 profile",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm3(opener, db); }},
         {"TForm6 recipe pictures",
-         [](store::Database&, QWidget* opener) -> QWidget* { return new TForm6(opener); }},
+         [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm6(opener, db); }},
         {"TForm9 about",
          [](store::Database&, QWidget* opener) -> QWidget* {
              return new TForm9(opener, common::Config::load());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheet.h"
+#include "diet/recipe_sheet.h"
 
 #include <QColor>
 #include <QImage>

@@ -3,8 +3,8 @@
 // Each picture is 675 x 456 and named after the sheet's title. A menu's foods must be in
 // the food table. A sheet whose text would run off its picture fails the build, naming the
 // sheet, rather than shipping a picture with text cut off.
+#include "diet/recipe_sheet.h"
 #include "layout.h"
-#include "sheet.h"
 
 #include <QApplication>
 #include <QDir>

@@ -214,25 +214,18 @@ void drawProfileBackground(QPainter& p, const QRect& r) {
     paintFrame(p, r);
 }
 
-// A character key passes the number filter only as a digit or the point; every other
-// character key, Backspace included, is dropped. Keys without a character (arrows, Home,
-// End, Delete) pass, and so do the keys the window itself answers (focus, Enter, Escape).
+// The number boxes refuse only characters that can never be part of a number: anything
+// but the digits and the point. Editing keys (Backspace, Delete, the arrows, Home, End),
+// shortcuts with Ctrl (select all, copy, paste, cut, undo) and the keys the window answers
+// itself (Tab, Enter, Escape) pass, so a typo can be corrected as in any other box. A
+// pasted text is not filtered here: the save reads it and names the field if it is not
+// a number.
 bool numberKeyPasses(const QKeyEvent& key) {
-    switch (key.key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        break;
-    }
-    if (key.key() == Qt::Key_Backspace)
-        return false;
-    if (key.key() == Qt::Key_Delete)
+    if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
         return true;
     for (const QChar c : key.text()) {
+        if (c.category() == QChar::Other_Control)
+            continue; // Backspace, Tab, Enter, Escape and the like carry control characters
         if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.')))
             return false;
     }
@@ -364,13 +357,17 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
     BitBtn1->setAutoDefault(false);
     BitBtn1->hide();
 
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, Edit3);
-    setTabOrder(Edit3, Edit4);
-    setTabOrder(Edit4, Edit5);
-    setTabOrder(Edit5, ComboBox1);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, DateTimePicker1);
+    // Down the left column, then down the right one, then the actions: the stage comes
+    // before the weights because it decides which weights the form asks for. The arrow
+    // pictures and the close cross take no focus: the lists open from the keyboard
+    // themselves and Esc closes the window.
+    for (QWidget* w :
+         {static_cast<QWidget*>(Image20), static_cast<QWidget*>(Image21), static_cast<QWidget*>(Image18)})
+        w->setFocusPolicy(Qt::NoFocus);
+    const QList<QWidget*> tabOrder{Edit1, Edit2,           Edit3,  ComboBox1, ComboBox2, Image19, Edit4,
+                                   Edit5, DateTimePicker1, Image2, Image3,    Image4,    Image6};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     gui::connectGuarded(ComboBox1, &QComboBox::activated, this, &TForm3::ComboBox1Change);
     gui::connectGuarded(Image2, &gui::ImageButton::clicked, this, &TForm3::Image2Click);
@@ -411,10 +408,12 @@ void TForm3::FormCreate() {
                                : activity == QStringLiteral("中") ? 1
                                                                   : 2);
     const QDate lastPeriod = profileField(ADOQuery_gy, "mcyjrq").asDate();
-    // No stored date shows day zero of the date scale.
-    DateTimePicker1->setDate(lastPeriod.isValid() ? lastPeriod : QDate(1899, 12, 30));
+    // No stored date shows today, the date most often picked or counted back from.
+    DateTimePicker1->setDate(lastPeriod.isValid() ? lastPeriod : common::today());
 
     SetStageLayout();
+    // The work starts with the name.
+    Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm3::SetStageLayout() {
@@ -468,6 +467,10 @@ void TForm3::SetStageLayout() {
     default:
         break;
     }
+    // A control the stage does not use is only narrowed to nothing: Tab must pass it by.
+    for (QWidget* w :
+         {static_cast<QWidget*>(Edit4), static_cast<QWidget*>(Edit5), static_cast<QWidget*>(DateTimePicker1)})
+        w->setFocusPolicy(w->width() > 0 ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TForm3::ComboBox1Change() {
@@ -511,17 +514,29 @@ std::optional<profile::ProfileSave> TForm3::readForm() {
 
     // Every number is read before anything is written, so a bad one leaves the store as it was.
     auto read = profile::readProfileForm(form, common::today());
-    if (const auto* problem = std::get_if<profile::FormProblem>(&read)) {
-        gui::MessageBox::warning(this, problem->message, QStringLiteral("提示"));
-        QLineEdit* edit = problem->field == profile::FormField::Age      ? Edit2
-                          : problem->field == profile::FormField::Height ? Edit3
-                          : problem->field == profile::FormField::Weight ? Edit4
-                                                                         : Edit5;
+    auto editOf = [this](profile::FormField field) {
+        return field == profile::FormField::Age      ? Edit2
+               : field == profile::FormField::Height ? Edit3
+               : field == profile::FormField::Weight ? Edit4
+                                                     : Edit5;
+    };
+    auto stopAt = [](QLineEdit* edit) {
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
         return std::nullopt;
+    };
+    if (const auto* problem = std::get_if<profile::FormProblem>(&read)) {
+        gui::MessageBox::warning(this, problem->message, QStringLiteral("提示"));
+        return stopAt(editOf(problem->field));
     }
-    return std::get<profile::ProfileSave>(std::move(read));
+    profile::ProfileSave save = std::get<profile::ProfileSave>(std::move(read));
+    // A height typed in metres or an age with an extra digit would be stored with absurd
+    // intakes and classes: each such number is confirmed first.
+    for (const profile::UnusualValue& unusual : profile::unusualValues(save)) {
+        if (gui::MessageBox::question(this, unusual.question) != gui::MessageBox::Answer::Yes)
+            return stopAt(editOf(unusual.field));
+    }
+    return save;
 }
 
 void TForm3::BitBtn1Click() {

@@ -1,6 +1,8 @@
 #include "gui/recipes/recipe_pictures_window.h"
 
 #include "common/paths.h"
+#include "diet/menu_import.h"
+#include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
@@ -9,6 +11,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageReader>
@@ -57,6 +61,28 @@ constexpr int kCloseRestTop = -4;
 constexpr int kCloseHoverTop = -7;
 const QColor kLabelBlue(0, 0, 255);
 const QColor kLabelLime(0, 255, 0);
+constexpr int kImportTop = kPictureTop + TForm6::kPictureHeight + 7;
+constexpr int kImportHoverTop = kImportTop - 3;
+
+// The menus among the sheets built into the program, by title. The build already refused
+// any sheet that does not read, so a sheet that fails here is only left out.
+QHash<QString, sheets::Sheet> builtInMenus() {
+    QHash<QString, sheets::Sheet> menus;
+    QDirIterator it(QStringLiteral(":/recipe_sheets"), {QStringLiteral("*.txt")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        try {
+            sheets::Sheet sheet = sheets::parseSheet(file.readAll(), file.fileName());
+            if (sheet.isMenu())
+                menus.insert(sheet.title, std::move(sheet));
+        } catch (const sheets::SheetError& e) {
+            qWarning("recipe sheet left out: %s", e.what());
+        }
+    }
+    return menus;
+}
 
 // The round close mark in the top right corner.
 class CloseMark : public gui::ImageButton {
@@ -135,7 +161,8 @@ const QStringList& TForm6::titles() {
     return list;
 }
 
-TForm6::TForm6(QWidget* opener) : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint) {
+TForm6::TForm6(QWidget* opener, store::Database& db)
+    : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), db_(db), menus_(builtInMenus()) {
     // FormCreate: the folder of the executable, once.
     programFolder_ = common::appDir();
     setObjectName(QStringLiteral("Form6"));
@@ -184,12 +211,25 @@ TForm6::TForm6(QWidget* opener) : QDialog(opener, Qt::Dialog | Qt::FramelessWind
     Image4->setHoverTops(kCloseHoverTop, kCloseRestTop);
     Image4->setToolTip(QStringLiteral("关闭"));
 
+    Image5 = new gui::ImageButton(QStringLiteral("记入饮食记录"), this);
+    Image5->setObjectName(QStringLiteral("Image5"));
+    Image5->place(kPictureLeft, kImportTop, 150, 34);
+    Image5->setHoverTops(kImportHoverTop, kImportTop);
+    Image5->setToolTip(QStringLiteral("把这份食谱的食物和重量作为新的一天记入饮食记录"));
+    Image5->hide(); // until a menu is chosen
+
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm6::ComboBox1Change);
     connect(Image3, &gui::Picture::clicked, this, &TForm6::Image3Click);
     connect(Image4, &gui::ImageButton::clicked, this, &TForm6::Image4Click);
+    gui::connectGuarded(Image5, &gui::ImageButton::clicked, this, &TForm6::Image5Click);
     connect(Image2, &gui::Picture::doubleClicked, this, &TForm6::Image2DblClick);
     connect(Image1, &recipes::PictureArea::doubleClicked, this, &TForm6::Image1DblClick);
-    Image2->restoresOnMouseMove({Image4});
+    Image2->restoresOnMouseMove({Image4, Image5});
+}
+
+const sheets::Sheet* TForm6::menuOf(const QString& title) const {
+    const auto it = menus_.constFind(title.trimmed());
+    return it == menus_.constEnd() ? nullptr : &it.value();
 }
 
 QString TForm6::picturePath(const QString& title) const {
@@ -219,6 +259,8 @@ void TForm6::ComboBox1Change() {
 }
 
 void TForm6::loadPicture() {
+    // The button belongs to the chosen title, whether or not its picture loads.
+    Image5->setVisible(menuOf(ComboBox1->currentText()) != nullptr);
     const QString path = picturePath(ComboBox1->currentText());
     // The extension picks the decoder, as the files are named: a file that is not a JPEG
     // is refused, not guessed at.
@@ -245,6 +287,19 @@ void TForm6::Image3Click() {
 
 void TForm6::Image4Click() {
     close();
+}
+
+void TForm6::Image5Click() {
+    const QString title = ComboBox1->currentText().trimmed();
+    const sheets::Sheet* menu = menuOf(title);
+    if (!menu)
+        return;
+    const diet::MenuImport result = diet::importMenuAsDay(db_, *menu);
+    const QString message = diet::importMessage(result, title);
+    if (result.written())
+        gui::MessageBox::information(this, message, QStringLiteral("提示"));
+    else
+        gui::MessageBox::warning(this, message, QStringLiteral("提示"));
 }
 
 void TForm6::Image2DblClick() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "diet/recipe_sheet.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <QStringList>
 
@@ -12,6 +15,10 @@ namespace gui {
 class ImageButton;
 class Picture;
 } // namespace gui
+
+namespace store {
+class Database;
+}
 
 namespace recipes {
 
@@ -38,11 +45,12 @@ private:
 } // namespace recipes
 
 // The recommended recipes: the user picks one of 24 titles and sees its picture, read
-// from the folder sp beside the executable.
+// from the folder sp beside the executable. A stage menu can be taken into the diet
+// record as a new day (记入饮食记录).
 class TForm6 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm6(QWidget* opener);
+    TForm6(QWidget* opener, store::Database& db);
 
     // The titles in the order the list shows them; each picture file is its title + ".jpg".
     static const QStringList& titles();
@@ -56,14 +64,19 @@ public:
     recipes::PictureArea* Image1; // the picture
     gui::ImageButton* Image4;     // the close mark
     QLabel* Label2;               // 双击关闭
+    gui::ImageButton* Image5;     // 记入饮食记录: shown for the stage menus only
 
     // The file the chosen title is read from.
     QString picturePath(const QString& title) const;
+    // The menu behind a title, from the sheets built into the program (the sources the
+    // pictures were drawn from); null for a title that is not a stage menu.
+    const sheets::Sheet* menuOf(const QString& title) const;
 
     void FormActivate();
     void ComboBox1Change();
     void Image3Click();
     void Image4Click();
+    void Image5Click();
     void Image2DblClick();
     void Image1DblClick();
     void Label2DblClick();
@@ -77,6 +90,8 @@ protected:
 private:
     void loadPicture();
 
+    store::Database& db_;
+    QHash<QString, sheets::Sheet> menus_; // by title
     QString programFolder_;
     bool activated_ = false;
 };

@@ -205,7 +205,7 @@ void TForm1::Image10Click() {
     gui::openModal(Form7, this, ADOConnection1);
 }
 void TForm1::Image11Click() {
-    gui::openModal(Form6, this);
+    gui::openModal(Form6, this, ADOConnection1);
 }
 
 void TForm1::Image12Click() {

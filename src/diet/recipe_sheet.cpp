@@ -1,4 +1,4 @@
-#include "sheet.h"
+#include "diet/recipe_sheet.h"
 
 #include "store/error.h"
 #include "store/tsv.h"

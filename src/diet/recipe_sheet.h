@@ -1,7 +1,10 @@
 #pragma once
 
 // A recipe sheet as kept under data/recipes/: one UTF-8 text file per sheet, read line by
-// line. The format is described in the README (Recommended recipe pictures); in short:
+// line. The one reader of these sources: the picture renderer draws what it reads, and the
+// recipe window takes a menu's foods and weights from it into the diet record, so the
+// picture and the recorded day cannot disagree. The format is described in the README (Recommended recipe
+// pictures); in short:
 //
 //   # a comment                       not shown
 //   标题 育龄妇女食谱1                the title, which is also the picture's file name

@@ -1,0 +1,61 @@
+#include "diet/menu_import.h"
+
+#include "diet/diet_record.h"
+#include "store/database.h"
+#include "store/query.h"
+
+#include <stdexcept>
+
+namespace diet {
+
+MenuImport importMenuAsDay(store::Database& db, const sheets::Sheet& menu) {
+    if (!menu.isMenu())
+        throw std::invalid_argument("not a menu");
+    const QList<sheets::Entry> foods = menu.foods();
+    if (foods.isEmpty())
+        throw std::invalid_argument("a menu without foods");
+
+    MenuImport result;
+    store::Transaction transaction(db);
+    // Checked inside the transaction, so a food deleted by another program meanwhile
+    // cannot slip in as an entry the analysis would not count.
+    for (const sheets::Entry& food : foods) {
+        if (!result.missingFoods.contains(food.text) && !foodExists(db, food.text))
+            result.missingFoods << food.text;
+    }
+    if (!result.written())
+        return result; // rolled back, though nothing was written
+
+    result.day = nextDayNumber(db);
+    store::Query query(db);
+    query.setSql(QStringLiteral("insert into ts (tsid) values (:lsday)"));
+    query.bind(QStringLiteral("lsday"), result.day);
+    query.execute();
+    for (const sheets::Entry& food : foods) {
+        query.close();
+        query.setSql(QStringLiteral("insert into foodcheck (tc, swname, zl) values (:lsday, :lsfn, :lszl)"));
+        query.bind(QStringLiteral("lsday"), result.day);
+        query.bind(QStringLiteral("lsfn"), food.text);
+        query.bind(QStringLiteral("lszl"), food.grams);
+        query.execute();
+        ++result.entries;
+    }
+    transaction.commit();
+    return result;
+}
+
+QString importMessage(const MenuImport& result, const QString& title) {
+    if (!result.written()) {
+        QStringList quoted;
+        for (const QString& name : result.missingFoods)
+            quoted << QStringLiteral("“%1”").arg(name);
+        return QStringLiteral("食物成分表中没有%1，“%2”未记入饮食记录。请先在食物成分管理中添加这些食物。")
+            .arg(quoted.join(QStringLiteral("、")), title);
+    }
+    return QStringLiteral("已将“%1”记入饮食记录第 %2 天，共 %3 条。")
+        .arg(title)
+        .arg(result.day)
+        .arg(result.entries);
+}
+
+} // namespace diet
