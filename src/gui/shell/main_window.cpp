@@ -205,6 +205,7 @@ void TForm1::Image10Click() {
     gui::openModal(Form7, this, ADOConnection1);
 }
 void TForm1::Image11Click() {
+    finishStartUp(); // its menus can be written into the diet record
     gui::openModal(Form6, this, ADOConnection1);
 }
 
