@@ -708,6 +708,8 @@ void TestDietWindows::arrowsDropTheLists() {
         QVERIFY(box->geometry().right() - panel.right() < 4);
         click(arrow);
         QTRY_VERIFY(box->view()->isVisible());
+        // The box whose list dropped has the window's focus, not the arrow.
+        QVERIFY(d.w->focusWidget() == box || d.w->focusWidget() == box->lineEdit());
         box->hidePopup();
         QTRY_VERIFY(!box->view()->isVisible());
     }

@@ -572,11 +572,14 @@ void TForm8::xpBitBtn2Click() {
         gui::MessageBox::information(this, QStringLiteral("请先增加天数！"));
 }
 
+// The arrow took the focus with its press; the box whose list drops down gets it back.
 void TForm8::Image10Click() {
+    ComboBox1->setFocus(Qt::MouseFocusReason);
     ComboBox1->showPopup();
 }
 
 void TForm8::Image11Click() {
+    ComboBox2->setFocus(Qt::MouseFocusReason);
     ComboBox2->showPopup();
 }
 
