@@ -183,5 +183,12 @@ int main(int argc, char** argv) {
     report("switching the current day", switchDay, 30);
     report("adding an entry", addEntry, 30);
     report("completion, per key typed", completion, 10);
+
+    // The goal kept for adding an entry, as one row of the table of all benchmarks: the
+    // median wall time of 添加 (its checks, the write, the grid, the day's totals).
+    const double add = median(addEntry.wall);
+    constexpr double kAddGoalMs = 10;
+    std::printf("bench-row:\tadding a diet entry (checks, write, grids)\t%.2f ms\t-\t-\t≤ %.0f ms\t%s\n", add,
+                kAddGoalMs, add <= kAddGoalMs ? "met" : "not met");
     return 0;
 }

@@ -95,6 +95,15 @@ EntryProblem checkNewEntry(store::Database& db, const QString& name, const QStri
     return EntryProblem::None;
 }
 
+EntryProblem checkEntryName(store::Database& db, const QString& name) {
+    const QString food = common::trimmed(name);
+    if (food.isEmpty())
+        return EntryProblem::EmptyName;
+    if (!foodExists(db, food))
+        return EntryProblem::UnknownFood;
+    return EntryProblem::None;
+}
+
 QString messageFor(EntryProblem problem) {
     switch (problem) {
     case EntryProblem::None:

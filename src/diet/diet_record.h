@@ -43,6 +43,10 @@ enum class EntryProblem { None, NoDays, EmptyName, BadWeight, UnknownFood };
 // `name` and `weight` are the boxes' texts as typed.
 EntryProblem checkNewEntry(store::Database& db, const QString& name, const QString& weight);
 
+// The check of a food name changed in place in the entry grid: the same as for a new
+// entry's name (EmptyName, UnknownFood or None).
+EntryProblem checkEntryName(store::Database& db, const QString& name);
+
 // The message the user sees for a failed check (empty for None).
 QString messageFor(EntryProblem problem);
 

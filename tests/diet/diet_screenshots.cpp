@@ -104,6 +104,14 @@ int main(int argc, char** argv) {
     w.LabeledEdit1->setText(QStringLiteral("120.5"));
     ok &= shoot(w, out.filePath(QStringLiteral("diet_record.png")));
 
+    // Keyboard focus on 添加, as Tab from the weight box leaves it: the focus ring.
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w))
+        std::printf("the window did not become active; the focus ring may not show\n");
+    w.LabeledEdit1->setFocus();
+    QTest::keyClick(w.LabeledEdit1, Qt::Key_Tab);
+    ok &= shoot(w, out.filePath(QStringLiteral("diet_record_focus.png")));
+
     // The completion as the user types a short code.
     QLineEdit* edit = w.ComboBox2->lineEdit();
     edit->clear();

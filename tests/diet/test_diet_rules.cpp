@@ -2,6 +2,7 @@
 // recipe save and copy with their all-or-nothing writes, and finding foods as typed.
 #include "fixture_store.h"
 
+#include "diet/day_totals.h"
 #include "diet/diet_record.h"
 #include "diet/food_index.h"
 #include "diet/recipes.h"
@@ -9,6 +10,7 @@
 #include "store/error.h"
 #include "store/query.h"
 #include "store/row_set.h"
+#include "store/tsv.h"
 
 #include <QTest>
 
@@ -67,6 +69,9 @@ const QString kApple = QStringLiteral("苹果（代表值）");
 
 } // namespace
 
+Q_DECLARE_METATYPE(diet::DayTotals)
+Q_DECLARE_METATYPE(QVector<diet::DayEntry>)
+
 class TestDietRules : public QObject {
     Q_OBJECT
 private slots:
@@ -86,6 +91,15 @@ private slots:
     void foodsFoundByNameOrShortCode_data();
     void foodsFoundByNameOrShortCode();
     void foodMatchesAreLimited();
+    void completionOffersWhatIsMeant();
+    void completionPrefersFoodsTheRecordUses_data();
+    void completionPrefersFoodsTheRecordUses();
+    void dayTotalsAddEachEntry_data();
+    void dayTotalsAddEachEntry();
+    void dayTotalsFromTheStore();
+    void dayTotalsLine();
+    void entryNameCheck_data();
+    void entryNameCheck();
 };
 
 void TestDietRules::decimalNumbers_data() {
@@ -329,9 +343,10 @@ void TestDietRules::foodsFoundByNameOrShortCode_data() {
     QTest::newRow("whole short code first")
         << "dm" << QStringList{"大米", "稻米（代表值）", "大米（代表值）x"};
     QTest::newRow("short code inside") << "dbz" << QStringList{"稻米（代表值）", "大米（代表值）x"};
-    QTest::newRow("part of the name, leading first")
-        << "米" << QStringList{"米粉", "稻米（代表值）", "大米", "大米（代表值）x"};
-    QTest::newRow("Latin letters of a name, any case") << "c" << QStringList{"维生素C饮料", "猪肉（瘦）"};
+    QTest::newRow("part of the name, leading first, then representative values")
+        << "米" << QStringList{"米粉", "稻米（代表值）", "大米（代表值）x", "大米"};
+    QTest::newRow("Latin letters of a name, any case, shorter names first")
+        << "c" << QStringList{"猪肉（瘦）", "维生素C饮料"};
     QTest::newRow("leading matches first") << "wss" << QStringList{"维生素C饮料"};
     QTest::newRow("whole name first, blanks around")
         << "  大米（代表值）X " << QStringList{"大米（代表值）x"};
@@ -369,6 +384,179 @@ void TestDietRules::foodMatchesAreLimited() {
     QCOMPARE(two.size(), 2);
     for (int i : two)
         QVERIFY(index.food(i).code.startsWith(QLatin1Char('D')));
+}
+
+// What a person types into the food-name box and the food she means, over the delivered
+// food table: the food must be among the first three offers. A name ending in "*" stands
+// for every food whose name starts with it (any plain milk will do for "nn").
+void TestDietRules::completionOffersWhatIsMeant() {
+    const store::TsvTable table =
+        store::readTsv(qEnvironmentVariable("NURELLE_SOURCE_DIR") + QStringLiteral("/data/foodnurti.tsv"));
+    const int nameColumn = int(table.columns.indexOf(QStringLiteral("foodname")));
+    const int codeColumn = int(table.columns.indexOf(QStringLiteral("dm")));
+    QVERIFY(nameColumn >= 0 && codeColumn >= 0);
+    QVector<diet::FoodIndex::Food> foods;
+    for (const auto& row : table.rows)
+        foods.append({row[nameColumn].toString(), row[codeColumn].toString()});
+    QVERIFY(foods.size() > 1800);
+    diet::FoodIndex index;
+    index.setFoods(foods);
+
+    const QList<std::pair<QString, QStringList>> meant = {
+        {"nn", {"纯牛奶*", "牛奶*"}},   {"pg", {"苹果（代表值）"}},   {"jd", {"鸡蛋（代表值）"}},
+        {"mf", {"米饭（蒸，代表值）"}}, {"dm", {"稻米（代表值）"}}, // 大米
+        {"牛奶", {"纯牛奶*", "牛奶*"}}, {"奶", {"纯牛奶*", "牛奶*"}}, {"米饭", {"米饭（蒸，代表值）"}},
+        {"鸡蛋", {"鸡蛋（代表值）"}},   {"苹果", {"苹果（代表值）"}},
+    };
+    auto isMeant = [](const QString& name, const QStringList& wanted) {
+        for (const QString& w : wanted) {
+            if (w.endsWith(QLatin1Char('*')) ? name.startsWith(w.chopped(1)) : name == w)
+                return true;
+        }
+        return false;
+    };
+    int hits = 0;
+    QStringList misses;
+    for (const auto& [typed, wanted] : meant) {
+        QStringList offered;
+        for (int i : index.match(typed, 3))
+            offered << index.food(i).name;
+        if (std::any_of(offered.begin(), offered.end(), [&](const QString& n) { return isMeant(n, wanted); }))
+            ++hits;
+        else
+            misses << typed + QStringLiteral(" → ") + offered.join(QStringLiteral("、"));
+    }
+    if (!misses.isEmpty())
+        qInfo().noquote() << "not in the first three:" << misses.join(QStringLiteral("; "));
+    QVERIFY2(hits >= 9, qPrintable(QString::number(hits) + QStringLiteral(" of 10; ") + misses.join(';')));
+}
+
+void TestDietRules::completionPrefersFoodsTheRecordUses_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("used"); // one entry per name, repeated for more uses
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("unused: representative value, then shorter names")
+        << "jd" << QStringList{} << QStringList{"鸡蛋（代表值）", "鸡蛋白", "鸡蛋（白皮）", "龙须面（鸡蛋）"};
+    QTest::newRow("the most used first")
+        << "jd" << QStringList{"鸡蛋（白皮）", "鸡蛋（白皮）", "鸡蛋白"}
+        << QStringList{"鸡蛋（白皮）", "鸡蛋白", "鸡蛋（代表值）", "龙须面（鸡蛋）"};
+    QTest::newRow("use does not lift an inner match above a leading one")
+        << "jd" << QStringList{"龙须面（鸡蛋）"}
+        << QStringList{"鸡蛋（代表值）", "鸡蛋白", "鸡蛋（白皮）", "龙须面（鸡蛋）"};
+    QTest::newRow("nor above the whole code")
+        << "jdb" << QStringList{"鸡蛋（白皮）", "鸡蛋（白皮）"} << QStringList{"鸡蛋白", "鸡蛋（白皮）"};
+}
+
+void TestDietRules::completionPrefersFoodsTheRecordUses() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, used);
+    QFETCH(QStringList, offered);
+    diet::FoodIndex index;
+    index.setFoods({{"龙须面（鸡蛋）", "LXMJD"},
+                    {"鸡蛋（白皮）", "JDBP"},
+                    {"鸡蛋白", "JDB"},
+                    {"鸡蛋（代表值）", "JDDBZ"}});
+    QHash<QString, int> uses;
+    for (const QString& name : used)
+        ++uses[name];
+    index.setUsage(uses);
+    QStringList names;
+    for (int i : index.match(typed, 10))
+        names << index.food(i).name;
+    QCOMPARE(names, offered);
+}
+
+void TestDietRules::dayTotalsAddEachEntry_data() {
+    using diet::DayEntry;
+    using diet::DayTotals;
+    using diet::Per100g;
+    QTest::addColumn<QVector<DayEntry>>("entries");
+    QTest::addColumn<DayTotals>("totals");
+    const Per100g rice{346, 7.9, 0.9, 77.2};
+    const Per100g egg{139, 13.1, 8.6, 2.4};
+    QTest::newRow("no entries") << QVector<DayEntry>{} << DayTotals{};
+    QTest::newRow("100 g is the table's value")
+        << QVector<DayEntry>{{100, rice}} << DayTotals{346, 7.9, 0.9, 77.2, 1, 0};
+    QTest::newRow("weights scale, entries add") << QVector<DayEntry>{{150, rice}, {50, egg}}
+                                                << DayTotals{346 * 1.5 + 139 * 0.5,
+                                                             7.9 * 150 / 100 + 13.1 * 50 / 100,
+                                                             0.9 * 150 / 100 + 8.6 * 50 / 100,
+                                                             77.2 * 150 / 100 + 2.4 * 50 / 100,
+                                                             2,
+                                                             0};
+    QTest::newRow("a weight of 0 counts nothing")
+        << QVector<DayEntry>{{0, egg}} << DayTotals{0, 0, 0, 0, 1, 0};
+    QTest::newRow("an entry without its food is counted apart")
+        << QVector<DayEntry>{{200, std::nullopt}, {100, egg}} << DayTotals{139, 13.1, 8.6, 2.4, 2, 1};
+}
+
+void TestDietRules::dayTotalsAddEachEntry() {
+    QFETCH(QVector<diet::DayEntry>, entries);
+    QFETCH(diet::DayTotals, totals);
+    const diet::DayTotals got = diet::totalsOf(entries);
+    QCOMPARE(got.entries, totals.entries);
+    QCOMPARE(got.uncounted, totals.uncounted);
+    QCOMPARE(got.energy, totals.energy);
+    QCOMPARE(got.protein, totals.protein);
+    QCOMPARE(got.fat, totals.fat);
+    QCOMPARE(got.carbohydrate, totals.carbohydrate);
+}
+
+void TestDietRules::dayTotalsFromTheStore() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    addDay(*db, 1);
+    addDay(*db, 2);
+    addEntry(*db, 1, kRice, 200);
+    addEntry(*db, 1, QStringLiteral(" 鸡蛋（代表值） "), 50); // an old entry with blanks around
+    addEntry(*db, 1, QStringLiteral("xyz"), 80);              // a food no longer in the table
+    addEntry(*db, 2, kApple, 100);
+    // A second food under the rice's name: the first one stored is the one counted.
+    {
+        store::Query q(*db);
+        q.setSql(
+            QStringLiteral("insert into Foodnurti (foodid, foodname, energy) values ('99999', :n, 1000)"));
+        q.bind(QStringLiteral("n"), kRice);
+        q.execute();
+    }
+    const diet::DayTotals one = diet::dayTotals(*db, 1);
+    QCOMPARE(one.entries, 3);
+    QCOMPARE(one.uncounted, 1);
+    QCOMPARE(one.energy, 346 * 200 / 100.0 + 139 * 50 / 100.0);
+    QCOMPARE(one.protein, 7.9 * 200 / 100 + 13.1 * 50 / 100);
+    QCOMPARE(one.fat, 0.9 * 200 / 100 + 8.6 * 50 / 100);
+    QCOMPARE(one.carbohydrate, 77.2 * 200 / 100 + 2.4 * 50 / 100);
+    const diet::DayTotals two = diet::dayTotals(*db, 2);
+    QCOMPARE(two.entries, 1);
+    QCOMPARE(two.energy, 53.0);
+    QCOMPARE(diet::dayTotals(*db, 7), diet::DayTotals{});
+}
+
+void TestDietRules::dayTotalsLine() {
+    QCOMPARE(diet::totalsLine({792.46, 22.36, 6.04, 155.6, 2, 0}),
+             QStringLiteral("当日合计　能量 792.5 千卡　蛋白质 22.4 克　脂肪 6.0 克　碳水化合物 155.6 克"));
+    QCOMPARE(diet::totalsLine({}),
+             QStringLiteral("当日合计　能量 0.0 千卡　蛋白质 0.0 克　脂肪 0.0 克　碳水化合物 0.0 克"));
+    QVERIFY(
+        diet::totalsLine({0, 0, 0, 0, 3, 2}).endsWith(QStringLiteral("（2 条未计入：食物表中无此食物）")));
+}
+
+void TestDietRules::entryNameCheck_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("problem");
+    QTest::newRow("a food of the table") << kApple << int(diet::EntryProblem::None);
+    QTest::newRow("blanks around are trimmed") << "  " + kApple + " " << int(diet::EntryProblem::None);
+    QTest::newRow("no such food") << "xyz" << int(diet::EntryProblem::UnknownFood);
+    QTest::newRow("part of a name is no name") << "苹果" << int(diet::EntryProblem::UnknownFood);
+    QTest::newRow("empty") << "   " << int(diet::EntryProblem::EmptyName);
+}
+
+void TestDietRules::entryNameCheck() {
+    QFETCH(QString, name);
+    QFETCH(int, problem);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    QCOMPARE(int(diet::checkEntryName(*db, name)), problem);
 }
 
 QTEST_GUILESS_MAIN(TestDietRules)

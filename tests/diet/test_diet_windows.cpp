@@ -21,8 +21,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -175,6 +178,8 @@ private slots:
     void entryChecksInOrderThenAdd();
     void weightBoxTakesDigitsAndPointOnly_data();
     void weightBoxTakesDigitsAndPointOnly();
+    void weightBoxEditingKeys_data();
+    void weightBoxEditingKeys();
     void deletingEntries();
     void inPlaceWeightEdit_data();
     void inPlaceWeightEdit();
@@ -195,6 +200,20 @@ private slots:
     void completionFindsFoods_data();
     void completionFindsFoods();
     void completionPickFillsTheExactName();
+    void openEditorCommitsBeforeAButton_data();
+    void openEditorCommitsBeforeAButton();
+    void refusedEditDropsTheClick_data();
+    void refusedEditDropsTheClick();
+    void opensWithFocusInTheFoodName();
+    void tabOrder();
+    void recipeDialogsTabOrder();
+    void imageButtonsByKeyboard_data();
+    void imageButtonsByKeyboard();
+    void imageButtonShowsItsFocus();
+    void enterInTheWeightAdds();
+    void escapeClosesOnlyTheCompletion();
+    void totalsFollowTheEntries();
+    void entryColumnsShowWholeTexts();
 };
 
 void TestDietWindows::initTestCase() {
@@ -408,10 +427,55 @@ void TestDietWindows::weightBoxTakesDigitsAndPointOnly_data() {
                                                  << "1.2.3" << 0 << "1.2.3";
     QTest::newRow("blanks dropped") << ""
                                     << " 7 " << 0 << "7";
-    QTest::newRow("Backspace does nothing") << ""
-                                            << "42" << int(Qt::Key_Backspace) << "42";
+    QTest::newRow("Backspace erases") << ""
+                                      << "42" << int(Qt::Key_Backspace) << "4";
     QTest::newRow("Delete still works") << "42"
                                         << "" << int(Qt::Key_Delete) << "2";
+}
+
+// The keys that edit rather than type, each pressed in a box holding "123.5" with the
+// cursor at its end, then "9" typed.
+void TestDietWindows::weightBoxEditingKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "123.9";
+    QTest::newRow("Left") << int(Qt::Key_Left) << 0 << "123.95";
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0 << "9123.5";
+    QTest::newRow("Home, End") << int(Qt::Key_End) << 0 << "123.59";
+    QTest::newRow("Ctrl+A replaces all") << int(Qt::Key_A) << int(Qt::ControlModifier) << "9";
+    QTest::newRow("Ctrl+Z undoes the typing") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "9";
+    QTest::newRow("Ctrl+X cuts the selection") << int(Qt::Key_X) << int(Qt::ControlModifier) << "9";
+}
+
+void TestDietWindows::weightBoxEditingKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, result);
+    Diet d;
+    QLineEdit* weight = d.w->LabeledEdit1;
+    type(weight, QStringLiteral("123.5"));
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    if (key == Qt::Key_End)
+        QTest::keyClick(weight, Qt::Key_Home);
+    if (key == Qt::Key_X) {
+        QTest::keyClick(weight, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(weight, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("123.5"));
+        // and pasted back
+        QTest::keyClick(weight, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(weight->text(), QStringLiteral("123.5"));
+        QTest::keyClick(weight, Qt::Key_A, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(weight, Qt::Key(key), mods);
+    }
+    if (key == Qt::Key_Z) {
+        QCOMPARE(weight->text(), QString());
+        type(weight, QStringLiteral("9"));
+    } else {
+        type(weight, QStringLiteral("9"));
+    }
+    QCOMPARE(weight->text(), result);
 }
 
 void TestDietWindows::weightBoxTakesDigitsAndPointOnly() {
@@ -460,8 +524,10 @@ void TestDietWindows::inPlaceWeightEdit_data() {
     QTest::newRow("a negative weight is refused")
         << 1 << "-5" << kTofu + "/50" << QStringList{"请输入数值！"};
     QTest::newRow("empty is refused") << 1 << "" << kTofu + "/50" << QStringList{"请输入数值！"};
-    QTest::newRow("the name is stored as typed") << 0 << "豆花"
-                                                 << "豆花/50" << QStringList{};
+    QTest::newRow("a food of the table") << 0 << " " + kApple << kApple + "/50" << QStringList{};
+    QTest::newRow("a name no food has is refused")
+        << 0 << "豆花" << kTofu + "/50" << QStringList{"无此食物！"};
+    QTest::newRow("an empty name is refused") << 0 << " " << kTofu + "/50" << QStringList{"请输入食物名称！"};
 }
 
 void TestDietWindows::inPlaceWeightEdit() {
@@ -642,6 +708,8 @@ void TestDietWindows::arrowsDropTheLists() {
         QVERIFY(box->geometry().right() - panel.right() < 4);
         click(arrow);
         QTRY_VERIFY(box->view()->isVisible());
+        // The box whose list dropped has the window's focus, not the arrow.
+        QVERIFY(d.w->focusWidget() == box || d.w->focusWidget() == box->lineEdit());
         box->hidePopup();
         QTRY_VERIFY(!box->view()->isVisible());
     }
@@ -923,6 +991,377 @@ void TestDietWindows::completionPickFillsTheExactName() {
     click(d.w->Image8);
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck")), QStringList{kPork + "/80"});
+}
+
+// A day with 稻米 100 and 豆腐 50, and the grid's editor open on 豆腐's cell of `column`
+// holding `typed`, not yet committed: the state a user leaves when she types into a cell
+// and reaches for a button without pressing Enter.
+QLineEdit* openEditorWith(Diet& d, int column, const QString& typed) {
+    d.w->show();
+    if (!QTest::qWaitForWindowActive(d.w.get()))
+        return nullptr;
+    d.addDays(1);
+    d.enter(kRice, QStringLiteral("100"));
+    d.enter(kTofu, QStringLiteral("50"));
+    MessageBox::clearRecord();
+    QTableView* grid = d.w->DBGrid1;
+    const QModelIndex cell = grid->model()->index(1, column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (editor)
+        editor->setText(typed);
+    return editor;
+}
+
+void TestDietWindows::openEditorCommitsBeforeAButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("stored");   // the entries afterwards
+    QTest::addColumn<QStringList>("opened");   // windows opened by the button
+    QTest::addColumn<QStringList>("messages"); // boxes shown
+    const QStringList edited{kRice + "/100", kTofu + "/75"};
+    const QStringList renamed{kRice + "/100", kApple + "/50"};
+    QTest::newRow("增加一天") << "Image12" << 1 << "75" << edited << QStringList{} << QStringList{};
+    QTest::newRow("删除一天, answered No")
+        << "Image13" << 1 << "75" << edited << QStringList{} << QStringList{"确定要删除 第1天 食谱吗?"};
+    QTest::newRow("食物成分 reads the new name")
+        << "Image3" << 0 << kApple << renamed << QStringList{"TForm11"} << QStringList{};
+    QTest::newRow("添加") << "Image8" << 1 << "75" << (edited + QStringList{kEgg + "/20"}) << QStringList{}
+                          << QStringList{};
+    QTest::newRow("删除 removes the entry being edited")
+        << "Image9" << 1 << "75" << QStringList{kRice + "/100"} << QStringList{} << QStringList{};
+    QTest::newRow("存为食谱") << "xpBitBtn1" << 1 << "75" << edited << QStringList{"TForm4"} << QStringList{};
+    QTest::newRow("营养分析") << "Image6" << 1 << "75" << edited << QStringList{"TForm13"} << QStringList{};
+    QTest::newRow("汇总 (食谱打印)") << "Image7" << 0 << kApple << renamed << QStringList{"TForm14"}
+                                     << QStringList{};
+    QTest::newRow("退出") << "Image5" << 1 << "75" << edited << QStringList{} << QStringList{};
+}
+
+void TestDietWindows::openEditorCommitsBeforeAButton() {
+    QFETCH(QString, button);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, opened);
+    QFETCH(QStringList, messages);
+    Diet d;
+    QLineEdit* editor = openEditorWith(d, column, typed);
+    QVERIFY(editor);
+    d.w->ComboBox2->setEditText(kEgg); // for 添加
+    d.w->LabeledEdit1->setText(QStringLiteral("20"));
+    Modal modal;
+    QString cardFor;
+    QStringList storedWhenOpened;
+    modal.act = [&](QDialog*) {
+        cardFor = lsswname;
+        storedWhenOpened = rows(*d.db, QStringLiteral("select swname, zl from foodcheck order by rowid"));
+    };
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    auto* target = d.w->findChild<QWidget*>(button);
+    QVERIFY(target);
+    click(target);
+    QCOMPARE(MessageBox::shownTexts(), messages);
+    QCOMPARE(modal.opened, opened);
+    QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck order by rowid")), stored);
+    if (!opened.isEmpty())
+        QCOMPARE(storedWhenOpened, stored); // the window opened on the committed record
+    if (button == QLatin1String("Image3"))
+        QCOMPARE(cardFor, kApple);
+    if (button == QLatin1String("Image12"))
+        QCOMPARE(strings(*d.db, QStringLiteral("select tsid from ts order by tsid")),
+                 (QStringList{"1", "2"}));
+    if (button == QLatin1String("Image5"))
+        QVERIFY(!d.w->isVisible());
+    if (auto* image = qobject_cast<ImageButton*>(target))
+        QVERIFY(!image->isPressed());
+}
+
+void TestDietWindows::refusedEditDropsTheClick_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a bad weight, then 增加一天") << "Image12" << 1 << "7x"
+                                                 << "请输入数值！";
+    QTest::newRow("an unknown name, then 食物成分") << "Image3" << 0 << "xyz"
+                                                    << "无此食物！";
+    QTest::newRow("a bad weight, then 添加") << "Image8" << 1 << ""
+                                             << "请输入数值！";
+    QTest::newRow("an unknown name, then 退出") << "Image5" << 0 << "xyz"
+                                                << "无此食物！";
+    QTest::newRow("a bad weight, then 存为食谱") << "xpBitBtn1" << 1 << "abc"
+                                                 << "请输入数值！";
+}
+
+// After a refused commit the user reads the message and sees the stored value back in
+// the cell: the click that closed the editor does nothing more, and the next one acts.
+void TestDietWindows::refusedEditDropsTheClick() {
+    QFETCH(QString, button);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Diet d;
+    QVERIFY(openEditorWith(d, column, typed));
+    d.w->ComboBox2->setEditText(kEgg);
+    d.w->LabeledEdit1->setText(QStringLiteral("20"));
+    Modal modal;
+    auto* target = d.w->findChild<QWidget*>(button);
+    QVERIFY(target);
+    auto* image = qobject_cast<ImageButton*>(target);
+    const QStringList before{kRice + "/100", kTofu + "/50"};
+
+    click(target);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{message});
+    QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck order by rowid")), before);
+    QCOMPARE(shown(d.w->DBGrid1), before);
+    if (image)
+        QVERIFY(!image->isPressed());
+    else
+        QVERIFY(!qobject_cast<QPushButton*>(target)->isDown());
+    QVERIFY(d.w->DBGrid1->hasFocus());
+    QVERIFY(d.w->isVisible());
+    QCOMPARE(modal.opened, QStringList{});
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from ts")), QStringList{"1"});
+
+    // Clicked again, it acts.
+    MessageBox::clearRecord();
+    click(target);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{});
+    if (button == QLatin1String("Image12"))
+        QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from ts")), QStringList{"2"});
+    if (button == QLatin1String("Image3"))
+        QCOMPARE(modal.opened, QStringList{"TForm11"});
+    if (button == QLatin1String("xpBitBtn1"))
+        QCOMPARE(modal.opened, QStringList{"TForm4"});
+    if (button == QLatin1String("Image8"))
+        QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"3"});
+    if (button == QLatin1String("Image5"))
+        QVERIFY(!d.w->isVisible());
+}
+
+void TestDietWindows::opensWithFocusInTheFoodName() {
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    QVERIFY(d.w->ComboBox2->hasFocus());
+}
+
+void TestDietWindows::tabOrder() {
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    d.w->ComboBox1->setFocus();
+    const QStringList order{"ComboBox1", "ComboBox2", "LabeledEdit1", "Image8",  "Image9",  "DBGrid1",
+                            "xpBitBtn1", "xpBitBtn2", "DBGrid2",      "Image12", "Image13", "Image6",
+                            "Image7",    "Button1",   "Image3",       "Image4",  "Image5",  "Image2"};
+    auto named = [&](QWidget* w) {
+        while (w && !order.contains(w->objectName()))
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    };
+    QStringList reached{named(QApplication::focusWidget())};
+    for (qsizetype i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << named(QApplication::focusWidget());
+    }
+    QCOMPARE(reached, order + QStringList{"ComboBox1"}); // and round again
+}
+
+// Each recipe dialog opens with the focus on its first control and Tab walks its controls
+// in reading order, round to the first again.
+void TestDietWindows::recipeDialogsTabOrder() {
+    Diet d;
+    d.addDays(1);
+    d.enter(kRice, QStringLiteral("10"));
+    {
+        store::Query q(*d.db);
+        q.setSql(QStringLiteral("insert into sps (spname, swname, zl) values ('早餐', :n, 10)"));
+        q.bind(QStringLiteral("n"), kRice);
+        q.execute();
+    }
+    const QList<std::pair<QDialog*, QStringList>> dialogs{
+        {new TForm4(d.w.get(), *d.db, *d.w->ADOTable_ts), {"Edit1", "xpButton1"}},
+        {new TForm10(d.w.get(), *d.db, *d.w->ADOTable_t, *d.w->ADOTable_ts), {"ComboBox1", "xpButton1"}},
+        {new TForm16(d.w.get(), *d.db, *d.w->ADOTable_t, *d.w->ADOTable_ts),
+         {"DBGrid1", "DBGrid2", "xpButton1"}},
+    };
+    for (const auto& [dialog, order] : dialogs) {
+        const std::unique_ptr<QDialog> owned(dialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto named = [&](QWidget* w) {
+            while (w && !order.contains(w->objectName()))
+                w = w->parentWidget();
+            return w ? w->objectName() : QString();
+        };
+        QStringList reached{named(QApplication::focusWidget())};
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << named(QApplication::focusWidget());
+        }
+        QCOMPARE(reached, order + QStringList{order.first()});
+        dialog->close();
+    }
+}
+
+void TestDietWindows::imageButtonsByKeyboard_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+void TestDietWindows::imageButtonsByKeyboard() {
+    QFETCH(int, key);
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    d.w->Image12->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d.w->Image12, Qt::Key(key));
+    QCOMPARE(strings(*d.db, QStringLiteral("select tsid from ts")), QStringList{"1"});
+    // A key that is no press does nothing; the window stays.
+    QTest::keyClick(d.w->Image12, Qt::Key_A);
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from ts")), QStringList{"1"});
+    d.w->Image5->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d.w->Image5, Qt::Key(key));
+    QVERIFY(!d.w->isVisible());
+}
+
+void TestDietWindows::imageButtonShowsItsFocus() {
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    d.w->LabeledEdit1->setFocus();
+    const QImage plain = d.w->Image8->grab().toImage();
+    QTest::keyClick(d.w->LabeledEdit1, Qt::Key_Tab);
+    QVERIFY(d.w->Image8->hasFocus());
+    const QImage focused = d.w->Image8->grab().toImage();
+    QVERIFY(plain != focused);
+    // The ring is in the theme's focus colour.
+    bool ring = false;
+    for (int x = 0; x < focused.width() && !ring; ++x)
+        ring = focused.pixelColor(x, focused.height() / 2) == gui::theme::kFocusRing;
+    QVERIFY(ring);
+}
+
+void TestDietWindows::enterInTheWeightAdds() {
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    d.addDays(1);
+    QLineEdit* food = d.w->ComboBox2->lineEdit();
+    QLineEdit* weight = d.w->LabeledEdit1;
+    d.w->ComboBox2->setEditText(kEgg);
+    weight->setFocus();
+    type(weight, QStringLiteral("55"));
+    QTest::keyClick(weight, Qt::Key_Return);
+    QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck")), QStringList{kEgg + "/55"});
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(food->text(), QString());
+    QVERIFY(d.w->ComboBox2->hasFocus());
+    QVERIFY(d.w->isVisible());
+
+    // The same checks as 添加: an unknown food is refused and the focus goes to its name.
+    d.w->ComboBox2->setEditText(QStringLiteral("xyz"));
+    weight->setFocus();
+    QTest::keyClick(weight, Qt::Key_Enter);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"无此食物！"});
+    QCOMPARE(food->text(), QStringLiteral("xyz"));
+    QVERIFY(d.w->ComboBox2->hasFocus());
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"1"});
+    QVERIFY(d.w->isVisible());
+}
+
+void TestDietWindows::escapeClosesOnlyTheCompletion() {
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    QLineEdit* edit = d.w->ComboBox2->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("jd"));
+    QAbstractItemView* popup = d.w->foodNameCompleter()->popup();
+    QVERIFY(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+    QVERIFY(d.w->isVisible());
+    QCOMPARE(edit->text(), QStringLiteral("jd"));
+}
+
+void TestDietWindows::totalsFollowTheEntries() {
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    QLabel* totals = d.w->TotalsLabel;
+    auto line = [](double e, double p, double f, double c) {
+        return QStringLiteral("当日合计　能量 %1 千卡　蛋白质 %2 克　脂肪 %3 克　碳水化合物 %4 克")
+            .arg(e, 0, 'f', 1)
+            .arg(p, 0, 'f', 1)
+            .arg(f, 0, 'f', 1)
+            .arg(c, 0, 'f', 1);
+    };
+    QCOMPARE(totals->text(), line(0, 0, 0, 0));
+    d.addDays(2);
+    d.enter(kRice, QStringLiteral("200")); // 692 kcal, 15.8, 1.8, 154.4
+    QCOMPARE(totals->text(), line(692, 15.8, 1.8, 154.4));
+    d.enter(kEgg, QStringLiteral("60")); // + 83.4, 7.86, 5.16, 1.44
+    QCOMPARE(totals->text(), line(775.4, 23.66, 6.96, 155.84));
+
+    // An edit in the grid.
+    QTableView* grid = d.w->DBGrid1;
+    const QModelIndex egg = grid->model()->index(1, 1);
+    grid->setCurrentIndex(egg);
+    grid->edit(egg);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("100"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(totals->text(), line(831, 28.9, 10.4, 156.8));
+
+    // A deletion, another day, and back.
+    click(d.w->Image9);
+    QCOMPARE(totals->text(), line(692, 15.8, 1.8, 154.4));
+    d.selectDay(1);
+    QCOMPARE(totals->text(), line(0, 0, 0, 0));
+    d.selectDay(2);
+    QCOMPARE(totals->text(), line(692, 15.8, 1.8, 154.4));
+}
+
+void TestDietWindows::entryColumnsShowWholeTexts() {
+    // An old entry with a long name and a weight of many digits.
+    const QString longName =
+        QStringLiteral("纯牛奶（全脂，龙丹松花江牧场纯牛奶，高温灭菌，一升装，家庭分享装）");
+    Diet d;
+    {
+        store::Query q(*d.db);
+        q.setSql(QStringLiteral("insert into ts (tsid) values (1)"));
+        q.execute();
+        q.setSql(QStringLiteral("insert into foodcheck (tc, swname, zl) values (1, :n, 123456.789)"));
+        q.bind(QStringLiteral("n"), longName);
+        q.execute();
+        q.setSql(QStringLiteral("insert into foodcheck (tc, swname, zl) values (1, :n, 5)"));
+        q.bind(QStringLiteral("n"), kEgg);
+        q.execute();
+    }
+    d.open();
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.w.get()));
+    QTableView* grid = d.w->DBGrid1;
+    const QFontMetrics metrics(grid->font());
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        for (int c = 0; c < 2; ++c) {
+            const QString text = grid->model()->index(r, c).data().toString();
+            QVERIFY2(grid->columnWidth(c) > metrics.horizontalAdvance(text), qPrintable(text));
+        }
+    }
+    // Short names leave the name column the spare width: no gap at the right.
+    d.w->DBGrid2->setFocus();
+    clickRow(grid, 1);
+    click(d.w->Image9);
+    click(d.w->Image9);
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QCOMPARE(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width());
 }
 
 QTEST_MAIN(TestDietWindows)

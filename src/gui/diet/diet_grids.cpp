@@ -127,6 +127,8 @@ void styleGrid(QTableView* grid) {
     grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid->setWordWrap(false);
+    // Tab leaves the grid for the next control; the arrows move within it.
+    grid->setTabKeyNavigation(false);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "common/kind_list.h"
 #include "common/text.h"
+#include "diet/day_totals.h"
 #include "diet/diet_record.h"
 #include "foods/food_kinds.h"
 #include "gui/analysis/analysis_window.h"
@@ -29,8 +30,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 
 QString lsswname;
@@ -62,7 +66,8 @@ constexpr ButtonPlace kButtons[] = {
 };
 
 constexpr QRect kDayGrid{28, 100, 150, 322};
-constexpr QRect kEntryGrid{206, 100, 564, 190};
+constexpr QRect kEntryGrid{206, 100, 564, 166};
+constexpr QRect kTotals{206, 268, 564, 24};
 constexpr QRect kKindBox{276, 334, 200, 28};
 constexpr QRect kFoodBox{560, 334, 210, 28};
 constexpr QRect kWeightBox{276, 370, 120, 28};
@@ -155,10 +160,17 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     gui::diet::styleGrid(DBGrid1);
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-    DBGrid1->setColumnWidth(1, 150);
+    // Widths follow the contents (fitEntryColumns), measured once per change of the rows.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     gui::diet::bindGridToRowSet(DBGrid1, ADOTable_ts);
+
+    TotalsLabel = new QLabel(this);
+    TotalsLabel->setObjectName(QStringLiteral("TotalsLabel"));
+    TotalsLabel->setGeometry(kTotals);
+    TotalsLabel->setFont(gui::theme::font(13, true));
+    TotalsLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    TotalsLabel->setToolTip(QStringLiteral("当前天次所录食物的合计，每次添加、删除或修改后更新"));
 
     xpBitBtn1 = gui::diet::makeGradientButton(QStringLiteral("存为食谱"), "xpBitBtn1", this);
     xpBitBtn1->setGeometry(574, 296, 94, 28);
@@ -242,16 +254,38 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     connectGuarded(Image12, &ImageButton::clicked, this, &TForm8::Image12Click);
     connectGuarded(Image13, &ImageButton::clicked, this, &TForm8::Image13Click);
     connectGuarded(Button1, &ImageButton::clicked, this, &TForm8::Button1Click);
+    // The two push buttons follow the image buttons' rule: a press takes the focus
+    // first, so an open cell editor commits, and a refused commit drops the press.
+    for (QPushButton* recipeButton : {xpBitBtn1, xpBitBtn2}) {
+        recipeButton->setFocusPolicy(Qt::TabFocus);
+        recipeButton->installEventFilter(this);
+    }
     connectGuarded(xpBitBtn1, &QPushButton::clicked, this, &TForm8::xpBitBtn1Click);
     connectGuarded(xpBitBtn2, &QPushButton::clicked, this, &TForm8::xpBitBtn2Click);
 
-    // Tab order follows the way an entry is made: kind, food, weight, then the grids.
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, LabeledEdit1);
-    setTabOrder(LabeledEdit1, DBGrid1);
-    setTabOrder(DBGrid1, DBGrid2);
+    // Tab order follows the way an entry is made: kind, food, weight, 添加, then what is
+    // done with the entries and the days, and last the buttons that leave the window.
+    // The two arrows are for the mouse; the keyboard drops a list with Alt+Down.
+    Image10->setFocusPolicy(Qt::NoFocus);
+    Image11->setFocusPolicy(Qt::NoFocus);
+    const QList<QWidget*> tabOrder = {ComboBox1, ComboBox2, LabeledEdit1, Image8,  Image9,  DBGrid1,
+                                      xpBitBtn1, xpBitBtn2, DBGrid2,      Image12, Image13, Image6,
+                                      Image7,    Button1,   Image3,       Image4,  Image5,  Image2};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // Every change of the current day's entries, whoever makes it (this window, the grid,
+    // the recipe import): the totals, the widths and the completion follow.
+    auto follow = [this] { gui::guarded(this, [&] { entriesChanged(); }); };
+    connect(ADOTable_ts, &store::RowSet::reset, this, follow);
+    connect(ADOTable_ts, &store::RowSet::rowInserted, this, follow);
+    connect(ADOTable_ts, &store::RowSet::rowRemoved, this, follow);
+    connect(ADOTable_ts, &store::RowSet::rowChanged, this, follow);
 
     FormCreate();
+    entriesChanged();
+    // The work starts with the food: the window opens with the focus in the food-name box.
+    ComboBox2->setFocus(Qt::OtherFocusReason);
 
     // Connected after the first fill: selecting the first kind does not itself run it.
     connectGuarded(ComboBox1, &QComboBox::editTextChanged, this, &TForm8::ComboBox1Change);
@@ -302,9 +336,19 @@ void TForm8::fillFoodNames() {
 }
 
 bool TForm8::eventFilter(QObject* watched, QEvent* event) {
-    // LabeledEdit1KeyPress: only digits and the point may be typed into the weight box;
-    // Backspace is a typed character too and is discarded. Delete, the arrows and the
-    // keys that move the focus or close the window are no typed characters.
+    // LabeledEdit1KeyPress: a typed character that can never be part of a number (a
+    // letter, a sign, a blank, a comma) is refused; digits and the point pass, and so do
+    // the keys that edit rather than type: Backspace, Delete, the arrows, Home/End and
+    // the Ctrl shortcuts (select all, copy, paste, cut, undo).
+    if ((watched == xpBitBtn1 || watched == xpBitBtn2) && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        auto* button = static_cast<QWidget*>(watched);
+        if (!button->hasFocus()) {
+            button->setFocus(Qt::MouseFocusReason);
+            if (focusWidget() != button)
+                return true; // the commit of an open editor was refused
+        }
+    }
     if (watched == LabeledEdit1 && event->type() == QEvent::InputMethod) {
         // What an input method commits is typed too: full-width digits or Chinese text
         // would otherwise slip past the key filter.
@@ -316,10 +360,14 @@ bool TForm8::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == LabeledEdit1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Backspace)
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            addEntryFromKeyboard();
             return true;
+        }
+        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isPrint()) {
+        if (!shortcut && !text.isEmpty() && text.at(0).isPrint()) {
             for (const QChar c : text) {
                 if (!diet::isWeightCharacter(c))
                     return true;
@@ -362,26 +410,30 @@ void TForm8::Button3Click() {
 // ---- entries -------------------------------------------------------------------------------
 
 void TForm8::Image8Click() {
+    addEntry();
+}
+
+bool TForm8::addEntry() {
     const diet::EntryProblem problem =
         diet::checkNewEntry(db_, ComboBox2->currentText(), LabeledEdit1->text());
     switch (problem) {
     case diet::EntryProblem::NoDays:
         gui::MessageBox::information(this, diet::messageFor(problem));
-        return;
+        return false;
     case diet::EntryProblem::EmptyName:
         gui::MessageBox::information(this, diet::messageFor(problem));
         ComboBox2->setFocus();
-        return;
+        return false;
     case diet::EntryProblem::BadWeight:
         gui::MessageBox::information(this, diet::messageFor(problem));
         LabeledEdit1->clear();
         LabeledEdit1->setFocus();
-        return;
+        return false;
     case diet::EntryProblem::UnknownFood:
         DBGrid1->setFocus();
         gui::MessageBox::information(this, diet::messageFor(problem));
         ComboBox2->setFocus();
-        return;
+        return false;
     case diet::EntryProblem::None:
         break;
     }
@@ -397,6 +449,17 @@ void TForm8::Image8Click() {
         ADOTable_ts->cancel();
         throw;
     }
+    return true;
+}
+
+void TForm8::addEntryFromKeyboard() {
+    bool added = false;
+    gui::guarded(this, [&] { added = addEntry(); });
+    if (!added)
+        return; // the failed check has put the focus where the fault is
+    // Ready for the next food: the weight stays (Tab into the box selects it for retyping).
+    ComboBox2->clearEditText();
+    ComboBox2->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm8::Image9Click() {
@@ -406,15 +469,23 @@ void TForm8::Image9Click() {
 }
 
 bool TForm8::commitEntryEdit(int row, const QString& field, const QString& text) {
+    // A change typed into the grid passes the same checks as a new entry. On a refusal the
+    // stored value stays, and the focus goes back to the grid, so that a button whose
+    // press closed the editor does not go on to act (the image buttons drop such a press).
+    auto refuse = [this](const QString& message) {
+        gui::MessageBox::information(this, message);
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
     QVariant value;
     if (field == QLatin1String("zl")) {
-        // The weight column holds numbers: text typed into it is refused, not stored.
-        if (!diet::isDecimalNumber(text)) {
-            gui::MessageBox::information(this, QStringLiteral("请输入数值！"));
-            return false;
-        }
+        if (!diet::isDecimalNumber(text))
+            return refuse(diet::messageFor(diet::EntryProblem::BadWeight));
         value = common::trimmed(text).toDouble();
     } else {
+        const diet::EntryProblem problem = diet::checkEntryName(db_, text);
+        if (problem != diet::EntryProblem::None)
+            return refuse(diet::messageFor(problem));
         value = common::trimmed(text);
     }
     ADOTable_ts->setCurrentRow(row);
@@ -427,6 +498,35 @@ bool TForm8::commitEntryEdit(int row, const QString& field, const QString& text)
         throw;
     }
     return true;
+}
+
+void TForm8::entriesChanged() {
+    if (ADOTable_ts->state() != store::RowSet::State::Browse)
+        return; // a row being appended or edited: its post reports again
+    const qint64 day = ADOTable_t->isEmpty() ? 0 : ADOTable_t->field(QStringLiteral("tsid")).asInt();
+    TotalsLabel->setText(
+        diet::totalsLine(ADOTable_t->isEmpty() ? diet::DayTotals{} : diet::dayTotals(db_, day)));
+    fitEntryColumns();
+    if (completer_)
+        completer_->recordChanged();
+}
+
+void TForm8::fitEntryColumns() {
+    // Measured once per change of the rows, not per repaint: the weight column as wide as
+    // its widest figure or its title, the name column the rest, or its longest name when
+    // that is wider (the grid then scrolls sideways rather than cut a name).
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    DBGrid1->resizeColumnToContents(1);
+    const int weightWidth = DBGrid1->columnWidth(1);
+    DBGrid1->resizeColumnToContents(0); // the wider of its longest name and its title
+    const int nameWidth = DBGrid1->columnWidth(0);
+    const int frame = 2 * DBGrid1->frameWidth();
+    int spare = DBGrid1->width() - frame - weightWidth;
+    if (DBGrid1->verticalScrollBar()->isVisible() ||
+        DBGrid1->model()->rowCount() * DBGrid1->verticalHeader()->defaultSectionSize() >
+            DBGrid1->height() - frame - header->height())
+        spare -= DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1);
+    DBGrid1->setColumnWidth(0, std::max(nameWidth, spare));
 }
 
 // ---- the other windows -----------------------------------------------------------------
@@ -472,11 +572,14 @@ void TForm8::xpBitBtn2Click() {
         gui::MessageBox::information(this, QStringLiteral("请先增加天数！"));
 }
 
+// The arrow took the focus with its press; the box whose list drops down gets it back.
 void TForm8::Image10Click() {
+    ComboBox1->setFocus(Qt::MouseFocusReason);
     ComboBox1->showPopup();
 }
 
 void TForm8::Image11Click() {
+    ComboBox2->setFocus(Qt::MouseFocusReason);
     ComboBox2->showPopup();
 }
 

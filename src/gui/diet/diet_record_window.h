@@ -54,6 +54,7 @@ public:
     QComboBox* ComboBox2;      // food names
     QLineEdit* LabeledEdit1;   // weight
     QLabel* WeightUnitLabel;   // "(克/毫升)"
+    QLabel* TotalsLabel;       // the current day's energy, protein, fat and carbohydrate
     QPushButton* xpBitBtn1;    // 存为食谱
     QPushButton* xpBitBtn2;    // 导入食谱
     QPushButton* Button2;      // 增加一天 (hidden; Image12 forwards to it)
@@ -102,6 +103,14 @@ protected:
 private:
     void fillFoodNames();
     bool commitEntryEdit(int row, const QString& field, const QString& text);
+    // The checks and the write of 添加; true when the entry was stored.
+    bool addEntry();
+    // Enter in the weight box: adds the entry, then readies the food-name box for the next.
+    void addEntryFromKeyboard();
+    // After every change of the current day's entries: the totals line, the column widths,
+    // and the completion's knowledge of which foods the record uses.
+    void entriesChanged();
+    void fitEntryColumns();
 
     // The windows of the food and analysis side; each is opened by the modal rule.
     void openFoodQuery();

@@ -59,6 +59,10 @@ void FoodNameCompleter::update(const QString& typed) {
     if (!loaded_) {
         model_->index().load(db_);
         loaded_ = true;
+        usageStale_ = false;
+    } else if (usageStale_) {
+        model_->index().loadUsage(db_);
+        usageStale_ = false;
     }
     model_->filter(typed);
 }

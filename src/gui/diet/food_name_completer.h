@@ -49,11 +49,15 @@ public:
     FoodMatchModel* matches() const { return model_; }
     // What a typed key does: refilter (the line edit then shows the popup).
     void update(const QString& typed);
+    // The diet record changed: the foods it uses most are read again before the next
+    // filtering, since they rank first among equal matches.
+    void recordChanged() { usageStale_ = true; }
 
 private:
     store::Database& db_;
     FoodMatchModel* model_;
     bool loaded_ = false;
+    bool usageStale_ = false;
 };
 
 } // namespace gui::diet

@@ -91,6 +91,11 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
 
     connect(DBGrid1, &QTableView::clicked, this,
             [this](const QModelIndex& cell) { gui::guarded(this, [&] { DBGrid1CellClick(cell); }); });
+    // The recipes, their foods, then the button that imports the chosen one.
+    setTabOrder(DBGrid1, DBGrid2);
+    setTabOrder(DBGrid2, xpButton1);
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+
     gui::connectGuarded(xpButton1, &QPushButton::clicked, this, &TForm16::xpButton1Click);
     FormCreate();
 }

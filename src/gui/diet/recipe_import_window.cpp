@@ -45,6 +45,10 @@ TForm10::TForm10(QWidget* opener, store::Database& db, store::RowSet& days, stor
     layout->addLayout(row);
     gui::centerOnScreen(this);
 
+    // The choice first, then the button that imports it.
+    setTabOrder(ComboBox1, xpButton1);
+    ComboBox1->setFocus(Qt::OtherFocusReason);
+
     gui::connectGuarded(xpButton1, &QPushButton::clicked, this, &TForm10::xpButton1Click);
     FormCreate();
 }

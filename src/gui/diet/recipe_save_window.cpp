@@ -42,6 +42,10 @@ TForm4::TForm4(QWidget* opener, store::Database& db, store::RowSet& entries)
     layout->addLayout(row);
     gui::centerOnScreen(this);
 
+    // The name first, then the button that saves it.
+    setTabOrder(Edit1, xpButton1);
+    Edit1->setFocus(Qt::OtherFocusReason);
+
     gui::connectGuarded(xpButton1, &QPushButton::clicked, this, &TForm4::xpButton1Click);
     gui::connectGuarded(Edit1, &QLineEdit::returnPressed, this, &TForm4::Edit1KeyPress);
 }
