@@ -2,6 +2,7 @@
 
 #include "diet/diet_record.h"
 #include "store/database.h"
+#include "store/error.h"
 #include "store/query.h"
 
 #include <stdexcept>
@@ -16,6 +17,7 @@ MenuImport importMenuAsDay(store::Database& db, const sheets::Sheet& menu) {
         throw std::invalid_argument("a menu without foods");
 
     MenuImport result;
+    const store::ActScope act(store::Error::Act::Import); // a failure is told as a failed import
     store::Transaction transaction(db);
     // Checked inside the transaction, so a food deleted by another program meanwhile
     // cannot slip in as an entry the analysis would not count.

@@ -1,6 +1,7 @@
 #include "diet/recipes.h"
 
 #include "store/database.h"
+#include "store/error.h"
 #include "store/query.h"
 #include "store/row_set.h"
 
@@ -58,6 +59,7 @@ int copyRecipeIntoDay(store::Database& db, store::RowSet& entries, int day, cons
     items.bind(QStringLiteral("lsname"), name);
     items.open();
     int added = 0;
+    const store::ActScope act(store::Error::Act::Import); // a failure is told as a failed import
     try {
         store::Transaction transaction(db);
         for (items.first(); !items.eof(); items.next()) {
