@@ -69,7 +69,7 @@ bool mayNeedTrimming(const unsigned char* text, int length) {
 
 } // namespace
 
-NutrientValues sumEntries(store::Database& db) {
+NutrientValues sumEntries(store::Database& db, int* uncounted) {
     // Two statements, each prepared once: the entries in stored order, and the lookup of
     // one food by name, bound anew for each name not seen before. The lookup takes the
     // food stored first under a name, the first row that a lookup by name returns.
@@ -86,47 +86,57 @@ NutrientValues sumEntries(store::Database& db) {
     sqlite3_stmt* const food = lookup.get();
 
     // The values of each food name met so far, by the UTF-8 bytes of the trimmed name.
-    std::unordered_map<std::string, NutrientValues, NameHash, std::equal_to<>> foods;
-    auto valuesOf = [&](std::string_view name) -> const NutrientValues& {
+    struct Food {
+        NutrientValues values{};
+        bool exists = false;
+    };
+    std::unordered_map<std::string, Food, NameHash, std::equal_to<>> foods;
+    auto foodOf = [&](std::string_view name) -> const Food& {
         if (const auto found = foods.find(name); found != foods.end())
             return found->second;
-        NutrientValues values{};
+        Food values;
         const int rc =
             sqlite3_bind_text(food, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
         if (rc != SQLITE_OK)
             db.raise(rc);
         // A name without a food and a NULL value read as 0.
         if (lookup.step()) {
+            values.exists = true;
             for (int k = 0; k < schema::kNutrientCount; ++k)
-                values[static_cast<size_t>(k)] = numberAt(lookup, k);
+                values.values[static_cast<size_t>(k)] = numberAt(lookup, k);
         }
         sqlite3_reset(food);
         return foods.emplace(std::string(name), values).first->second;
     };
 
     NutrientValues sums{};
+    int missing = 0;
     while (entries.step()) {
         const double weight = numberAt(entries, 0);
 
         // The name as a lookup takes it: trimmed of blanks. The stored bytes are taken as
         // they are unless an end might be a blank.
-        const NutrientValues* values = nullptr;
+        const Food* values = nullptr;
         const bool isText = sqlite3_column_type(entry, 1) == SQLITE_TEXT; // before reading converts it
         const auto* text = isText ? sqlite3_column_text(entry, 1) : nullptr;
         const int length = isText ? sqlite3_column_bytes(entry, 1) : 0;
         if (isText && !mayNeedTrimming(text, length)) {
             values =
-                &valuesOf(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+                &foodOf(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
         } else {
             const QByteArray name = common::trimmed(store::Field(entries.column(1)).asString()).toUtf8();
-            values = &valuesOf(std::string_view(name.constData(), static_cast<size_t>(name.size())));
+            values = &foodOf(std::string_view(name.constData(), static_cast<size_t>(name.size())));
         }
+        if (!values->exists)
+            ++missing;
 
         // Zeros are added too, so the sums keep the very bits of reading each entry on
         // its own.
         for (int k = 0; k < schema::kNutrientCount; ++k)
-            sums[static_cast<size_t>(k)] += (*values)[static_cast<size_t>(k)] * weight / 100;
+            sums[static_cast<size_t>(k)] += values->values[static_cast<size_t>(k)] * weight / 100;
     }
+    if (uncounted)
+        *uncounted = missing;
     return sums;
 }
 
@@ -135,14 +145,6 @@ int countDays(store::Database& db) {
     q.setSql(QStringLiteral("select count(*) as xyz from %1 ").arg(QLatin1String(schema::kDays)));
     q.open();
     return static_cast<int>(q.field(QStringLiteral("xyz")).asInt());
-}
-
-qint64 lastDayNumber(store::Database& db) {
-    store::Query q(db);
-    q.setSql(
-        QStringLiteral("select tsid from %1 order by rowid desc limit 1").arg(QLatin1String(schema::kDays)));
-    q.open();
-    return q.scalar().asInt();
 }
 
 double dailyMean(double sum, int days) {
@@ -233,7 +235,7 @@ StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, in
 
 IntakeAnalysis analyseIntake(store::Database& db) {
     IntakeAnalysis analysis;
-    analysis.sums = sumEntries(db);
+    analysis.sums = sumEntries(db, &analysis.uncounted);
     analysis.days = countDays(db);
     if (analysis.days <= 0) {
         analysis.noDays = true;
@@ -241,6 +243,33 @@ IntakeAnalysis analyseIntake(store::Database& db) {
     }
     analysis.stored = storeAnalysis(db, analysis.sums, analysis.days);
     return analysis;
+}
+
+QString uncountedStatement(const QString& matchedName) {
+    // The day through ts, as the summary shows it: an entry whose day is gone reads NULL.
+    // The count is a subquery of its own, run once, and only when there is a row at all.
+    const QString missing = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %1.foodname = %2)")
+                                .arg(QLatin1String(schema::kFoods));
+    return QStringLiteral("SELECT (SELECT count(*) FROM %1 AS fc WHERE %3) AS n, ts.tsid AS tsid, "
+                          "fc.swname AS swname, fc.zl AS zl FROM %1 AS fc LEFT JOIN %2 ON ts.tsid = fc.tc "
+                          "WHERE %3 ORDER BY ts.tsid IS NULL, ts.tsid, fc.rowid")
+        .arg(QLatin1String(schema::kEntries), QLatin1String(schema::kDays), missing.arg(matchedName));
+}
+
+void openUncounted(store::Query& query) {
+    // trim() with the set of every character that trimming a name removes, so an entry is
+    // listed exactly when its trimmed name finds no food.
+    static const QString blanks = [] {
+        QString set;
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
+            if (QChar::isSpace(c))
+                set += QChar(static_cast<char16_t>(c));
+        return set;
+    }();
+    query.close();
+    query.setSql(uncountedStatement(QStringLiteral("trim(fc.swname, :blanks)")));
+    query.bind(QStringLiteral("blanks"), blanks);
+    query.open();
 }
 
 void openAppraisals(store::Query& query, schema::AppraisalRange range) {
@@ -251,7 +280,7 @@ void openAppraisals(store::Query& query, schema::AppraisalRange range) {
     query.setSql(
         QStringLiteral("SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN "
                        "app_pj ON lsyysfx.id = app_pj.z_id WHERE app_pj.range='%1'and lsyysfx.dris%2 "
-                       "ORDER BY lsyysfx.id, app_pj.rowid")
+                       "and lsyysfx.ckl<>0 ORDER BY lsyysfx.id, app_pj.rowid")
             .arg(schema::storedText(range), below ? QStringLiteral("<90") : QStringLiteral(">110")));
     query.open();
 }
