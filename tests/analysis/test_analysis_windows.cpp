@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -101,6 +103,7 @@ private slots:
     void summaryRunsItsReport();
     void summaryWithoutItsProjectCloses();
     void summaryDaysAndEmptyAmounts();
+    void summaryDayNeverAloneAtPageFoot();
     void proteinRangeIsTheSameEverywhere_data();
     void proteinRangeIsTheSameEverywhere();
 };
@@ -559,6 +562,77 @@ void TestAnalysisWindows::summaryDaysAndEmptyAmounts() {
     const int heading = lineStarting(QStringLiteral("未计入的条目"));
     QVERIFY2(heading > total, qPrintable(run.text));
     QVERIFY(lineStarting(QStringLiteral("第 2 天\t已删除的食物\t30"), heading) > heading);
+}
+
+void TestAnalysisWindows::summaryDayNeverAloneAtPageFoot() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    FixtureStore fixture;
+    WorkFolder folder(fixture.dir());
+    writeProjects({QStringLiteral("sumrep.rav")});
+    auto db = fixture.open();
+    // Days of 1 to 11 entries, so that the page breaks fall at every place of a day.
+    const QStringList foods{kRice, QStringLiteral("大白菜（代表值）"), QStringLiteral("豆腐（代表值）")};
+    {
+        store::Transaction writing(*db);
+        for (int day = 1; day <= 45; ++day) {
+            addDay(*db, day);
+            for (int i = 0; i <= (day * 7) % 11; ++i)
+                addEntry(*db, day, foods[i % foods.size()], 100 * day + i);
+        }
+        writing.commit();
+    }
+    const QString pdfFolder = QDir(fixture.dir()).filePath(QStringLiteral("pdf"));
+    QVERIFY(QDir().mkpath(pdfFolder));
+    ReportRunner::setRecording(true, pdfFolder);
+    const int result = openAndRun<TForm14>(Form14, *db);
+    ReportRunner::setRecording(true);
+    QVERIFY(result != -1);
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
+    QCOMPARE(ReportRunner::recorded().size(), 1);
+    const ReportRunner::RecordedRun& run = ReportRunner::recorded().first();
+    QVERIFY(run.pageCount > 3);
+
+    // The text layer may drop the spaces around the number and map some characters to
+    // look-alikes: match on what stays.
+    static const QRegularExpression dayHead(QStringLiteral(R"(^\s*第\s*(\d+)\s*天\s*$)"));
+    static const QRegularExpression entryRow(QStringLiteral(R"(^\s*\S+（代表值）\s+(\d+)\s)"));
+    for (int page = 1; page <= run.pageCount; ++page) {
+        QProcess text;
+        text.start(pdftotext,
+                   {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                    QStringLiteral("-l"), QString::number(page), run.pdfPath, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+        // The page's own lines, without the running header and the footer.
+        lines.removeIf([](const QString& l) {
+            return l.trimmed().isEmpty() || l.contains(QStringLiteral("膳食记录营养素明细")) ||
+                   l.contains(QStringLiteral("打印日期")) || l.contains(QStringLiteral(" 页"));
+        });
+        QVERIFY2(!lines.isEmpty(), qPrintable(QStringLiteral("page %1 is empty").arg(page)));
+        // A page that goes on with a day's entries says first which day they belong to,
+        // and the day of every entry is the last day named above it.
+        int day = -1;
+        for (const QString& line : lines) {
+            const auto head = dayHead.match(line);
+            if (head.hasMatch())
+                day = head.captured(1).toInt();
+            const auto entry = entryRow.match(line);
+            if (entry.hasMatch()) {
+                QVERIFY2(
+                    day > 0,
+                    qPrintable(QStringLiteral("page %1: an entry before its day: %2").arg(page).arg(line)));
+                // Weights are 100 × day + a few grams: the weight tells the day.
+                QCOMPARE(entry.captured(1).toInt() / 100, day);
+            }
+        }
+        // The page never ends with a day's heading or its column titles.
+        const QString last = lines.last();
+        QVERIFY2(!dayHead.match(last).hasMatch() && !last.contains(QStringLiteral("物名称")) &&
+                     !last.trimmed().startsWith(QLatin1Char('g')),
+                 qPrintable(QStringLiteral("page %1 ends with: %2").arg(page).arg(last)));
+    }
 }
 
 void TestAnalysisWindows::proteinRangeIsTheSameEverywhere_data() {
