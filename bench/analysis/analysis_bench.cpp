@@ -12,6 +12,9 @@
 #include "reports/report_runner.h"
 #include "store/database.h"
 #include "store/query.h"
+#include "store/statement.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
@@ -155,6 +158,19 @@ analysis::NutrientValues aggregateSums(store::Database& db) {
     return out;
 }
 
+// The entries' weights and names read in order, nothing else: the floor of any sum.
+void readEntries(store::Database& db) {
+    store::Statement entries(db, "SELECT zl, swname FROM foodcheck ORDER BY rowid", 0, nullptr);
+    double grams = 0;
+    qsizetype bytes = 0;
+    while (entries.step()) {
+        grams += sqlite3_column_double(entries.get(), 0);
+        bytes += sqlite3_column_bytes(entries.get(), 1);
+    }
+    if (grams < 0 || bytes < 0)
+        std::printf("?\n");
+}
+
 // One lookup statement per entry, prepared each time.
 analysis::NutrientValues lookupPerEntry(store::Database& db) {
     analysis::NutrientValues sums{};
@@ -212,7 +228,10 @@ int main(int argc, char** argv) {
         pieMissing = e.message();
     }
 
-    Times whole, compute, pieTimes, sumsTimes, aggregateTimes, summaryTimes;
+    Times whole, compute, pieTimes, pieImageTimes, sumsTimes, storeTimes, readTimes, aggregateTimes,
+        summaryTimes;
+    const QList<QPair<QString, double>> slices{
+        {QStringLiteral("蛋白质"), 14.2}, {QStringLiteral("脂肪"), 27.5}, {QStringLiteral("碳水化物"), 58.3}};
     analysis::NutrientValues ours{}, aggregate{};
     int summaryRows = 0;
     for (int i = 0; i < runs; ++i) { // interleaved, so drift hits every measure alike
@@ -221,7 +240,11 @@ int main(int argc, char** argv) {
             if (pie)
                 measure(pieTimes, [&] { reports::saveEnergyPie(db); });
         });
+        if (pie)
+            measure(pieImageTimes, [&] { reports::energyPieImage(slices); });
         measure(sumsTimes, [&] { ours = analysis::sumEntries(db); });
+        measure(storeTimes, [&] { analysis::storeAnalysis(db, ours, kDays); });
+        measure(readTimes, [&] { readEntries(db); });
         measure(aggregateTimes, [&] { aggregate = aggregateSums(db); });
         measure(summaryTimes, [&] {
             store::Query q(db);
@@ -248,8 +271,16 @@ int main(int argc, char** argv) {
         std::printf("    pie picture lsbmp1.bmp: %.2f / %.2f ms\n", pieTimes.wallMs(), pieTimes.cpuMs());
     else
         std::printf("    pie picture: not drawn in this build (%s)\n", qPrintable(pieMissing));
+    if (pie)
+        std::printf("      of which drawing it in memory: %.2f / %.2f ms (the rest: reading sdrn, encoding, "
+                    "writing the file to disk)\n",
+                    pieImageTimes.wallMs(), pieImageTimes.cpuMs());
     std::printf("    of which the 14 sums, entries in order, one lookup per food name: %.2f / %.2f ms\n",
                 sumsTimes.wallMs(), sumsTimes.cpuMs());
+    std::printf("    of which storing means, comparison and split (one transaction): %.2f / %.2f ms\n",
+                storeTimes.wallMs(), storeTimes.cpuMs());
+    std::printf("  for reference, reading the entries alone: %.2f / %.2f ms\n", readTimes.wallMs(),
+                readTimes.cpuMs());
     std::printf("  the 14 sums, one aggregate SQL join: %.2f / %.2f ms (largest relative difference %.1e)\n",
                 aggregateTimes.wallMs(), aggregateTimes.cpuMs(), worst);
     std::printf("  for reference, one lookup statement per entry: %.2f ms (one run)\n", perEntryMs);
