@@ -616,13 +616,19 @@ void TestIntakeAnalysis::failureLeavesPreviousAnalysisWhole() {
 
 void TestIntakeAnalysis::sumsEqualLookupPerEntry_data() {
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("seed 1") << 1u;
-    QTest::newRow("seed 20261216") << 20261216u;
-    QTest::newRow("seed 7") << 7u;
+    QTest::addColumn<int>("entries");
+    // Many entries read the whole food table in one pass; a few (here 7 against some 30
+    // foods) look each name up: both must give the same bits.
+    QTest::newRow("seed 1") << 1u << 400;
+    QTest::newRow("seed 20261216") << 20261216u << 400;
+    QTest::newRow("seed 7") << 7u << 400;
+    QTest::newRow("seed 3, a few entries") << 3u << 7;
+    QTest::newRow("seed 11, a few entries") << 11u << 7;
 }
 
 void TestIntakeAnalysis::sumsEqualLookupPerEntry() {
     QFETCH(quint32, seed);
+    QFETCH(int, entries);
     QRandomGenerator random(seed);
     FixtureStore fixture;
     auto db = fixture.open();
@@ -655,7 +661,7 @@ void TestIntakeAnalysis::sumsEqualLookupPerEntry() {
     }
     const QStringList blanks{QString(), QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\u3000"),
                              QStringLiteral("  ")};
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < entries; ++i) {
         const QString name = blanks[int(random.bounded(5))] + names[int(random.bounded(names.size()))] +
                              blanks[int(random.bounded(5))];
         QVariant grams =
@@ -676,7 +682,7 @@ void TestIntakeAnalysis::sumsEqualLookupPerEntry() {
         COMPARE_EXACT(sums[size_t(k)], expected[size_t(k)]);
     // The entries without a food, blanks and all, are the ones listed for the report.
     QCOMPARE(uncounted, missingByLookupPerEntry(*db));
-    QVERIFY(uncounted > 0);
+    QVERIFY(entries < 100 || uncounted > 0);
     QCOMPARE(uncountedRows(*db).size(), uncounted);
 
     analysis::analyseIntake(*db);
