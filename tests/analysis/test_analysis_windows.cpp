@@ -327,6 +327,8 @@ void TestAnalysisWindows::reportFollowsTheStoredStage() {
     writeProjects(kAnalysisProjects);
     auto db = fixture.open();
     setStage(*db, stage);
+    if (stage.toString() == QStringLiteral("育龄"))
+        run(*db, QStringLiteral("update personinf set name='王芳'"));
     addDay(*db, 1);
     addEntry(*db, 1, kRice, 150);
     // Only energy has a reference, and it is far below it: its advice is the only one.
@@ -339,6 +341,11 @@ void TestAnalysisWindows::reportFollowsTheStoredStage() {
     const ReportRunner::RecordedRun& run = ReportRunner::recorded().first();
     QCOMPARE(run.title, title);
     QVERIFY2(run.text.contains(subtitle), qPrintable(run.text));
+    // The running header: the title, and the name only when there is one.
+    const QString name = stage.toString() == QStringLiteral("育龄") ? QStringLiteral("王芳") : QString();
+    const QString header = name.isEmpty() ? title : title + QStringLiteral(" · ") + name;
+    QVERIFY2(run.html.contains(QStringLiteral("<meta name=\"header\" content=\"%1\">").arg(header)),
+             qPrintable(run.html.left(1200)));
     QVERIFY2(run.text.contains(QStringLiteral("能量长期不够")), qPrintable(run.text));
     // The energy advice speaks of breast-feeding only to a lactating mother.
     QCOMPARE(run.text.contains(QStringLiteral("哺乳期")), milk);
@@ -382,6 +389,9 @@ void TestAnalysisWindows::uncountedEntriesAreNeverSilent() {
     const qsizetype second = list.indexOf(QStringLiteral("第 2 天\t苹果（代表值）\t120.5"));
     QVERIFY2(first > 0 && second > first, qPrintable(list));
     QVERIFY2(list.contains(QStringLiteral("以下 2 条")), qPrintable(list));
+    // And the table of means says at once that something was left out.
+    const qsizetype note = text.indexOf(QStringLiteral("另有 2 条记录的食物在食物成分表中找不到"));
+    QVERIFY2(note > 0 && note < text.indexOf(QStringLiteral("三大产能营养素供能比例")), qPrintable(text));
 }
 
 void TestAnalysisWindows::noDaysShowsMessageAndWritesNothing() {
