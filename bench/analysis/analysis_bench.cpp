@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
         std::printf("      of which drawing it in memory: %.2f / %.2f ms (the rest: reading sdrn, encoding, "
                     "writing the file to disk)\n",
                     pieImageTimes.wallMs(), pieImageTimes.cpuMs());
-    std::printf("    of which the 14 sums, entries in order, one lookup per food name: %.2f / %.2f ms\n",
+    std::printf("    of which the 14 sums, entries in order, each food read once: %.2f / %.2f ms\n",
                 sumsTimes.wallMs(), sumsTimes.cpuMs());
     std::printf("    of which storing means, comparison and split (one transaction): %.2f / %.2f ms\n",
                 storeTimes.wallMs(), storeTimes.cpuMs());
