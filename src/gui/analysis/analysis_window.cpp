@@ -1,7 +1,6 @@
 #include "gui/analysis/analysis_window.h"
 
 #include "analysis/intake_analysis.h"
-#include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "reports/charts.h"
 #include "store/database.h"
@@ -39,8 +38,8 @@ void TForm13::work() {
     // The pie of the energy split, which the report prints.
     reports::saveEnergyPie(db_, QStringLiteral("lsbmp1.bmp"));
 
-    // The appraisal texts of the nutrients below 90 % and above 110 % of the reference.
-
+    // The appraisal texts of the nutrients below 90 % and above 110 % of the reference,
+    // and the entries that were left out.
     analysis::openAppraisals(ADOQuery1, store::schema::AppraisalRange::Below90);
     analysis::openAppraisals(ADOQuery2, store::schema::AppraisalRange::Above110);
     analysis::openUncounted(ADOQuery3);
