@@ -1,7 +1,9 @@
 // The intake analysis over a year of meals: 365 days x 20 entries (7,300) over the
 // delivered foods, from the sums through the stored results and the pie picture, side by
-// side with one aggregate SQL join that computes the same 14 sums; then the summary
-// report's statement on the same store. Works on a copy of the given store.
+// side with one aggregate SQL join that computes the same 14 sums, wall-clock and CPU
+// time; then the summary report's statement on the same store, side by side with the same
+// statement in the sqlcipher shell when it is installed. Works on a copy of the given
+// store. Each goal ends as one "bench-row:" line.
 //   bench_analysis <store path> [runs]
 #include "analysis/intake_analysis.h"
 #include "analysis/summary_report.h"
@@ -10,17 +12,24 @@
 #include "reports/report_runner.h"
 #include "store/database.h"
 #include "store/query.h"
+#include "store/statement.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -31,11 +40,74 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+double cpuNowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t); // every thread of the process
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Wall-clock and CPU milliseconds of each run of one measure.
+struct Times {
+    std::vector<double> wall, cpu;
+    double wallMs() const { return median(wall); }
+    double cpuMs() const { return median(cpu); }
+};
+
+void measure(Times& times, const std::function<void()>& work) {
+    QElapsedTimer t;
+    const double cpu = cpuNowMs();
+    t.start();
+    work();
+    times.wall.push_back(double(t.nsecsElapsed()) / 1e6);
+    times.cpu.push_back(cpuNowMs() - cpu);
+}
+
 double timeMs(const std::function<void()>& work) {
     QElapsedTimer t;
     t.start();
     work();
-    return t.nsecsElapsed() / 1e6;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One line of the table of goals: what, ours, yardstick, ratio, goal, verdict.
+void benchRow(const QString& what, double ours, double yardstick, double goal) {
+    const double ratio = yardstick > 0 ? ours / yardstick : 0;
+    std::printf("bench-row:\t%s\t%.2f ms\t%.2f ms\t%.2f×\t≤ %.2g×\t%s\n", qPrintable(what), ours, yardstick,
+                ratio, goal, yardstick > 0 && ratio <= goal ? "met" : "not met");
+}
+
+// The summary statement in the sqlcipher shell, run `runs` times after the key is
+// derived and the tables are read once; the median of the shell's own timer ("Run
+// Time: real"), in ms, or a negative number when the shell is not there or fails.
+double shellStatementMs(const QString& path, const QByteArray& password, const QString& statement, int runs) {
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (shell.isEmpty())
+        return -1;
+    QByteArray script;
+    QByteArray key = password;
+    key.replace("'", "''");
+    script += "PRAGMA key = '" + key + "';\nPRAGMA cache_size = -32768;\n";
+    script += ".output /dev/null\nSELECT count(*) FROM sqlite_master;\n";
+    const QByteArray sql = statement.toUtf8().replace('\n', ' ') + ";\n";
+    script += sql; // warm: the pages are decrypted into the cache, as in the program
+    script += ".timer on\n";
+    for (int i = 0; i < runs; ++i)
+        script += sql;
+    QProcess process;
+    process.start(shell, {path});
+    if (!process.waitForStarted())
+        return -1;
+    process.write(script);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return -1;
+    // The timer lines go to standard output or error, depending on the shell's version.
+    const QString out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    static const QRegularExpression timer(QStringLiteral(R"(Run Time: real ([0-9.]+))"));
+    std::vector<double> ms;
+    for (auto it = timer.globalMatch(out); it.hasNext();)
+        ms.push_back(it.next().captured(1).toDouble() * 1000.0);
+    return ms.empty() ? -1 : median(ms);
 }
 
 constexpr int kDays = 365;
@@ -86,6 +158,19 @@ analysis::NutrientValues aggregateSums(store::Database& db) {
     return out;
 }
 
+// The entries' weights and names read in order, nothing else: the floor of any sum.
+void readEntries(store::Database& db) {
+    store::Statement entries(db, "SELECT zl, swname FROM foodcheck ORDER BY rowid", 0, nullptr);
+    double grams = 0;
+    qsizetype bytes = 0;
+    while (entries.step()) {
+        grams += sqlite3_column_double(entries.get(), 0);
+        bytes += sqlite3_column_bytes(entries.get(), 1);
+    }
+    if (grams < 0 || bytes < 0)
+        std::printf("?\n");
+}
+
 // One lookup statement per entry, prepared each time.
 analysis::NutrientValues lookupPerEntry(store::Database& db) {
     analysis::NutrientValues sums{};
@@ -129,7 +214,8 @@ int main(int argc, char** argv) {
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     QDir::setCurrent(work.path()); // the pie is written to the current directory
 
-    store::Database db(copy, common::Config::load().value(common::Config::Key::StorePassword));
+    const QString password = common::Config::load().value(common::Config::Key::StorePassword);
+    store::Database db(copy, password);
     fillRecord(db);
 
     // Whether this build draws the pie.
@@ -142,24 +228,29 @@ int main(int argc, char** argv) {
         pieMissing = e.message();
     }
 
-    std::vector<double> analysisMs, computeMs, pieMs, sumsMs, aggregateMs, summaryMs;
+    Times whole, compute, pieTimes, pieImageTimes, sumsTimes, storeTimes, readTimes, aggregateTimes,
+        summaryTimes;
+    const QList<QPair<QString, double>> slices{
+        {QStringLiteral("蛋白质"), 14.2}, {QStringLiteral("脂肪"), 27.5}, {QStringLiteral("碳水化物"), 58.3}};
     analysis::NutrientValues ours{}, aggregate{};
     int summaryRows = 0;
     for (int i = 0; i < runs; ++i) { // interleaved, so drift hits every measure alike
-        double split = 0;
-        analysisMs.push_back(timeMs([&] {
-            split = timeMs([&] { analysis::analyseIntake(db); });
+        measure(whole, [&] {
+            measure(compute, [&] { analysis::analyseIntake(db); });
             if (pie)
-                pieMs.push_back(timeMs([&] { reports::saveEnergyPie(db); }));
-        }));
-        computeMs.push_back(split);
-        sumsMs.push_back(timeMs([&] { ours = analysis::sumEntries(db); }));
-        aggregateMs.push_back(timeMs([&] { aggregate = aggregateSums(db); }));
-        summaryMs.push_back(timeMs([&] {
+                measure(pieTimes, [&] { reports::saveEnergyPie(db); });
+        });
+        if (pie)
+            measure(pieImageTimes, [&] { reports::energyPieImage(slices); });
+        measure(sumsTimes, [&] { ours = analysis::sumEntries(db); });
+        measure(storeTimes, [&] { analysis::storeAnalysis(db, ours, kDays); });
+        measure(readTimes, [&] { readEntries(db); });
+        measure(aggregateTimes, [&] { aggregate = aggregateSums(db); });
+        measure(summaryTimes, [&] {
             store::Query q(db);
             analysis::openSummary(q);
             summaryRows = q.recordCount();
-        }));
+        });
     }
     const double perEntryMs = timeMs([&] { lookupPerEntry(db); });
 
@@ -170,21 +261,41 @@ int main(int argc, char** argv) {
             worst = std::max(worst, std::fabs(a - b) / std::max(std::fabs(a), std::fabs(b)));
     }
 
-    std::printf("analysis of %d days x %d entries (%d), medians of %d runs:\n", kDays, kEntriesPerDay,
-                kDays * kEntriesPerDay, runs);
-    std::printf("  whole analysis, sums to stored results%s: %.2f ms\n", pie ? " and pie picture" : "",
-                median(analysisMs));
-    std::printf("    sums, means, comparison, split (one transaction): %.2f ms\n", median(computeMs));
+    std::printf("analysis of %d days x %d entries (%d), medians of %d runs, wall / CPU:\n", kDays,
+                kEntriesPerDay, kDays * kEntriesPerDay, runs);
+    std::printf("  whole analysis, sums to stored results%s: %.2f / %.2f ms\n", pie ? " and pie picture" : "",
+                whole.wallMs(), whole.cpuMs());
+    std::printf("    sums, means, comparison, split (one transaction): %.2f / %.2f ms\n", compute.wallMs(),
+                compute.cpuMs());
     if (pie)
-        std::printf("    pie picture lsbmp1.bmp: %.2f ms\n", median(pieMs));
+        std::printf("    pie picture lsbmp1.bmp: %.2f / %.2f ms\n", pieTimes.wallMs(), pieTimes.cpuMs());
     else
         std::printf("    pie picture: not drawn in this build (%s)\n", qPrintable(pieMissing));
-    std::printf("  the 14 sums, entries in order, one lookup per food name: %.2f ms\n", median(sumsMs));
-    std::printf("  the 14 sums, one aggregate SQL join: %.2f ms (largest relative difference %.1e)\n",
-                median(aggregateMs), worst);
-    std::printf("  ratio sums / aggregate: %.2f; whole analysis / aggregate: %.2f\n",
-                median(sumsMs) / median(aggregateMs), median(analysisMs) / median(aggregateMs));
+    if (pie)
+        std::printf("      of which drawing it in memory: %.2f / %.2f ms (the rest: reading sdrn, encoding, "
+                    "writing the file to disk)\n",
+                    pieImageTimes.wallMs(), pieImageTimes.cpuMs());
+    std::printf("    of which the 14 sums, entries in order, each food read once: %.2f / %.2f ms\n",
+                sumsTimes.wallMs(), sumsTimes.cpuMs());
+    std::printf("    of which storing means, comparison and split (one transaction): %.2f / %.2f ms\n",
+                storeTimes.wallMs(), storeTimes.cpuMs());
+    std::printf("  for reference, reading the entries alone: %.2f / %.2f ms\n", readTimes.wallMs(),
+                readTimes.cpuMs());
+    std::printf("  the 14 sums, one aggregate SQL join: %.2f / %.2f ms (largest relative difference %.1e)\n",
+                aggregateTimes.wallMs(), aggregateTimes.cpuMs(), worst);
     std::printf("  for reference, one lookup statement per entry: %.2f ms (one run)\n", perEntryMs);
-    std::printf("summary report statement (%d rows): %.2f ms\n", summaryRows, median(summaryMs));
+    std::printf("summary report statement (%d rows): %.2f / %.2f ms\n", summaryRows, summaryTimes.wallMs(),
+                summaryTimes.cpuMs());
+
+    benchRow(QStringLiteral("whole analysis of 7,300 entries vs one aggregate join, wall"), whole.wallMs(),
+             aggregateTimes.wallMs(), 1.1);
+    benchRow(QStringLiteral("whole analysis of 7,300 entries vs one aggregate join, CPU"), whole.cpuMs(),
+             aggregateTimes.cpuMs(), 1.1);
+    const double shellMs = shellStatementMs(copy, password.toUtf8(), analysis::summaryStatement(), runs);
+    if (shellMs > 0)
+        benchRow(QStringLiteral("summary report statement, 7,300 rows, vs the sqlcipher shell"),
+                 summaryTimes.wallMs(), shellMs, 1.0);
+    else
+        std::printf("summary report statement: the sqlcipher shell is not available, no comparison\n");
     return 0;
 }

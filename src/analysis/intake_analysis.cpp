@@ -38,13 +38,16 @@ struct NameHash {
 // A column as a number, read the way a field of a query reads it (store::Field): NULL
 // is 0, text is parsed; without building the row when it is a plain number.
 double numberAt(const store::Statement& statement, int column) {
-    switch (sqlite3_column_type(statement.get(), column)) {
+    // One call into the connection (each takes its lock), then the value's own readers;
+    // the statement is stepped by this thread alone.
+    sqlite3_value* const value = sqlite3_column_value(statement.get(), column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return 0.0;
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement.get(), column);
+        return sqlite3_value_double(value);
     case SQLITE_INTEGER:
-        return static_cast<double>(sqlite3_column_int64(statement.get(), column));
+        return static_cast<double>(sqlite3_value_int64(value));
     default:
         return store::Field(statement.column(column)).asDouble();
     }
@@ -67,9 +70,14 @@ bool mayNeedTrimming(const unsigned char* text, int length) {
     return mayBeBlank(text[0]) || mayBeBlank(text[last]);
 }
 
+// A pass over the whole food table costs about as much as this many lookups of one food
+// by name (measured over the delivered table): the pass is taken once the entries are
+// at least the foods divided by this.
+constexpr qint64 kLookupsPerPass = 4;
+
 } // namespace
 
-NutrientValues sumEntries(store::Database& db) {
+NutrientValues sumEntries(store::Database& db, int* uncounted) {
     // Two statements, each prepared once: the entries in stored order, and the lookup of
     // one food by name, bound anew for each name not seen before. The lookup takes the
     // food stored first under a name, the first row that a lookup by name returns.
@@ -86,47 +94,100 @@ NutrientValues sumEntries(store::Database& db) {
     sqlite3_stmt* const food = lookup.get();
 
     // The values of each food name met so far, by the UTF-8 bytes of the trimmed name.
-    std::unordered_map<std::string, NutrientValues, NameHash, std::equal_to<>> foods;
-    auto valuesOf = [&](std::string_view name) -> const NutrientValues& {
+    struct Food {
+        NutrientValues values{};
+        bool exists = false;
+    };
+    static const Food noFood;
+    std::unordered_map<std::string, Food, NameHash, std::equal_to<>> foods;
+    bool complete = false; // every food is in `foods` already
+    auto foodOf = [&](std::string_view name) -> const Food& {
         if (const auto found = foods.find(name); found != foods.end())
             return found->second;
-        NutrientValues values{};
+        if (complete)
+            return noFood;
+        Food values;
         const int rc =
             sqlite3_bind_text(food, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
         if (rc != SQLITE_OK)
             db.raise(rc);
         // A name without a food and a NULL value read as 0.
         if (lookup.step()) {
+            values.exists = true;
             for (int k = 0; k < schema::kNutrientCount; ++k)
-                values[static_cast<size_t>(k)] = numberAt(lookup, k);
+                values.values[static_cast<size_t>(k)] = numberAt(lookup, k);
         }
         sqlite3_reset(food);
         return foods.emplace(std::string(name), values).first->second;
     };
 
+    // With many entries, most foods are met: reading the whole table in one pass is then
+    // cheaper than looking the names up one by one (a lookup descends two trees, a pass
+    // reads each row once). The pass keeps the first food of a repeated name, as the
+    // lookup does, and a name it did not see has no food.
+    {
+        const QByteArray countSql =
+            QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT count(*) FROM %2)")
+                .arg(QLatin1String(schema::kEntries), QLatin1String(schema::kFoods))
+                .toUtf8();
+        store::Statement counts(db, countSql, 0, nullptr);
+        counts.step();
+        const qint64 entryCount = sqlite3_column_int64(counts.get(), 0);
+        const qint64 foodCount = sqlite3_column_int64(counts.get(), 1);
+        if (entryCount * kLookupsPerPass >= foodCount) {
+            const QByteArray allSql =
+                QStringLiteral("SELECT foodname, %1 FROM %2 ORDER BY rowid")
+                    .arg(nutrientColumns(QLatin1String(schema::kFoods)), QLatin1String(schema::kFoods))
+                    .toUtf8();
+            store::Statement all(db, allSql, 0, nullptr);
+            foods.reserve(static_cast<size_t>(foodCount));
+            while (all.step()) {
+                sqlite3_value* const foodname = sqlite3_column_value(all.get(), 0);
+                if (sqlite3_value_type(foodname) != SQLITE_TEXT)
+                    continue; // text affinity: only a NULL name, which no lookup finds
+                const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(foodname));
+                const std::string_view key(name, static_cast<size_t>(sqlite3_value_bytes(foodname)));
+                if (foods.find(key) != foods.end())
+                    continue;
+                Food values;
+                values.exists = true;
+                for (int k = 0; k < schema::kNutrientCount; ++k)
+                    values.values[static_cast<size_t>(k)] = numberAt(all, k + 1);
+                foods.emplace(std::string(key), values);
+            }
+            complete = true;
+        }
+    }
+
     NutrientValues sums{};
+    int missing = 0;
     while (entries.step()) {
         const double weight = numberAt(entries, 0);
 
         // The name as a lookup takes it: trimmed of blanks. The stored bytes are taken as
         // they are unless an end might be a blank.
-        const NutrientValues* values = nullptr;
-        const bool isText = sqlite3_column_type(entry, 1) == SQLITE_TEXT; // before reading converts it
-        const auto* text = isText ? sqlite3_column_text(entry, 1) : nullptr;
-        const int length = isText ? sqlite3_column_bytes(entry, 1) : 0;
+        const Food* values = nullptr;
+        sqlite3_value* const swname = sqlite3_column_value(entry, 1);
+        const bool isText = sqlite3_value_type(swname) == SQLITE_TEXT; // before reading converts it
+        const auto* text = isText ? sqlite3_value_text(swname) : nullptr;
+        const int length = isText ? sqlite3_value_bytes(swname) : 0;
         if (isText && !mayNeedTrimming(text, length)) {
             values =
-                &valuesOf(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+                &foodOf(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
         } else {
             const QByteArray name = common::trimmed(store::Field(entries.column(1)).asString()).toUtf8();
-            values = &valuesOf(std::string_view(name.constData(), static_cast<size_t>(name.size())));
+            values = &foodOf(std::string_view(name.constData(), static_cast<size_t>(name.size())));
         }
+        if (!values->exists)
+            ++missing;
 
         // Zeros are added too, so the sums keep the very bits of reading each entry on
         // its own.
         for (int k = 0; k < schema::kNutrientCount; ++k)
-            sums[static_cast<size_t>(k)] += (*values)[static_cast<size_t>(k)] * weight / 100;
+            sums[static_cast<size_t>(k)] += values->values[static_cast<size_t>(k)] * weight / 100;
     }
+    if (uncounted)
+        *uncounted = missing;
     return sums;
 }
 
@@ -135,14 +196,6 @@ int countDays(store::Database& db) {
     q.setSql(QStringLiteral("select count(*) as xyz from %1 ").arg(QLatin1String(schema::kDays)));
     q.open();
     return static_cast<int>(q.field(QStringLiteral("xyz")).asInt());
-}
-
-qint64 lastDayNumber(store::Database& db) {
-    store::Query q(db);
-    q.setSql(
-        QStringLiteral("select tsid from %1 order by rowid desc limit 1").arg(QLatin1String(schema::kDays)));
-    q.open();
-    return q.scalar().asInt();
 }
 
 double dailyMean(double sum, int days) {
@@ -179,16 +232,20 @@ StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, in
     store::Transaction transaction(db);
     store::Query q(db);
 
-    // The daily means, one constant statement per nutrient id.
+    // The daily means, all 14 by one statement: the value of each id is bound, never
+    // written into the text.
+    QStringList meanCases;
+    for (const schema::Nutrient& n : schema::kNutrients)
+        meanCases << QStringLiteral("WHEN %1 THEN :m%1").arg(n.id);
+    q.setSql(QStringLiteral("update %1 set srl=CASE id %2 END where id between 1 and %3")
+                 .arg(QLatin1String(schema::kAnalysis), meanCases.join(QLatin1Char(' ')))
+                 .arg(schema::kNutrientCount));
     for (const schema::Nutrient& n : schema::kNutrients) {
         const double mean = dailyMean(sums[static_cast<size_t>(n.id - 1)], days);
         result.means[static_cast<size_t>(n.id - 1)] = mean;
-        q.setSql(QStringLiteral("update %1 set srl=:s_ene where id=%2")
-                     .arg(QLatin1String(schema::kAnalysis))
-                     .arg(n.id));
-        q.bind(QStringLiteral("s_ene"), mean);
-        q.execute();
+        q.bind(QStringLiteral("m%1").arg(n.id), mean);
     }
+    q.execute();
 
     // The comparison with the reference intakes. Its failure alone does not stop the
     // analysis: the rows keep their previous cz and dris. It runs in a savepoint so that
@@ -207,25 +264,33 @@ StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, in
         result.comparisonError = e.message();
     }
 
-    // The energy split from the means as stored.
-    auto storedMean = [&](int id) {
-        q.setSql(
-            QStringLiteral("select srl from %1 where id=%2").arg(QLatin1String(schema::kAnalysis)).arg(id));
-        q.open();
-        return q.scalar().asDouble();
-    };
-    const double protein = storedMean(schema::kProteinId);
-    const double fat = storedMean(schema::kFatId);
-    const double carbohydrate = storedMean(schema::kCarbohydrateId);
-    result.split = energySplit(protein, fat, carbohydrate);
-    const double shares[3] = {result.split.protein, result.split.fat, result.split.carbohydrate};
-    for (int id = 1; id <= 3; ++id) {
-        q.setSql(QStringLiteral("update %1 set value1=:lszs1 where id=%2")
-                     .arg(QLatin1String(schema::kEnergySplit))
-                     .arg(id));
-        q.bind(QStringLiteral("lszs1"), shares[id - 1]);
-        q.execute();
+    // The energy split from the means as stored, read back by one statement.
+    q.setSql(QStringLiteral("select id, srl from %1 where id in (%2,%3,%4)")
+                 .arg(QLatin1String(schema::kAnalysis))
+                 .arg(schema::kProteinId)
+                 .arg(schema::kFatId)
+                 .arg(schema::kCarbohydrateId));
+    q.open();
+    double protein = 0, fat = 0, carbohydrate = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        const qint64 id = q.field(QStringLiteral("id")).asInt();
+        const double srl = q.field(QStringLiteral("srl")).asDouble();
+        if (id == schema::kProteinId)
+            protein = srl;
+        else if (id == schema::kFatId)
+            fat = srl;
+        else
+            carbohydrate = srl;
     }
+    result.split = energySplit(protein, fat, carbohydrate);
+    q.setSql(
+        QStringLiteral("update %1 set value1=CASE id WHEN 1 THEN :v1 WHEN 2 THEN :v2 WHEN 3 THEN :v3 END "
+                       "where id between 1 and 3")
+            .arg(QLatin1String(schema::kEnergySplit)));
+    q.bind(QStringLiteral("v1"), result.split.protein);
+    q.bind(QStringLiteral("v2"), result.split.fat);
+    q.bind(QStringLiteral("v3"), result.split.carbohydrate);
+    q.execute();
 
     transaction.commit();
     return result;
@@ -233,7 +298,7 @@ StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, in
 
 IntakeAnalysis analyseIntake(store::Database& db) {
     IntakeAnalysis analysis;
-    analysis.sums = sumEntries(db);
+    analysis.sums = sumEntries(db, &analysis.uncounted);
     analysis.days = countDays(db);
     if (analysis.days <= 0) {
         analysis.noDays = true;
@@ -241,6 +306,33 @@ IntakeAnalysis analyseIntake(store::Database& db) {
     }
     analysis.stored = storeAnalysis(db, analysis.sums, analysis.days);
     return analysis;
+}
+
+QString uncountedStatement(const QString& matchedName) {
+    // The day through ts, as the summary shows it: an entry whose day is gone reads NULL.
+    // The count is a subquery of its own, run once, and only when there is a row at all.
+    const QString missing = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %1.foodname = %2)")
+                                .arg(QLatin1String(schema::kFoods));
+    return QStringLiteral("SELECT (SELECT count(*) FROM %1 AS fc WHERE %3) AS n, ts.tsid AS tsid, "
+                          "fc.swname AS swname, fc.zl AS zl FROM %1 AS fc LEFT JOIN %2 ON ts.tsid = fc.tc "
+                          "WHERE %3 ORDER BY ts.tsid IS NULL, ts.tsid, fc.rowid")
+        .arg(QLatin1String(schema::kEntries), QLatin1String(schema::kDays), missing.arg(matchedName));
+}
+
+void openUncounted(store::Query& query) {
+    // trim() with the set of every character that trimming a name removes, so an entry is
+    // listed exactly when its trimmed name finds no food.
+    static const QString blanks = [] {
+        QString set;
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
+            if (QChar::isSpace(c))
+                set += QChar(static_cast<char16_t>(c));
+        return set;
+    }();
+    query.close();
+    query.setSql(uncountedStatement(QStringLiteral("trim(fc.swname, :blanks)")));
+    query.bind(QStringLiteral("blanks"), blanks);
+    query.open();
 }
 
 void openAppraisals(store::Query& query, schema::AppraisalRange range) {
@@ -251,7 +343,7 @@ void openAppraisals(store::Query& query, schema::AppraisalRange range) {
     query.setSql(
         QStringLiteral("SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN "
                        "app_pj ON lsyysfx.id = app_pj.z_id WHERE app_pj.range='%1'and lsyysfx.dris%2 "
-                       "ORDER BY lsyysfx.id, app_pj.rowid")
+                       "and lsyysfx.ckl<>0 ORDER BY lsyysfx.id, app_pj.rowid")
             .arg(schema::storedText(range), below ? QStringLiteral("<90") : QStringLiteral(">110")));
     query.open();
 }

@@ -27,16 +27,12 @@ using NutrientValues = std::array<double, store::schema::kNutrientCount>;
 // entries are read by one statement and each food name is looked up once by another,
 // prepared once and bound per name. The additions are those of looking each entry up on
 // its own: the same order, the same double arithmetic, the first food of a repeated
-// name, so the sums are the same to the last bit.
-NutrientValues sumEntries(store::Database& db);
+// name, so the sums are the same to the last bit. When `uncounted` is given, it receives
+// the number of entries whose name matched no food (they added nothing).
+NutrientValues sumEntries(store::Database& db, int* uncounted = nullptr);
 
 // The number of recorded days: the rows of ts, gaps in the numbering not counted.
 int countDays(store::Database& db);
-
-// The day number handed to the report as "days": the tsid of the last day in stored
-// order, which is the highest number since days are only ever added at the end.
-// 0 when there are no days.
-qint64 lastDayNumber(store::Database& db);
 
 // The stored daily mean: sum / days divided in extended precision and cut (not rounded)
 // to two decimals from the quotient's 15 significant digits. days must be positive.
@@ -74,16 +70,31 @@ StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, in
 struct IntakeAnalysis {
     // No days recorded: nothing was computed or written.
     bool noDays = false;
-    int days = 0;
+    int days = 0; // the divisor of the means, also what the report prints as 统计天数
     NutrientValues sums{};
+    // Entries whose food is not in the composition table (deleted, renamed, or never
+    // there): they added nothing, and the report lists them (openUncounted).
+    int uncounted = 0;
     StoredAnalysis stored;
 };
 IntakeAnalysis analyseIntake(store::Database& db);
 
+// The entries that the sums could not count, matched exactly as sumEntries matches them
+// (the name trimmed of the same blanks): columns n (how many there are, on every row),
+// tsid (the entry's day, NULL for a day that is gone), swname and zl; sorted by day, then
+// in stored order. Sets the query's statement and opens it.
+void openUncounted(store::Query& query);
+
+// The statement of such a list, for entries whose `matchedName` (an expression over
+// the entry fc, e.g. "fc.swname") equals no food name.
+QString uncountedStatement(const QString& matchedName);
+
 // The appraisal texts (content, rg_name, appraise) of every nutrient whose dris is below
 // 90 % (Below90) or above 110 % (Above110) of its reference, from app_pj rows of that
-// range, by nutrient id. Exactly 90 % and exactly 110 % get none. Sets the query's
-// statement and opens it.
+// range, by nutrient id. Exactly 90 % and exactly 110 % get none, and so does a nutrient
+// without a reference (ckl 0 or NULL): its cz and dris are left over from an earlier
+// reference, or were never computed, and say nothing about this intake. Sets the
+// query's statement and opens it.
 void openAppraisals(store::Query& query, store::schema::AppraisalRange range);
 
 // The report project for a stored stage: "yyfx.rav" for 育龄, "yyfx_yf.rav" for 孕妇,

@@ -1,5 +1,6 @@
 #include "analysis/summary_report.h"
 
+#include "analysis/intake_analysis.h"
 #include "store/query.h"
 
 #include <array>
@@ -48,6 +49,13 @@ QString summaryStatement() {
 void openSummary(store::Query& query) {
     query.close();
     query.setSql(summaryStatement());
+    query.open();
+}
+
+void openSummaryUncounted(store::Query& query) {
+    // The summary's join compares the stored name as it is, untrimmed.
+    query.close();
+    query.setSql(uncountedStatement(QStringLiteral("fc.swname")));
     query.open();
 }
 

@@ -24,6 +24,11 @@ QString summaryStatement();
 // Sets the query's statement to the one above and opens it.
 void openSummary(store::Query& query);
 
+// The entries that the statement above leaves out because their name is no food's name
+// as it stands: columns n (their number, on every row), tsid, swname, zl, sorted by day.
+// Sets the query's statement and opens it.
+void openSummaryUncounted(store::Query& query);
+
 // ---- 导出CSV --------------------------------------------------------------------------
 // The header row of the summary's CSV export, one Chinese column name with its unit per
 // column of summaryStatement(), in the same order. The export itself (UTF-8 with a

@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -85,8 +88,13 @@ private slots:
     void stripsLookAsGiven_data();
     void stripsLookAsGiven();
     void escapeDoesNotCloseTheStrip();
+    void workStartsOnceTheStripIsOnScreen_data();
+    void workStartsOnceTheStripIsOnScreen();
     void analysisRunsReportOfTheStage_data();
     void analysisRunsReportOfTheStage();
+    void reportFollowsTheStoredStage_data();
+    void reportFollowsTheStoredStage();
+    void uncountedEntriesAreNeverSilent();
     void noDaysShowsMessageAndWritesNothing();
     void comparisonFailureShowsDataErrorAndGoesOn();
     void failureClosesTheStrip_data();
@@ -94,6 +102,10 @@ private slots:
     void summaryRunsItsReport_data();
     void summaryRunsItsReport();
     void summaryWithoutItsProjectCloses();
+    void summaryDaysAndEmptyAmounts();
+    void summaryDayNeverAloneAtPageFoot();
+    void proteinRangeIsTheSameEverywhere_data();
+    void proteinRangeIsTheSameEverywhere();
 };
 
 void TestAnalysisWindows::initTestCase() {
@@ -114,15 +126,13 @@ void TestAnalysisWindows::cleanupTestCase() {
 void TestAnalysisWindows::stripsLookAsGiven_data() {
     QTest::addColumn<bool>("analysis");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("interval");
-    QTest::newRow("analysis TForm13") << true << QSize(211, 19) << 1000;
-    QTest::newRow("summary TForm14") << false << QSize(218, 22) << 2000;
+    QTest::newRow("analysis TForm13") << true << QSize(211, 19);
+    QTest::newRow("summary TForm14") << false << QSize(218, 22);
 }
 
 void TestAnalysisWindows::stripsLookAsGiven() {
     QFETCH(bool, analysis);
     QFETCH(QSize, size);
-    QFETCH(int, interval);
     FixtureStore fixture;
     auto db = fixture.open();
     QWidget opener;
@@ -137,9 +147,9 @@ void TestAnalysisWindows::stripsLookAsGiven() {
         timer = w->Timer1;
         strip.reset(w);
     }
-    QVERIFY(timer->isActive()); // enabled at creation
-    QCOMPARE(timer->interval(), interval);
-    timer->stop(); // this test only looks
+    // No fixed wait: the work is started by the first paint, not by a clock.
+    QVERIFY(!timer->isActive());
+    QCOMPARE(timer->interval(), 0);
 
     QCOMPARE(strip->size(), size);
     QVERIFY(strip->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -158,15 +168,71 @@ void TestAnalysisWindows::stripsLookAsGiven() {
 }
 
 void TestAnalysisWindows::escapeDoesNotCloseTheStrip() {
+    // Esc while the work runs (here: while its preview is open) leaves the strip up.
     FixtureStore fixture;
+    WorkFolder folder(fixture.dir());
+    writeProjects({QStringLiteral("sumrep.rav")});
     auto db = fixture.open();
     QWidget opener;
     TForm14 strip(&opener, *db);
-    strip.Timer1->stop();
+    ReportRunner::setRecording(false);
+    bool previewShown = false;
+    bool visibleAfterEscape = false;
+    ReportRunner::setPreviewHook([&](QDialog* preview) {
+        previewShown = true;
+        QTest::keyClick(&strip, Qt::Key_Escape);
+        visibleAfterEscape = strip.isVisible();
+        preview->reject();
+    });
     strip.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&strip));
-    QTest::keyClick(&strip, Qt::Key_Escape);
-    QVERIFY(strip.isVisible());
+    QTRY_VERIFY(!strip.isVisible()); // closed itself once the preview was closed
+    ReportRunner::setPreviewHook({});
+    ReportRunner::setRecording(true);
+    QVERIFY(previewShown);
+    QVERIFY(visibleAfterEscape);
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
+}
+
+void TestAnalysisWindows::workStartsOnceTheStripIsOnScreen_data() {
+    QTest::addColumn<bool>("analysis");
+    QTest::newRow("analysis TForm13") << true;
+    QTest::newRow("summary TForm14") << false;
+}
+
+void TestAnalysisWindows::workStartsOnceTheStripIsOnScreen() {
+    QFETCH(bool, analysis);
+    FixtureStore fixture;
+    WorkFolder folder(fixture.dir());
+    writeProjects(kAnalysisProjects + QStringList{QStringLiteral("sumrep.rav")});
+    auto db = fixture.open();
+    addDay(*db, 1);
+    addEntry(*db, 1, kRice, 150);
+    QWidget opener;
+    std::unique_ptr<gui::ProgressStrip> strip;
+    if (analysis)
+        strip.reset(new TForm13(&opener, *db));
+    else
+        strip.reset(new TForm14(&opener, *db));
+
+    // Created but not shown: nothing runs, however long it waits for events.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QVERIFY(ReportRunner::recorded().isEmpty());
+
+    // On screen: the first paint starts the work, which runs as soon as the events that
+    // painted it are handled, with no clock to wait for; then the strip closes itself.
+    strip->show();
+    for (int i = 0; i < 100 && ReportRunner::recorded().isEmpty(); ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(ReportRunner::recorded().size(), 1);
+    QVERIFY(!strip->isVisible());
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
+
+    // Once: showing it again does not run the work a second time.
+    strip->show();
+    for (int i = 0; i < 100; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(ReportRunner::recorded().size(), 1);
 }
 
 void TestAnalysisWindows::analysisRunsReportOfTheStage_data() {
@@ -185,7 +251,7 @@ void TestAnalysisWindows::analysisRunsReportOfTheStage() {
     writeProjects(kAnalysisProjects);
     auto db = fixture.open();
     setStage(*db, stage);
-    // Days 1 and 3 after day 2 was deleted: the means divide by 2, "days" is 3.
+    // Days 1 and 3 after day 2 was deleted: the means divide by 2, and "days" says 2.
     addDay(*db, 1);
     addDay(*db, 3);
     addEntry(*db, 1, kRice, 150);
@@ -198,7 +264,9 @@ void TestAnalysisWindows::analysisRunsReportOfTheStage() {
     int appraisalsBelow = -1;
     int appraisalsAbove = -1;
     int nutrientRows = -1;
+    QString stripText;
     const int result = openAndRun<TForm13>(Form13, *db, [&](TForm13* w) {
+        stripText = w->Label1->text();
         appraisalsBelow = w->ADOQuery1.recordCount();
         appraisalsAbove = w->ADOQuery2.recordCount();
         nutrientRows = w->ADOTable_ts.recordCount();
@@ -210,6 +278,7 @@ void TestAnalysisWindows::analysisRunsReportOfTheStage() {
 
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
     QVERIFY(QFile::exists(QStringLiteral("lsbmp1.bmp")));
+    QCOMPARE(stripText, QStringLiteral("请稍等，正在处理......"));
     QCOMPARE(appraisalsBelow, 1); // energy at 24.71 %
     QCOMPARE(appraisalsAbove, 0);
     QCOMPARE(nutrientRows, 14);
@@ -217,13 +286,112 @@ void TestAnalysisWindows::analysisRunsReportOfTheStage() {
     const ReportRunner::RecordedRun& run = ReportRunner::recorded().first();
     QCOMPARE(run.project, project);
     QCOMPARE(run.printJobTitle, QStringLiteral("营养分析"));
-    QCOMPARE(run.parameters, (QMap<QString, QString>{{QStringLiteral("days"), QStringLiteral("3")}}));
+    QCOMPARE(run.parameters, (QMap<QString, QString>{{QStringLiteral("days"), QStringLiteral("2")}}));
     QCOMPARE(run.connections,
              (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2"),
-                          QStringLiteral("RvDataSetConnection3"), QStringLiteral("RvDataSetConnection4")}));
+                          QStringLiteral("RvDataSetConnection3"), QStringLiteral("RvDataSetConnection4"),
+                          QStringLiteral("RvDataSetConnection5")}));
+    QVERIFY2(run.text.contains(QStringLiteral("统计天数 2 天")), qPrintable(run.text));
+    // Every entry was counted: no list of left-out entries, and the strip kept its words.
+    QVERIFY(!run.text.contains(QStringLiteral("未计入的条目")));
     // The delivered layout prints what the analysis stored.
     QVERIFY2(run.text.contains(QStringLiteral("519")), qPrintable(run.text));
     QVERIFY2(run.text.contains(QStringLiteral("24.71")), qPrintable(run.text));
+}
+
+void TestAnalysisWindows::reportFollowsTheStoredStage_data() {
+    QTest::addColumn<QVariant>("stage");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<bool>("milk");
+    QTest::newRow("育龄") << QVariant(QStringLiteral("育龄")) << QStringLiteral("膳食营养分析报告")
+                          << QStringLiteral("育龄女性 · 统计天数 1 天") << false;
+    QTest::newRow("孕妇") << QVariant(QStringLiteral("孕妇")) << QStringLiteral("孕期膳食营养分析报告")
+                          << QStringLiteral("孕妇 · 统计天数 1 天") << false;
+    QTest::newRow("乳母") << QVariant(QStringLiteral("乳母")) << QStringLiteral("哺乳期膳食营养分析报告")
+                          << QStringLiteral("乳母 · 统计天数 1 天") << true;
+    QTest::newRow("stage NULL") << QVariant() << QStringLiteral("膳食营养分析报告")
+                                << QStringLiteral("生理阶段未填写 · 统计天数 1 天") << false;
+    QTest::newRow("another stored word")
+        << QVariant(QStringLiteral("其他")) << QStringLiteral("膳食营养分析报告")
+        << QStringLiteral("其他 · 统计天数 1 天") << false;
+}
+
+void TestAnalysisWindows::reportFollowsTheStoredStage() {
+    QFETCH(QVariant, stage);
+    QFETCH(QString, title);
+    QFETCH(QString, subtitle);
+    QFETCH(bool, milk);
+    FixtureStore fixture;
+    WorkFolder folder(fixture.dir());
+    writeProjects(kAnalysisProjects);
+    auto db = fixture.open();
+    setStage(*db, stage);
+    if (stage.toString() == QStringLiteral("育龄"))
+        run(*db, QStringLiteral("update personinf set name='王芳'"));
+    addDay(*db, 1);
+    addEntry(*db, 1, kRice, 150);
+    // Only energy has a reference, and it is far below it: its advice is the only one.
+    setAllReferences(*db, 0);
+    setReference(*db, 1, 2100);
+
+    QVERIFY(openAndRun<TForm13>(Form13, *db) != -1);
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
+    QCOMPARE(ReportRunner::recorded().size(), 1);
+    const ReportRunner::RecordedRun& run = ReportRunner::recorded().first();
+    QCOMPARE(run.title, title);
+    QVERIFY2(run.text.contains(subtitle), qPrintable(run.text));
+    // The running header: the title, and the name only when there is one.
+    const QString name = stage.toString() == QStringLiteral("育龄") ? QStringLiteral("王芳") : QString();
+    const QString header = name.isEmpty() ? title : title + QStringLiteral(" · ") + name;
+    QVERIFY2(run.html.contains(QStringLiteral("<meta name=\"header\" content=\"%1\">").arg(header)),
+             qPrintable(run.html.left(1200)));
+    QVERIFY2(run.text.contains(QStringLiteral("能量长期不够")), qPrintable(run.text));
+    // The energy advice speaks of breast-feeding only to a lactating mother.
+    QCOMPARE(run.text.contains(QStringLiteral("哺乳期")), milk);
+    QCOMPARE(run.text.contains(QStringLiteral("乳汁")), milk);
+}
+
+void TestAnalysisWindows::uncountedEntriesAreNeverSilent() {
+    FixtureStore fixture;
+    WorkFolder folder(fixture.dir());
+    writeProjects(kAnalysisProjects);
+    auto db = fixture.open();
+    setStage(*db, QStringLiteral("育龄"));
+    addDay(*db, 1);
+    addDay(*db, 2);
+    addEntry(*db, 1, kRice, 150);
+    addEntry(*db, 2, QStringLiteral("苹果（代表值）"), 120.5);
+    addEntry(*db, 1, QStringLiteral("xyz"), 80);
+    run(*db, QStringLiteral("delete from Foodnurti where foodname='苹果（代表值）'"));
+
+    QString stripText;
+    int listed = -1;
+    QVERIFY(openAndRun<TForm13>(Form13, *db, [&](TForm13* w) {
+                stripText = w->Label1->text();
+                listed = w->ADOQuery3.recordCount();
+            }) != -1);
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
+    // The strip said how many were left out, in words that fit on it.
+    QCOMPARE(stripText, TForm13::uncountedText(2));
+    QVERIFY(stripText.contains(QStringLiteral("2")));
+    TForm13 unshown(nullptr, *db); // that strip is gone: measure with another one's font
+    QVERIFY(unshown.Label1->fontMetrics().horizontalAdvance(TForm13::uncountedText(999)) <= unshown.width());
+    QCOMPARE(listed, 2);
+
+    // The report lists them by day, name and weight under their heading.
+    QCOMPARE(ReportRunner::recorded().size(), 1);
+    const QString text = ReportRunner::recorded().first().text;
+    const qsizetype heading = text.indexOf(QStringLiteral("未计入的条目"));
+    QVERIFY2(heading >= 0, qPrintable(text));
+    const QString list = text.mid(heading);
+    const qsizetype first = list.indexOf(QStringLiteral("第 1 天\txyz\t80"));
+    const qsizetype second = list.indexOf(QStringLiteral("第 2 天\t苹果（代表值）\t120.5"));
+    QVERIFY2(first > 0 && second > first, qPrintable(list));
+    QVERIFY2(list.contains(QStringLiteral("以下 2 条")), qPrintable(list));
+    // And the table of means says at once that something was left out.
+    const qsizetype note = text.indexOf(QStringLiteral("另有 2 条记录的食物在食物成分表中找不到"));
+    QVERIFY2(note > 0 && note < text.indexOf(QStringLiteral("三大产能营养素供能比例")), qPrintable(text));
 }
 
 void TestAnalysisWindows::noDaysShowsMessageAndWritesNothing() {
@@ -330,7 +498,8 @@ void TestAnalysisWindows::summaryRunsItsReport() {
     QCOMPARE(run.project, QStringLiteral("sumrep.rav"));
     QCOMPARE(run.printJobTitle, QStringLiteral("体质测试报告"));
     QVERIFY(run.parameters.isEmpty());
-    QCOMPARE(run.connections, QStringList{QStringLiteral("RvDataSetConnection1")});
+    QCOMPARE(run.connections,
+             (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2")}));
     // 导出CSV: a byte-order mark, the Chinese header with units, one line per entry.
     QVERIFY(run.previewActions.contains(QStringLiteral("导出CSV")));
     const QByteArray csv = run.exports.value(QStringLiteral("导出CSV"));
@@ -353,6 +522,147 @@ void TestAnalysisWindows::summaryWithoutItsProjectCloses() {
     QCOMPARE(MessageBox::shown().first().kind, MessageBox::Kind::Error);
     QVERIFY(MessageBox::shown().first().text.contains(QStringLiteral("sumrep.rav")));
     QVERIFY(ReportRunner::recorded().isEmpty());
+}
+
+void TestAnalysisWindows::summaryDaysAndEmptyAmounts() {
+    FixtureStore fixture;
+    WorkFolder folder(fixture.dir());
+    writeProjects({QStringLiteral("sumrep.rav")});
+    auto db = fixture.open();
+    addFood(*db, QStringLiteral("只知能量"), {{QStringLiteral("energy"), 100.0}});
+    addDay(*db, 1);
+    addDay(*db, 2);
+    addEntry(*db, 1, QStringLiteral("只知能量"), 50);
+    addEntry(*db, 2, kRice, 100);
+    addEntry(*db, 2, QStringLiteral("已删除的食物"), 30);
+
+    QVERIFY(openAndRun<TForm14>(Form14, *db) != -1);
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
+    QCOMPARE(ReportRunner::recorded().size(), 1);
+    const ReportRunner::RecordedRun& run = ReportRunner::recorded().first();
+    const QStringList lines = run.text.split(QLatin1Char('\n'));
+    auto lineStarting = [&](const QString& start, int from = 0) {
+        for (int i = from; i < lines.size(); ++i)
+            if (lines[i].startsWith(start))
+                return i;
+        return -1;
+    };
+    // An amount the food table lacks is "—" in its cell, and the day total is that of
+    // the known amounts, the unknown ones counted as 0 as the note says.
+    const int row = lineStarting(QStringLiteral("只知能量\t"));
+    QVERIFY2(row >= 0, qPrintable(run.text));
+    const QStringList cells = lines[row].split(QLatin1Char('\t'));
+    QCOMPARE(cells.size(), 14);
+    QCOMPARE(cells[1], QStringLiteral("50"));
+    QCOMPARE(cells[2], QStringLiteral("50"));
+    for (int c = 3; c < 14; ++c)
+        QCOMPARE(cells[c], QStringLiteral("—"));
+    const int total = lineStarting(QStringLiteral("本日合计\t"), row);
+    QVERIFY(total > row);
+    QCOMPARE(lines[total].split(QLatin1Char('\t')).mid(1, 3),
+             (QStringList{QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("0")}));
+    QVERIFY(run.text.contains(QStringLiteral("“—”表示食物成分表中没有这一项的数值，合计中按 0 计")));
+    // Each day's table holds its day in the head that repeats on every page.
+    QVERIFY2(run.html.contains(
+                 QStringLiteral("<thead><tr><th class=\"dayhead\" colspan=\"14\" align=\"left\">第 1 天")),
+             qPrintable(run.html));
+    QVERIFY(run.html.contains(
+        QStringLiteral("<thead><tr><th class=\"dayhead\" colspan=\"14\" align=\"left\">第 2 天")));
+    // The entry it cannot price is listed, not dropped.
+    const int heading = lineStarting(QStringLiteral("未计入的条目"));
+    QVERIFY2(heading > total, qPrintable(run.text));
+    QVERIFY(lineStarting(QStringLiteral("第 2 天\t已删除的食物\t30"), heading) > heading);
+}
+
+void TestAnalysisWindows::summaryDayNeverAloneAtPageFoot() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    FixtureStore fixture;
+    WorkFolder folder(fixture.dir());
+    writeProjects({QStringLiteral("sumrep.rav")});
+    auto db = fixture.open();
+    // Days of 1 to 11 entries, so that the page breaks fall at every place of a day.
+    const QStringList foods{kRice, QStringLiteral("大白菜（代表值）"), QStringLiteral("豆腐（代表值）")};
+    {
+        store::Transaction writing(*db);
+        for (int day = 1; day <= 45; ++day) {
+            addDay(*db, day);
+            for (int i = 0; i <= (day * 7) % 11; ++i)
+                addEntry(*db, day, foods[i % foods.size()], 100 * day + i);
+        }
+        writing.commit();
+    }
+    const QString pdfFolder = QDir(fixture.dir()).filePath(QStringLiteral("pdf"));
+    QVERIFY(QDir().mkpath(pdfFolder));
+    ReportRunner::setRecording(true, pdfFolder);
+    const int result = openAndRun<TForm14>(Form14, *db);
+    ReportRunner::setRecording(true);
+    QVERIFY(result != -1);
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
+    QCOMPARE(ReportRunner::recorded().size(), 1);
+    const ReportRunner::RecordedRun& run = ReportRunner::recorded().first();
+    QVERIFY(run.pageCount > 3);
+
+    // The text layer may drop the spaces around the number and map some characters to
+    // look-alikes: match on what stays.
+    static const QRegularExpression dayHead(QStringLiteral(R"(^\s*第\s*(\d+)\s*天\s*$)"));
+    static const QRegularExpression entryRow(QStringLiteral(R"(^\s*\S+（代表值）\s+(\d+)\s)"));
+    for (int page = 1; page <= run.pageCount; ++page) {
+        QProcess text;
+        text.start(pdftotext,
+                   {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                    QStringLiteral("-l"), QString::number(page), run.pdfPath, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+        // The page's own lines, without the running header and the footer.
+        lines.removeIf([](const QString& l) {
+            return l.trimmed().isEmpty() || l.contains(QStringLiteral("膳食记录营养素明细")) ||
+                   l.contains(QStringLiteral("打印日期")) || l.contains(QStringLiteral(" 页"));
+        });
+        QVERIFY2(!lines.isEmpty(), qPrintable(QStringLiteral("page %1 is empty").arg(page)));
+        // A page that goes on with a day's entries says first which day they belong to,
+        // and the day of every entry is the last day named above it.
+        int day = -1;
+        for (const QString& line : lines) {
+            const auto head = dayHead.match(line);
+            if (head.hasMatch())
+                day = head.captured(1).toInt();
+            const auto entry = entryRow.match(line);
+            if (entry.hasMatch()) {
+                QVERIFY2(
+                    day > 0,
+                    qPrintable(QStringLiteral("page %1: an entry before its day: %2").arg(page).arg(line)));
+                // Weights are 100 × day + a few grams: the weight tells the day.
+                QCOMPARE(entry.captured(1).toInt() / 100, day);
+            }
+        }
+        // The page never ends with a day's heading or its column titles.
+        const QString last = lines.last();
+        QVERIFY2(!dayHead.match(last).hasMatch() && !last.contains(QStringLiteral("物名称")) &&
+                     !last.trimmed().startsWith(QLatin1Char('g')),
+                 qPrintable(QStringLiteral("page %1 ends with: %2").arg(page).arg(last)));
+    }
+}
+
+void TestAnalysisWindows::proteinRangeIsTheSameEverywhere_data() {
+    QTest::addColumn<QString>("file");
+    for (const QString& project : kAnalysisProjects)
+        QTest::newRow(qPrintable(project)) << QStringLiteral("data/reports/") + project;
+    QTest::newRow("膳食营养状况评价") << QStringLiteral("data/recipes/24_膳食营养状况评价.txt");
+}
+
+void TestAnalysisWindows::proteinRangeIsTheSameEverywhere() {
+    QFETCH(QString, file);
+    QFile source(testsupport::sourcePath(file));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(source.readAll());
+    // "蛋白质 10 %～20 %" or "蛋白质占 10%～20%": the advised share of energy from protein.
+    static const QRegularExpression range(QStringLiteral(R"(蛋白质占?\s*(\d+)\s*%\s*～\s*(\d+)\s*%)"));
+    const QRegularExpressionMatch m = range.match(text);
+    QVERIFY2(m.hasMatch(), qPrintable(file));
+    QCOMPARE(m.captured(1) + QLatin1Char('-') + m.captured(2), QStringLiteral("10-20"));
+    QVERIFY(!range.match(text, m.capturedEnd()).hasMatch()); // said once
 }
 
 QTEST_MAIN(TestAnalysisWindows)

@@ -77,6 +77,38 @@ NutrientValues sumsByLookupPerEntry(store::Database& db) {
     return sums;
 }
 
+// How many entries the long way finds no food for.
+int missingByLookupPerEntry(store::Database& db) {
+    int missing = 0;
+    store::Query entries(db);
+    entries.setSql(QStringLiteral("select swname from foodcheck"));
+    entries.open();
+    store::Query food(db);
+    for (entries.first(); !entries.eof(); entries.next()) {
+        food.setSql(QStringLiteral("select foodname from foodnurti where foodname=:lsfn"));
+        food.bind(QStringLiteral("lsfn"),
+                  common::trimmed(entries.field(QStringLiteral("swname")).asString()));
+        food.open();
+        missing += food.eof() ? 1 : 0;
+    }
+    return missing;
+}
+
+// The listed entries as "day|food|grams" (an empty day for NULL), and their count column.
+QStringList uncountedRows(store::Database& db, int* countColumn = nullptr) {
+    store::Query q(db);
+    analysis::openUncounted(q);
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next()) {
+        rows << q.field(QStringLiteral("tsid")).asString() + QLatin1Char('|') +
+                    q.field(QStringLiteral("swname")).asString() + QLatin1Char('|') +
+                    q.field(QStringLiteral("zl")).asString();
+        if (countColumn)
+            *countColumn = int(q.field(QStringLiteral("n")).asInt());
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestIntakeAnalysis : public QObject {
@@ -98,8 +130,12 @@ private slots:
     void everyAppraisalOfANutrientIsReturned();
     void reportProjectByStage_data();
     void reportProjectByStage();
-    void dayCountAndLastDay_data();
-    void dayCountAndLastDay();
+    void dayCount_data();
+    void dayCount();
+    void uncountedEntry_data();
+    void uncountedEntry();
+    void uncountedEntriesByDay();
+    void noReferenceNoAppraisal();
     void noDaysWritesNothing();
     void comparisonFailureAloneKeepsTheRest();
     void failureLeavesPreviousAnalysisWhole_data();
@@ -308,26 +344,44 @@ void TestIntakeAnalysis::appraisals_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QVariant>("dris");
     QTest::addColumn<AppraisalRange>("range");
+    QTest::addColumn<QVariant>("ckl");
     QTest::addColumn<bool>("appraised");
-    QTest::newRow("89.99 is below 90") << 1 << QVariant(89.99) << AppraisalRange::Below90 << true;
-    QTest::newRow("exactly 90 gets none") << 1 << QVariant(90.0) << AppraisalRange::Below90 << false;
-    QTest::newRow("89.99 is not above 110") << 1 << QVariant(89.99) << AppraisalRange::Above110 << false;
-    QTest::newRow("exactly 110 gets none") << 7 << QVariant(110.0) << AppraisalRange::Above110 << false;
-    QTest::newRow("110.01 is above 110") << 7 << QVariant(110.01) << AppraisalRange::Above110 << true;
-    QTest::newRow("110.01 is not below 90") << 7 << QVariant(110.01) << AppraisalRange::Below90 << false;
-    QTest::newRow("never compared (NULL) gets none") << 3 << QVariant() << AppraisalRange::Below90 << false;
+    const QVariant ref(2100.0);
+    QTest::newRow("89.99 is below 90") << 1 << QVariant(89.99) << AppraisalRange::Below90 << ref << true;
+    QTest::newRow("exactly 90 gets none") << 1 << QVariant(90.0) << AppraisalRange::Below90 << ref << false;
+    QTest::newRow("89.99 is not above 110")
+        << 1 << QVariant(89.99) << AppraisalRange::Above110 << ref << false;
+    QTest::newRow("exactly 110 gets none")
+        << 7 << QVariant(110.0) << AppraisalRange::Above110 << ref << false;
+    QTest::newRow("110.01 is above 110") << 7 << QVariant(110.01) << AppraisalRange::Above110 << ref << true;
+    QTest::newRow("110.01 is not below 90")
+        << 7 << QVariant(110.01) << AppraisalRange::Below90 << ref << false;
+    QTest::newRow("never compared (NULL) gets none")
+        << 3 << QVariant() << AppraisalRange::Below90 << ref << false;
+    // No reference: whatever dris a row holds (0 as delivered, or one left from an earlier
+    // reference), it says nothing about this intake.
+    QTest::newRow("ckl 0, dris 0 as delivered")
+        << 2 << QVariant(0.0) << AppraisalRange::Below90 << QVariant(0.0) << false;
+    QTest::newRow("ckl 0, an old dris below 90")
+        << 12 << QVariant(45.5) << AppraisalRange::Below90 << QVariant(0.0) << false;
+    QTest::newRow("ckl 0, an old dris above 110")
+        << 12 << QVariant(145.5) << AppraisalRange::Above110 << QVariant(0.0) << false;
+    QTest::newRow("ckl NULL") << 5 << QVariant(10.0) << AppraisalRange::Below90 << QVariant() << false;
+    QTest::newRow("a tiny reference still counts")
+        << 14 << QVariant(10.0) << AppraisalRange::Below90 << QVariant(0.01) << true;
 }
 
 void TestIntakeAnalysis::appraisals() {
     QFETCH(int, id);
     QFETCH(QVariant, dris);
     QFETCH(AppraisalRange, range);
+    QFETCH(QVariant, ckl);
     QFETCH(bool, appraised);
     FixtureStore fixture;
     auto db = fixture.open();
-    run(*db, QStringLiteral("update lsyysfx set dris=100"));
-    run(*db, QStringLiteral("update lsyysfx set dris=:d where id=:i"),
-        {{QStringLiteral("d"), dris}, {QStringLiteral("i"), id}});
+    run(*db, QStringLiteral("update lsyysfx set dris=100, ckl=100"));
+    run(*db, QStringLiteral("update lsyysfx set dris=:d, ckl=:c where id=:i"),
+        {{QStringLiteral("d"), dris}, {QStringLiteral("c"), ckl}, {QStringLiteral("i"), id}});
 
     store::Query q(*db);
     analysis::openAppraisals(q, range);
@@ -349,7 +403,7 @@ void TestIntakeAnalysis::appraisals() {
 void TestIntakeAnalysis::everyAppraisalOfANutrientIsReturned() {
     FixtureStore fixture;
     auto db = fixture.open();
-    run(*db, QStringLiteral("update lsyysfx set dris=100"));
+    run(*db, QStringLiteral("update lsyysfx set dris=100, ckl=100"));
     run(*db, QStringLiteral("update lsyysfx set dris=50 where id in (2, 12)"));
     run(*db, QStringLiteral("insert into app_pj (z_id, range, content, rg_name, appraise) "
                             "values (2, '<90', '蛋白质', '摄入不足', '第二条')"));
@@ -381,22 +435,20 @@ void TestIntakeAnalysis::reportProjectByStage() {
     QCOMPARE(analysis::reportProjectFor(stage), project);
 }
 
-void TestIntakeAnalysis::dayCountAndLastDay_data() {
+void TestIntakeAnalysis::dayCount_data() {
     QTest::addColumn<QList<int>>("added");
     QTest::addColumn<QList<int>>("deleted");
     QTest::addColumn<int>("count");
-    QTest::addColumn<qint64>("last");
-    QTest::newRow("no days") << QList<int>{} << QList<int>{} << 0 << qint64(0);
-    QTest::newRow("one day") << QList<int>{1} << QList<int>{} << 1 << qint64(1);
-    QTest::newRow("day 2 of 3 deleted") << QList<int>{1, 2, 3} << QList<int>{2} << 2 << qint64(3);
-    QTest::newRow("last day deleted") << QList<int>{1, 2, 3} << QList<int>{3} << 2 << qint64(2);
+    QTest::newRow("no days") << QList<int>{} << QList<int>{} << 0;
+    QTest::newRow("one day") << QList<int>{1} << QList<int>{} << 1;
+    QTest::newRow("day 2 of 3 deleted") << QList<int>{1, 2, 3} << QList<int>{2} << 2;
+    QTest::newRow("last day deleted") << QList<int>{1, 2, 3} << QList<int>{3} << 2;
 }
 
-void TestIntakeAnalysis::dayCountAndLastDay() {
+void TestIntakeAnalysis::dayCount() {
     QFETCH(QList<int>, added);
     QFETCH(QList<int>, deleted);
     QFETCH(int, count);
-    QFETCH(qint64, last);
     FixtureStore fixture;
     auto db = fixture.open();
     for (int d : added)
@@ -404,7 +456,94 @@ void TestIntakeAnalysis::dayCountAndLastDay() {
     for (int d : deleted)
         run(*db, QStringLiteral("delete from ts where tsid=:d"), {{QStringLiteral("d"), d}});
     QCOMPARE(analysis::countDays(*db), count);
-    QCOMPARE(analysis::lastDayNumber(*db), last);
+}
+
+void TestIntakeAnalysis::uncountedEntry_data() {
+    QTest::addColumn<QVariant>("name");
+    QTest::addColumn<bool>("counted");
+    QTest::newRow("a food of the table") << QVariant(kTofu) << true;
+    QTest::newRow("blanks around it are trimmed")
+        << QVariant(QStringLiteral(" \t") + kTofu + QStringLiteral("  ")) << true;
+    QTest::newRow("ideographic space") << QVariant(QStringLiteral("\u3000") + kTofu) << true;
+    QTest::newRow("no-break and em spaces")
+        << QVariant(QStringLiteral("\u00A0") + kTofu + QStringLiteral("\u2003")) << true;
+    QTest::newRow("a food that is not there") << QVariant(QStringLiteral("xyz")) << false;
+    QTest::newRow("a blank inside the name") << QVariant(QStringLiteral("豆腐 （代表值）")) << false;
+    QTest::newRow("an empty name") << QVariant(QString(QLatin1String(""))) << false;
+    QTest::newRow("no name at all (NULL)") << QVariant() << false;
+}
+
+void TestIntakeAnalysis::uncountedEntry() {
+    QFETCH(QVariant, name);
+    QFETCH(bool, counted);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    writeRecord(*db, {1}, {QStringLiteral("1|") + kRice + QStringLiteral("|150")});
+    run(*db, QStringLiteral("insert into foodcheck (tc, swname, zl) values (1, :n, 80)"),
+        {{QStringLiteral("n"), name}});
+
+    const analysis::IntakeAnalysis result = analysis::analyseIntake(*db);
+    QCOMPARE(result.uncounted, counted ? 0 : 1);
+    QCOMPARE(result.uncounted, missingByLookupPerEntry(*db));
+    // The list holds exactly the entries the sums could not count.
+    const QStringList listed = uncountedRows(*db);
+    if (counted)
+        QCOMPARE(listed, QStringList());
+    else
+        QCOMPARE(listed, QStringList{QStringLiteral("1|") + name.toString() + QStringLiteral("|80")});
+}
+
+void TestIntakeAnalysis::uncountedEntriesByDay() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    writeRecord(*db, {1, 2, 3},
+                {QStringLiteral("3|改了名的米饭|200"), QStringLiteral("1|") + kRice + QStringLiteral("|150"),
+                 QStringLiteral("2|苹果（代表值）|120"), QStringLiteral("1|xyz|35.5"),
+                 QStringLiteral("9|旧记录里的食物|60"), QStringLiteral("2|") + kTofu + QStringLiteral("|100"),
+                 QStringLiteral("1|xyz|10")});
+    // A food deleted after it was recorded.
+    run(*db, QStringLiteral("delete from Foodnurti where foodname='苹果（代表值）'"));
+
+    const analysis::IntakeAnalysis result = analysis::analyseIntake(*db);
+    QCOMPARE(result.uncounted, 5);
+    int n = 0;
+    // By day, in stored order within a day; an entry whose day is gone last, without a day.
+    QCOMPARE(uncountedRows(*db, &n),
+             (QStringList{QStringLiteral("1|xyz|35.5"), QStringLiteral("1|xyz|10"),
+                          QStringLiteral("2|苹果（代表值）|120"), QStringLiteral("3|改了名的米饭|200"),
+                          QStringLiteral("|旧记录里的食物|60")}));
+    QCOMPARE(n, 5);
+    // They added nothing: the means are those of the counted entries alone, over 3 days.
+    const double tofu = value(*db, QStringLiteral("select energy from Foodnurti where foodname=:n"),
+                              {{QStringLiteral("n"), kTofu}})
+                            .asDouble();
+    COMPARE_EXACT(analysisField(*db, QStringLiteral("srl"), 1), analysis::dailyMean(519.0 + tofu, 3));
+
+    // Nothing to list: no rows at all.
+    run(*db, QStringLiteral("delete from foodcheck where swname<>:r"), {{QStringLiteral("r"), kRice}});
+    QCOMPARE(analysis::analyseIntake(*db).uncounted, 0);
+    QCOMPARE(uncountedRows(*db), QStringList());
+}
+
+void TestIntakeAnalysis::noReferenceNoAppraisal() {
+    // As delivered, before any profile is saved: only fat and carbohydrate have a reference.
+    FixtureStore fixture;
+    auto db = fixture.open();
+    writeRecord(*db, {1}, {QStringLiteral("1|") + kRice + QStringLiteral("|150")});
+    analysis::analyseIntake(*db);
+
+    for (const AppraisalRange range : {AppraisalRange::Below90, AppraisalRange::Above110}) {
+        store::Query q(*db);
+        analysis::openAppraisals(q, range);
+        QStringList contents;
+        for (q.first(); !q.eof(); q.next())
+            contents << q.field(QStringLiteral("content")).asString();
+        // Fat 1.35 g of 58.33 and carbohydrate 115.8 g of 315; none of the other twelve.
+        if (range == AppraisalRange::Below90)
+            QCOMPARE(contents, (QStringList{QStringLiteral("脂肪"), QStringLiteral("碳水化物")}));
+        else
+            QCOMPARE(contents, QStringList());
+    }
 }
 
 void TestIntakeAnalysis::noDaysWritesNothing() {
@@ -477,13 +616,19 @@ void TestIntakeAnalysis::failureLeavesPreviousAnalysisWhole() {
 
 void TestIntakeAnalysis::sumsEqualLookupPerEntry_data() {
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("seed 1") << 1u;
-    QTest::newRow("seed 20261216") << 20261216u;
-    QTest::newRow("seed 7") << 7u;
+    QTest::addColumn<int>("entries");
+    // Many entries read the whole food table in one pass; a few (here 7 against some 30
+    // foods) look each name up: both must give the same bits.
+    QTest::newRow("seed 1") << 1u << 400;
+    QTest::newRow("seed 20261216") << 20261216u << 400;
+    QTest::newRow("seed 7") << 7u << 400;
+    QTest::newRow("seed 3, a few entries") << 3u << 7;
+    QTest::newRow("seed 11, a few entries") << 11u << 7;
 }
 
 void TestIntakeAnalysis::sumsEqualLookupPerEntry() {
     QFETCH(quint32, seed);
+    QFETCH(int, entries);
     QRandomGenerator random(seed);
     FixtureStore fixture;
     auto db = fixture.open();
@@ -516,7 +661,7 @@ void TestIntakeAnalysis::sumsEqualLookupPerEntry() {
     }
     const QStringList blanks{QString(), QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\u3000"),
                              QStringLiteral("  ")};
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < entries; ++i) {
         const QString name = blanks[int(random.bounded(5))] + names[int(random.bounded(names.size()))] +
                              blanks[int(random.bounded(5))];
         QVariant grams =
@@ -531,9 +676,14 @@ void TestIntakeAnalysis::sumsEqualLookupPerEntry() {
     writing.commit();
 
     const NutrientValues expected = sumsByLookupPerEntry(*db);
-    const NutrientValues sums = analysis::sumEntries(*db);
+    int uncounted = -1;
+    const NutrientValues sums = analysis::sumEntries(*db, &uncounted);
     for (int k = 0; k < store::schema::kNutrientCount; ++k)
         COMPARE_EXACT(sums[size_t(k)], expected[size_t(k)]);
+    // The entries without a food, blanks and all, are the ones listed for the report.
+    QCOMPARE(uncounted, missingByLookupPerEntry(*db));
+    QVERIFY(entries < 100 || uncounted > 0);
+    QCOMPARE(uncountedRows(*db).size(), uncounted);
 
     analysis::analyseIntake(*db);
     for (int id = 1; id <= store::schema::kNutrientCount; ++id) {

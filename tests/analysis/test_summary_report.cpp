@@ -32,6 +32,8 @@ private slots:
     void amountOfWeight();
     void rowsOfTheRecord();
     void emptyRecordHasNoRows();
+    void entriesLeftOut_data();
+    void entriesLeftOut();
 };
 
 void TestSummaryReport::columnsInReportOrder() {
@@ -130,6 +132,43 @@ void TestSummaryReport::emptyRecordHasNoRows() {
     analysis::openSummary(q);
     QCOMPARE(q.recordCount(), 0);
     QCOMPARE(q.rows().columns().size(), 15);
+}
+
+void TestSummaryReport::entriesLeftOut_data() {
+    QTest::addColumn<QVariant>("name");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("a food of the table") << QVariant(kCabbage) << false;
+    QTest::newRow("a food that is not there") << QVariant(QStringLiteral("xyz")) << true;
+    // The summary matches the stored name as it is: a blank makes it another name.
+    QTest::newRow("a blank before the name") << QVariant(QStringLiteral(" ") + kCabbage) << true;
+    QTest::newRow("no name at all (NULL)") << QVariant() << true;
+}
+
+void TestSummaryReport::entriesLeftOut() {
+    QFETCH(QVariant, name);
+    QFETCH(bool, listed);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    addDay(*db, 1);
+    addDay(*db, 2);
+    addEntry(*db, 1, kRice, 100);
+    run(*db, QStringLiteral("insert into foodcheck (tc, swname, zl) values (2, :n, 75)"),
+        {{QStringLiteral("n"), name}});
+    addEntry(*db, 7, QStringLiteral("已删除的食物"), 30); // its day is gone as well
+
+    store::Query summary(*db);
+    analysis::openSummary(summary);
+    store::Query left(*db);
+    analysis::openSummaryUncounted(left);
+    // Every entry is either in the summary or listed as left out, never both.
+    QCOMPARE(summary.recordCount() + left.recordCount(), 3);
+    QStringList expected;
+    if (listed)
+        expected << QStringLiteral("2|") + name.toString() + QStringLiteral("|75");
+    expected << QStringLiteral("|已删除的食物|30");
+    QCOMPARE(rowsOf(left), expected);
+    left.first();
+    QCOMPARE(left.field(QStringLiteral("n")).asInt(), qint64(expected.size()));
 }
 
 QTEST_GUILESS_MAIN(TestSummaryReport)

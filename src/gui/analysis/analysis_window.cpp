@@ -1,37 +1,23 @@
 #include "gui/analysis/analysis_window.h"
 
 #include "analysis/intake_analysis.h"
-#include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "reports/charts.h"
 #include "store/database.h"
-
-#include <QTimer>
 
 TForm13* Form13 = nullptr;
 
 TForm13::TForm13(QWidget* opener, store::Database& db)
     : gui::ProgressStrip(opener, QSize(211, 19)), ADOTable_ts(db), ADOQuery_gy(db), ADOQuery1(db),
-      ADOQuery2(db), RvProject1(this), db_(db) {
+      ADOQuery2(db), ADOQuery3(db), RvProject1(this), db_(db) {
     setObjectName(QStringLiteral("Form13"));
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kStartDelayMs);
-    connect(Timer1, &QTimer::timeout, this, &TForm13::Timer1Timer);
-    // The first tick comes once the strip is on screen, so the waiting text shows while
-    // the statements run.
-    Timer1->start();
 }
 
-void TForm13::Timer1Timer() {
-    Timer1->stop(); // the analysis runs once
-    gui::guarded(this, [this] { analyse(); });
-    // Done, or failed and already told: the strip has no close control, so it always
-    // closes itself here.
-    finish();
+QString TForm13::uncountedText(int count) {
+    return QStringLiteral("%1 条食物未计入分析").arg(count);
 }
 
-void TForm13::analyse() {
+void TForm13::work() {
     // The means, the comparison with the reference intakes and the energy split, stored
     // in one transaction.
     const analysis::IntakeAnalysis result = analysis::analyseIntake(db_);
@@ -42,19 +28,24 @@ void TForm13::analyse() {
                                  QStringLiteral("提示"));
         return;
     }
+    // Entries that added nothing are never silent: the strip says how many, the report
+    // lists them.
+    if (result.uncounted > 0)
+        say(uncountedText(result.uncounted));
     if (result.stored.comparisonFailed)
         gui::MessageBox::warning(this, QStringLiteral("数据出错！"), QStringLiteral("提示"));
 
     // The pie of the energy split, which the report prints.
     reports::saveEnergyPie(db_, QStringLiteral("lsbmp1.bmp"));
 
-    // The appraisal texts of the nutrients below 90 % and above 110 % of the reference.
-
+    // The appraisal texts of the nutrients below 90 % and above 110 % of the reference,
+    // and the entries that were left out.
     analysis::openAppraisals(ADOQuery1, store::schema::AppraisalRange::Below90);
     analysis::openAppraisals(ADOQuery2, store::schema::AppraisalRange::Above110);
+    analysis::openUncounted(ADOQuery3);
 
     // The profile and the nutrient rows for the report, and the report of her stage with
-    // the last day's number.
+    // the number of days the means were divided by.
     ADOQuery_gy.close();
     ADOQuery_gy.setSql(QStringLiteral("select * from personinf;"));
     ADOQuery_gy.open();
@@ -66,7 +57,7 @@ void TForm13::analyse() {
     ADOTable_ts.open();
 
     const QString project = analysis::reportProjectFor(stage);
-    const QString days = QString::number(analysis::lastDayNumber(db_));
+    const QString days = QString::number(result.days);
 
     RvProject1.setProjectFile(project);
     RvProject1.setPrintJobTitle(QStringLiteral("营养分析"));
@@ -75,5 +66,6 @@ void TForm13::analyse() {
     RvProject1.addConnection(QStringLiteral("RvDataSetConnection2"), ADOTable_ts);
     RvProject1.addConnection(QStringLiteral("RvDataSetConnection3"), ADOQuery1);
     RvProject1.addConnection(QStringLiteral("RvDataSetConnection4"), ADOQuery2);
+    RvProject1.addConnection(QStringLiteral("RvDataSetConnection5"), ADOQuery3);
     RvProject1.execute();
 }

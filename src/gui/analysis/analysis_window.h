@@ -4,36 +4,37 @@
 #include "reports/report_runner.h"
 #include "store/query.h"
 
-class QTimer;
-
 namespace store {
 class Database;
 }
 
-// The analysis progress window: a lime strip shown while the intake analysis runs. One
-// second after it opens, its timer runs the analysis once: the means, the comparison
-// with the reference intakes and the energy split are stored, the pie is saved as
-// "lsbmp1.bmp", the appraisals are selected and the analysis report of the woman's stage
-// runs with the parameter "days". Then the strip closes itself, after a failure too.
+// The analysis progress window: a lime strip shown while the intake analysis runs. As
+// soon as it is on screen the analysis runs once: the means, the comparison with the
+// reference intakes and the energy split are stored, the pie is saved as "lsbmp1.bmp",
+// the appraisals are selected and the analysis report of the woman's stage runs with the
+// parameter "days", the number of days the means were divided by. Entries whose food is
+// not in the composition table are counted on the strip and listed by the report. Then
+// the strip closes itself, after a failure too.
 class TForm13 : public gui::ProgressStrip {
     Q_OBJECT
 public:
-    static constexpr int kStartDelayMs = 1000;
-
     TForm13(QWidget* opener, store::Database& db);
 
-    QTimer* Timer1;
     store::Query ADOTable_ts; // at the end, the 14 nutrient rows for the report
     store::Query ADOQuery_gy; // at the end, the profile for the report
     store::Query ADOQuery1;   // appraisals below 90 %
     store::Query ADOQuery2;   // appraisals above 110 %
+    store::Query ADOQuery3;   // entries left out: no food of their name
     reports::ReportRunner RvProject1;
 
-    void Timer1Timer();
+    // What the strip says while the report is prepared when `count` entries were left
+    // out of the analysis.
+    static QString uncountedText(int count);
+
+protected:
+    void work() override;
 
 private:
-    void analyse();
-
     store::Database& db_;
 };
 
