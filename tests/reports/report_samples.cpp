@@ -135,24 +135,14 @@ QString summarySql() {
 
 void runAnalysisReport(store::Database& db, Stage stage, QWidget* parent) {
     reports::saveEnergyPie(db);
-    store::Query profile(db), nutrients(db), low(db), high(db), days(db);
+    store::Query profile(db), nutrients(db), low(db), high(db), uncounted(db);
     profile.setSql(QStringLiteral("select * from personinf;"));
     profile.open();
     nutrients.setSql(QStringLiteral("select * from lsyysfx ;"));
     nutrients.open();
-    low.setSql(QStringLiteral(
-        "SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN app_pj ON "
-        "lsyysfx.id = app_pj.z_id WHERE app_pj.range='<90'and lsyysfx.dris<90"));
-    low.open();
-    high.setSql(QStringLiteral(
-        "SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN app_pj ON "
-        "lsyysfx.id = app_pj.z_id WHERE app_pj.range='>110'and lsyysfx.dris>110"));
-    high.open();
-    days.setSql(QStringLiteral("select * from ts;"));
-    days.open();
-    days.last();
-    const QString lastDay =
-        days.recordCount() > 0 ? days.field(QStringLiteral("tsid")).asString() : QStringLiteral("0");
+    analysis::openAppraisals(low, store::schema::AppraisalRange::Below90);
+    analysis::openAppraisals(high, store::schema::AppraisalRange::Above110);
+    analysis::openUncounted(uncounted);
 
     reports::ReportRunner runner(parent);
     runner.setProjectFile(analysisProject(stage));
@@ -161,18 +151,20 @@ void runAnalysisReport(store::Database& db, Stage stage, QWidget* parent) {
     runner.addConnection(QStringLiteral("RvDataSetConnection2"), nutrients);
     runner.addConnection(QStringLiteral("RvDataSetConnection3"), low);
     runner.addConnection(QStringLiteral("RvDataSetConnection4"), high);
-    runner.setParameter(QStringLiteral("days"), lastDay);
+    runner.addConnection(QStringLiteral("RvDataSetConnection5"), uncounted);
+    runner.setParameter(QStringLiteral("days"), QString::number(analysis::countDays(db)));
     runner.execute();
 }
 
 void runSummaryReport(store::Database& db, QWidget* parent) {
-    store::Query rows(db);
-    rows.setSql(summarySql());
-    rows.open();
+    store::Query rows(db), uncounted(db);
+    analysis::openSummary(rows);
+    analysis::openSummaryUncounted(uncounted);
     reports::ReportRunner runner(parent);
     runner.setProjectFile(QStringLiteral("sumrep.rav"));
     runner.setPrintJobTitle(QStringLiteral("体质测试报告"));
     runner.addConnection(QStringLiteral("RvDataSetConnection1"), rows);
+    runner.addConnection(QStringLiteral("RvDataSetConnection2"), uncounted);
     runner.execute();
 }
 

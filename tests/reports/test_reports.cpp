@@ -1,6 +1,8 @@
 #include "fixture_store.h"
 #include "report_samples.h"
 
+#include "analysis/intake_analysis.h"
+#include "analysis/summary_report.h"
 #include "common/clock.h"
 #include "profile/profile_store.h"
 #include "reports/charts.h"
@@ -596,7 +598,11 @@ private slots:
         QVERIFY(run.text.contains(QStringLiteral("第 1 天")));
         QVERIFY(run.text.contains(QStringLiteral("第 2 天")));
         QVERIFY(run.text.contains(QStringLiteral("未登记天次的记录")));
-        QVERIFY(!run.text.contains(QStringLiteral("不存在的食物")));
+        // An entry whose food is not in the table adds no row; it is listed under its own
+        // heading instead.
+        const qsizetype leftOut = run.text.indexOf(QStringLiteral("未计入的条目"));
+        QVERIFY(leftOut >= 0);
+        QVERIFY(run.text.indexOf(QStringLiteral("不存在的食物")) > leftOut);
         // Each row as the statement gives it, and each day's totals.
         store::Query q(*db_);
         q.setSql(samples::summarySql());
@@ -661,7 +667,8 @@ private slots:
         samples::fillProfile(*db_, Stage::ChildbearingAge);
         samples::fillAnalysis(*db_);
         // Run as the analysis does, but with no pie on disk.
-        store::Query profile(*db_), nutrients(*db_), none(*db_);
+        store::Query profile(*db_), nutrients(*db_), none(*db_), uncounted(*db_);
+        analysis::openUncounted(uncounted);
         profile.setSql(QStringLiteral("select * from personinf;"));
         profile.open();
         nutrients.setSql(QStringLiteral("select * from lsyysfx ;"));
@@ -675,6 +682,7 @@ private slots:
         runner.addConnection(QStringLiteral("RvDataSetConnection2"), nutrients);
         runner.addConnection(QStringLiteral("RvDataSetConnection3"), none);
         runner.addConnection(QStringLiteral("RvDataSetConnection4"), none);
+        runner.addConnection(QStringLiteral("RvDataSetConnection5"), uncounted);
         runner.setParameter(QStringLiteral("days"), QStringLiteral("1"));
         runner.execute();
         const auto& run = ReportRunner::recorded().front();
@@ -992,12 +1000,14 @@ private slots:
 
     void csvExportIsRecorded() {
         samples::fillDiet(*db_, 1, samples::fixtureFoods());
-        store::Query rows(*db_);
+        store::Query rows(*db_), uncounted(*db_);
         rows.setSql(samples::summarySql());
         rows.open();
+        analysis::openSummaryUncounted(uncounted);
         ReportRunner runner;
         runner.setProjectFile(QStringLiteral("sumrep.rav"));
         runner.addConnection(QStringLiteral("RvDataSetConnection1"), rows);
+        runner.addConnection(QStringLiteral("RvDataSetConnection2"), uncounted);
         const QStringList headers{"天次", "食物", "重量(g)"};
         runner.addCsvExport(QStringLiteral("导出CSV"), QStringLiteral("RvDataSetConnection1"), headers);
         runner.execute();
@@ -1014,9 +1024,10 @@ private slots:
     void previewShowsAndExports() {
         ReportRunner::setRecording(false);
         samples::fillDiet(*db_, 1, samples::fixtureFoods());
-        store::Query rows(*db_);
+        store::Query rows(*db_), uncounted(*db_);
         rows.setSql(samples::summarySql());
         rows.open();
+        analysis::openSummaryUncounted(uncounted);
         QStringList suggested;
         const QString pdf = QDir(fixture_->dir()).filePath(QStringLiteral("out.pdf"));
         const QString csv = QDir(fixture_->dir()).filePath(QStringLiteral("out.csv"));
@@ -1104,6 +1115,7 @@ private slots:
         runner.setProjectFile(QStringLiteral("sumrep.rav"));
         runner.setPrintJobTitle(QStringLiteral("体质测试报告"));
         runner.addConnection(QStringLiteral("RvDataSetConnection1"), rows);
+        runner.addConnection(QStringLiteral("RvDataSetConnection2"), uncounted);
         runner.addCsvExport(QStringLiteral("导出CSV"), QStringLiteral("RvDataSetConnection1"), {});
         runner.addPreviewAction(QStringLiteral("另存"),
                                 [&](QWidget* parent) { extraCalled = parent != nullptr; });
