@@ -11,7 +11,6 @@
 #include <QBarSet>
 #include <QBuffer>
 #include <QChart>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,11 +21,12 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QSaveFile>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace reports {
 
@@ -100,32 +100,44 @@ QImage bitmapOf(const QSize& size, const std::function<void(QPainter&, const QRe
 // again as vectors. Keyed by the file's absolute path; valid while the file holds the very
 // bytes written (another picture saved there by anyone prints as itself).
 struct WrittenChart {
-    QByteArray digest;
+    QByteArray bytes; // a chart picture is a few hundred kilobytes at most
     std::function<void(QPainter&, const QRectF&)> drawing;
 };
-
-QByteArray digestOf(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
 QHash<QString, WrittenChart>& writtenCharts() {
     static QHash<QString, WrittenChart> charts;
     return charts;
 }
 
 // Windows bitmap, written whole or not at all, replacing an earlier file; remembers how
-// to draw it again.
+// to draw it again. Written beside its place and renamed over it, but not forced to the
+// disk: the picture is drawn anew by every run that prints it, so a copy lost with a
+// power cut costs nothing, while a forced write costs more than drawing it.
 void saveBitmap(const QImage& image, const QString& path,
                 std::function<void(QPainter&, const QRectF&)> drawing) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString part = target + QStringLiteral(".part");
+    QFile file(part);
+    QString failure;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        failure = file.errorString();
+    file.close();
+    std::error_code renamed;
+    if (failure.isEmpty())
+        std::filesystem::rename(QFile::encodeName(part).toStdString(),
+                                QFile::encodeName(target).toStdString(), renamed);
+    if (failure.isEmpty() && renamed)
+        failure = QString::fromLocal8Bit(renamed.message());
+    if (!failure.isEmpty()) {
+        QFile::remove(part);
         throw ReportError(
-            QStringLiteral("无法写入图片文件 %1：%2")
-                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), file.errorString()));
-    writtenCharts().insert(QFileInfo(path).absoluteFilePath(), {digestOf(bytes), std::move(drawing)});
+            QStringLiteral("无法写入图片文件 %1：%2").arg(QDir::toNativeSeparators(target), failure));
+    }
+    writtenCharts().insert(target, {std::move(bytes), std::move(drawing)});
 }
 
 } // namespace
@@ -261,7 +273,7 @@ std::function<void(QPainter&, const QRectF&)> chartDrawing(const QString& path) 
     if (it == writtenCharts().constEnd())
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || digestOf(file.readAll()) != it->digest)
+    if (!file.open(QIODevice::ReadOnly) || file.size() != it->bytes.size() || file.readAll() != it->bytes)
         return {};
     return it->drawing;
 }
