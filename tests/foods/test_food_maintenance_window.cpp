@@ -76,7 +76,10 @@ private slots:
     void quotesAndSemicolonsAreStoredAsTyped();
     void changesAFood();
     void renamingToAnotherFoodsNameIsRefused();
-    void movingToAnotherRowStoresWithoutChecks();
+    void leavingARowRunsTheSaveChecks_data();
+    void leavingARowRunsTheSaveChecks();
+    void leavingAGoodRowStoresIt();
+    void saveRefusesAnotherFoodsNumber();
     void untouchedNewRowIsNotStored();
     void notANumberIsNotStored();
     void cancelDropsChangesAndStartsANewRow();
@@ -150,7 +153,8 @@ void TestFoodMaintenanceWindow::formLinesUpLabelsEditsAndUnits() {
     }
     QCOMPARE(lefts.size(), 4); // the values stand in four aligned columns
     QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("label_dm"))->text(), QStringLiteral("简        码："));
-    QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("label_se"))->text(), QStringLiteral("晒："));
+    QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("label_se"))->text(), QStringLiteral("硒："));
+    QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("label_na"))->text(), QStringLiteral("钠："));
 }
 
 void TestFoodMaintenanceWindow::saveChecksInOrder_data() {
@@ -203,25 +207,51 @@ void TestFoodMaintenanceWindow::saveChecksInOrder() {
 void TestFoodMaintenanceWindow::saveNumberChecksPass_data() {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // empty: no kind of that code, which the save says
     QTest::newRow("kind 00") << "00001"
-                             << "零号食物";
+                             << "零号食物"
+                             << "";
     QTest::newRow("kind 28") << "28999"
-                             << "二十八号食物";
+                             << "二十八号食物"
+                             << "";
     QTest::newRow("four characters, five bytes") << "010米"
-                                                 << "米号食物";
+                                                 << "米号食物"
+                                                 << "01";
     QTest::newRow("a name of one blank") << "01098"
-                                         << " ";
+                                         << " "
+                                         << "01";
+    QTest::newRow("kind 21") << "21001"
+                             << "其他食物"
+                             << "21";
 }
 
+// A number that passes the checks is stored; a new food goes under the kind its number
+// starts with, or, when there is no such kind, under none, and the save names the kinds.
 void TestFoodMaintenanceWindow::saveNumberChecksPass() {
     QFETCH(QString, number);
     QFETCH(QString, name);
+    QFETCH(QString, kind);
     Window t;
     foodtest::type(t.edit(1), number);
     foodtest::type(t.edit(2), name);
     t.save();
-    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
     QCOMPARE(t.fixture.field(name, QStringLiteral("foodid")), number);
+    QCOMPARE(t.fixture.field(name, QStringLiteral("foodkind")), kind);
+    if (kind.isEmpty()) {
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().kind, MessageBox::Kind::Information);
+        const QString text = MessageBox::shown().first().text;
+        QVERIFY2(text.contains(QStringLiteral("“%1”").arg(number.left(2))), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("01 谷类及制品、03 干豆类及制品")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("21 其他")), qPrintable(text));
+    } else {
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
+        // The kind lists find it.
+        const int entry = t.w->ComboBox1->findText(kind, Qt::MatchStartsWith);
+        QVERIFY(entry >= 0);
+        foodtest::pick(t.w->ComboBox1, entry);
+        QVERIFY(t.listed().contains(name));
+    }
 }
 
 void TestFoodMaintenanceWindow::addsAFood() {
@@ -244,8 +274,9 @@ void TestFoodMaintenanceWindow::addsAFood() {
     QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("se")), QStringLiteral("3.2"));
     // What was not typed is not known: stored empty, not as 0.
     QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '黑米' "
-                                            "and fat is null and foodish is null and foodkind is null")),
+                                            "and fat is null and foodish is null")),
              1);
+    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("foodkind")), QStringLiteral("01"));
     // The stored row stays current, browsed, shown in the form and in the grid.
     QCOMPARE(t.state(), State::Browse);
     QCOMPARE(t.listed().last(), QStringLiteral("黑米"));
@@ -302,25 +333,105 @@ void TestFoodMaintenanceWindow::renamingToAnotherFoodsNameIsRefused() {
     QCOMPARE(t.state(), State::Edit);
 }
 
-// Leaving a changed row stores it without the checks of Save, as a bound grid does.
-void TestFoodMaintenanceWindow::movingToAnotherRowStoresWithoutChecks() {
+void TestFoodMaintenanceWindow::leavingARowRunsTheSaveChecks_data() {
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bad number") << 1 << "99"
+                                << "食物编号不正确！";
+    QTest::newRow("number of kind 29") << 1 << "29001"
+                                       << "食物编号不正确！";
+    QTest::newRow("another food's number") << 1 << "01010"
+                                           << "食物编号已存在！";
+    QTest::newRow("no name") << 2 << ""
+                             << "请输入食物名称！";
+    QTest::newRow("another food's name") << 2 << "大米"
+                                         << "已有名为“大米”的食物，食物名称不能重复！";
+    QTest::newRow("not a number") << 6 << "-"
+                                  << "“蛋白质”不是有效的数值！";
+}
+
+// Clicking another row while a changed row fails a check of 保存 keeps her on the row,
+// with the message and what she typed; nothing reaches the store.
+void TestFoodMaintenanceWindow::leavingARowRunsTheSaveChecks() {
+    QFETCH(int, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
     Window t;
     t.choose(QStringLiteral("糯米"));
-    t.retype(1, QStringLiteral("99"));
+    const int row = t.w->DBGrid1->currentIndex().row();
+    t.retype(5, QStringLiteral("351.5"));
+    t.retype(edit, typed);
+    t.choose(QStringLiteral("大米"));
+    QCOMPARE(MessageBox::shownTexts(), QStringList{message});
+    QCOMPARE(t.w->focusWidget(), t.edit(edit));
+    QCOMPARE(t.state(), State::Edit);
+    QCOMPARE(t.edit(edit)->text(), typed);
+    QCOMPARE(t.edit(5)->text(), QStringLiteral("351.5"));
+    QCOMPARE(t.w->DBGrid1->currentIndex().row(), row);
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("350"));
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("foodid")), QStringLiteral("01011"));
+    QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '大米'")), 1);
+
+    // A new food fares the same.
+    MessageBox::clearRecord();
+    foodtest::click(t.w->Image4);
+    foodtest::type(t.edit(1), QStringLiteral("01099"));
+    foodtest::type(t.edit(2), QStringLiteral("黑米"));
+    foodtest::type(t.edit(5), QStringLiteral("341"));
+    t.retype(edit, typed);
+    const int foods = t.fixture.foodCount();
+    t.choose(QStringLiteral("大米"));
+    QCOMPARE(MessageBox::shownTexts(), QStringList{message});
+    QCOMPARE(t.state(), State::Insert);
+    QCOMPARE(t.edit(edit)->text(), typed);
+    QCOMPARE(t.fixture.foodCount(), foods);
+}
+
+// A changed row that passes the checks is stored on leaving it, as by 保存.
+void TestFoodMaintenanceWindow::leavingAGoodRowStoresIt() {
+    Window t;
+    t.choose(QStringLiteral("糯米"));
     t.retype(5, QStringLiteral("351.5"));
     t.choose(QStringLiteral("大米"));
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(t.state(), State::Browse);
-    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("foodid")), QStringLiteral("99"));
     QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("351.5"));
     QCOMPARE(t.edit(2)->text(), QStringLiteral("大米"));
+    QCOMPARE(t.w->DBGrid1->currentIndex().row(), foodtest::rowOf(t.w->DBGrid1, QStringLiteral("大米")));
 
-    // A new row the user typed into is stored too.
+    // A new row she typed into is stored too, under its number's kind.
     foodtest::click(t.w->Image4);
+    foodtest::type(t.edit(1), QStringLiteral("01098"));
     foodtest::type(t.edit(2), QStringLiteral("紫米"));
     t.choose(QStringLiteral("大米"));
-    QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '紫米'")), 1);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(t.fixture.field(QStringLiteral("紫米"), QStringLiteral("foodkind")), QStringLiteral("01"));
     QCOMPARE(t.edit(2)->text(), QStringLiteral("大米"));
+}
+
+// Two foods never share a number, whether added or changed through 保存.
+void TestFoodMaintenanceWindow::saveRefusesAnotherFoodsNumber() {
+    Window t;
+    const int foods = t.fixture.foodCount();
+    foodtest::type(t.edit(1), QStringLiteral("01010")); // 大米's
+    foodtest::type(t.edit(2), QStringLiteral("黑米"));
+    t.save();
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"食物编号已存在！"});
+    QCOMPARE(t.w->focusWidget(), t.edit(1));
+    QCOMPARE(t.fixture.foodCount(), foods);
+
+    MessageBox::clearRecord();
+    t.choose(QStringLiteral("糯米")); // the refused new row stays: leaving it is refused too
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"食物编号已存在！"});
+    foodtest::click(t.w->Image4);
+    MessageBox::clearRecord();
+    t.choose(QStringLiteral("糯米"));
+    t.retype(1, QStringLiteral("01010"));
+    t.save();
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"食物编号已存在！"});
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("foodid")), QStringLiteral("01011"));
+    QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodid = '01010'")), 1);
 }
 
 void TestFoodMaintenanceWindow::untouchedNewRowIsNotStored() {
