@@ -19,6 +19,9 @@ inline const QColor kAmber{0xE0, 0xA0, 0x30};     // below 90 %
 inline const QColor kRed{0xC8, 0x45, 0x3C};       // above 110 %, errors
 inline const QColor kText{0x33, 0x33, 0x33};
 inline const QColor kGridAlternate{0xF3, 0xF3, 0xF3};
+// The ring round an image button that has the keyboard focus: dark enough to stand out
+// on the rose face and on the pale background alike.
+inline const QColor kFocusRing{0x7A, 0x1F, 0x3A};
 
 // Picks "Noto Sans CJK SC" (or another installed Simplified Chinese face when it is
 // missing), sets it as the application font and applies the palette.

@@ -2,6 +2,7 @@
 
 #include "gui/theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,9 @@ ImageButton::ImageButton(const QString& label, QWidget* parent) : QWidget(parent
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(label);
+    // Tab reaches it; a mouse press takes the focus itself (mousePressEvent), so that it
+    // can tell whether the window let the focus go.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ImageButton::place(int left, int top, int width, int height) {
@@ -67,6 +71,14 @@ void ImageButton::paintEvent(QPaintEvent*) {
     painter.setFont(theme::font(pixelSize, true));
     painter.setPen(Qt::white);
     painter.drawText(face.adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, label_);
+
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(theme::kFocusRing, 2, Qt::SolidLine));
+        painter.drawRoundedRect(face.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+        painter.setPen(QPen(QColor(255, 255, 255, 200), 1, Qt::DotLine));
+        painter.drawRoundedRect(face.adjusted(4, 4, -4, -4), radius - 3, radius - 3);
+    }
 }
 
 void ImageButton::mouseMoveEvent(QMouseEvent* event) {
@@ -75,10 +87,49 @@ void ImageButton::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ImageButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = true;
+    if (event->button() != Qt::LeftButton)
+        return;
+    pressed_ = true;
+    update();
+    if (!hasFocus()) {
+        // Taking the focus closes an editor open elsewhere in the window, which commits
+        // through its checks now; a refusal shows its message and puts the focus back
+        // where the fault is (focusOutEvent then clears the press).
+        setFocus(Qt::MouseFocusReason);
+        if (!hasFocus())
+            pressed_ = false;
         update();
     }
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            emit clicked();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ImageButton::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ImageButton::focusOutEvent(QFocusEvent* event) {
+    // Losing the focus while pressed means a message box or the window's own checks
+    // took it: the press is over without a click, and the face shows it.
+    pressed_ = false;
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
