@@ -96,7 +96,9 @@ void ImageButton::mousePressEvent(QMouseEvent* event) {
         // through its checks now; a refusal shows its message and puts the focus back
         // where the fault is (focusOutEvent then clears the press).
         setFocus(Qt::MouseFocusReason);
-        if (!hasFocus())
+        // In a window that is not active the focus is only noted for later; what counts
+        // is whether the window's focus stayed here.
+        if (window()->focusWidget() != this)
             pressed_ = false;
         update();
     }
