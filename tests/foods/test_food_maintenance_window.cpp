@@ -23,6 +23,7 @@
 using foodtest::FoodFixture;
 using gui::MessageBox;
 using State = store::RowSet::State;
+Q_DECLARE_METATYPE(store::RowSet::State)
 
 namespace {
 const QString kAllFoodsSql = QStringLiteral("select * from Foodnurti");
@@ -94,6 +95,9 @@ private slots:
     void mainWindowOpensIt();
     void hover_data();
     void hover();
+    void buttonsActOnWhatIsTyped_data();
+    void buttonsActOnWhatIsTyped();
+    void tabGoesInReadingOrder();
 };
 
 void TestFoodMaintenanceWindow::initTestCase() {
@@ -645,6 +649,72 @@ void TestFoodMaintenanceWindow::hover() {
     QCOMPARE(button->y(), hover);
     foodtest::moveOver(t.w->v);
     QCOMPARE(button->y(), rest);
+}
+
+void TestFoodMaintenanceWindow::buttonsActOnWhatIsTyped_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("protein"); // typed, the edit keeping the focus, no Enter
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("stored"); // 糯米's protein afterwards
+    QTest::addColumn<State>("state");
+    QTest::newRow("保存 stores it") << "Image2"
+                                    << "8.5" << QStringList() << "8.5" << State::Browse;
+    QTest::newRow("保存 refuses a bad number")
+        << "Image2"
+        << "-" << QStringList{"“蛋白质”不是有效的数值！"} << "7.3" << State::Edit;
+    QTest::newRow("删除, answered No, keeps it")
+        << "Image3"
+        << "8.5" << QStringList{"确定要删除食物  糯米  吗?"} << "7.3" << State::Edit;
+}
+
+// A button pressed while an edit still has the focus acts on what the form shows: the
+// typed value is checked and stored, or refused with its message, and never dropped.
+void TestFoodMaintenanceWindow::buttonsActOnWhatIsTyped() {
+    QFETCH(QString, button);
+    QFETCH(QString, protein);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, stored);
+    QFETCH(State, state);
+    Window t;
+    t.choose(QStringLiteral("糯米"));
+    t.retype(6, protein);
+    QCOMPARE(t.w->focusWidget(), t.edit(6));
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    foodtest::click(t.w->findChild<gui::ImageButton*>(button));
+    QCOMPARE(MessageBox::shownTexts(), messages);
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("protein")), stored);
+    QCOMPARE(t.state(), state);
+    QCOMPARE(t.edit(6)->text(), protein); // what she typed is still there
+    QCOMPARE(t.edit(2)->text(), QStringLiteral("糯米"));
+    if (state == State::Edit) {
+        // Put right and saved, it is stored.
+        MessageBox::clearRecord();
+        t.retype(6, QStringLiteral("8.5"));
+        t.save();
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("protein")), QStringLiteral("8.5"));
+    }
+}
+
+// Tab walks the search, the grid, the form in reading order and the buttons (those that
+// take the focus).
+void TestFoodMaintenanceWindow::tabGoesInReadingOrder() {
+    Window t;
+    QList<QWidget*> order{t.w->ComboBox1, t.w->Edit2, t.w->Image6, t.w->DBGrid1};
+    for (QLineEdit* e : t.w->DBEdit)
+        order << e;
+    order << t.w->Image2 << t.w->Image3 << t.w->Image4 << t.w->Image5;
+    QList<QWidget*> expected;
+    for (QWidget* w : order) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            expected << w;
+    }
+    QVERIFY(expected.size() >= 26);
+    expected.first()->setFocus();
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(t.w->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(t.w->focusWidget(), expected[i]);
+    }
 }
 
 QTEST_MAIN(TestFoodMaintenanceWindow)

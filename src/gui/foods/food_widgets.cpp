@@ -88,6 +88,7 @@ void styleFoodGrid(QTableView* grid) {
     grid->setTextElideMode(Qt::ElideRight);
     grid->setFont(theme::font(11));
     grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid->setTabKeyNavigation(false); // Tab leaves the grid; the arrows move in it
     grid->verticalHeader()->setVisible(false);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(22);
