@@ -14,12 +14,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
+#include <QStaticText>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace gui::foods {
@@ -36,6 +40,9 @@ void paintRoseFace(QPainter& p, const QRectF& face, qreal radius) {
     path.addRoundedRect(face, radius, radius);
     p.fillPath(path, gradient);
 }
+// Room left of and right of a cell's text.
+constexpr int kCellMargin = 3;
+
 // What the maintenance grid shows over the food list: numbers stand right-aligned, and a
 // click on a title sorts, numbers as numbers (an empty value first) and texts in Chinese
 // collation order.
@@ -75,6 +82,87 @@ private:
     QCollator collator_{QLocale(QLocale::Chinese, QLocale::China)};
 };
 
+// The grid lines of the food grids, lighter than the style's own.
+class GridStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == QStyle::SH_Table_GridLineColor)
+            return static_cast<int>(QColor(0xE4, 0xE4, 0xE4).rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// Paints a food cell: its row's background and its text, nothing else. Laying out a
+// text (shaping its glyphs) is most of what painting a cell costs, and a food grid shows
+// the same few hundred numbers and names again and again: each text is laid out once,
+// kept, and drawn from then on as it was laid out. The columns are sized to their
+// content, so a text is elided only when a value wider than every measured one turns up.
+class FoodCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& palette = option.palette;
+        if (selected)
+            painter->fillRect(option.rect, palette.brush(QPalette::Highlight));
+        else if (option.features & QStyleOptionViewItem::Alternate)
+            painter->fillRect(option.rect, palette.brush(QPalette::AlternateBase));
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        const QRect box = option.rect.adjusted(kCellMargin, 0, -kCellMargin, 0);
+        const QVariant alignment = index.data(Qt::TextAlignmentRole);
+        const Qt::Alignment flags =
+            alignment.isValid() ? Qt::Alignment(alignment.toInt()) : (Qt::AlignVCenter | Qt::AlignLeft);
+        painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QStaticText& laidOut = layout(text, option.font);
+        const QSizeF size = laidOut.size();
+        if (size.width() > box.width()) {
+            painter->drawText(box, int(flags) | Qt::TextSingleLine,
+                              option.fontMetrics.elidedText(text, Qt::ElideRight, box.width()));
+            return;
+        }
+        qreal x = box.left();
+        if (flags & Qt::AlignRight)
+            x = box.right() + 1 - size.width();
+        else if (flags & Qt::AlignHCenter)
+            x = box.left() + (box.width() - size.width()) / 2;
+        const qreal y = box.top() + (box.height() - size.height()) / 2;
+        painter->drawStaticText(QPointF(x, y), laidOut);
+    }
+
+    // The width a text takes in the grid's font, from the same kept layouts.
+    int textWidth(const QString& text, const QFont& font) const {
+        return static_cast<int>(std::ceil(layout(text, font).size().width()));
+    }
+
+private:
+    const QStaticText& layout(const QString& text, const QFont& font) const {
+        if (font != font_) {
+            cache_.clear();
+            font_ = font;
+        }
+        auto it = cache_.find(text);
+        if (it == cache_.end()) {
+            if (cache_.size() >= kKept)
+                cache_.clear(); // a bound on memory; the texts in view come back at once
+            QStaticText laidOut(text);
+            laidOut.setTextFormat(Qt::PlainText);
+            laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+            laidOut.prepare(QTransform(), font);
+            it = cache_.insert(text, laidOut);
+        }
+        return it.value();
+    }
+
+    static constexpr qsizetype kKept = 8192;
+    mutable QHash<QString, QStaticText> cache_;
+    mutable QFont font_;
+};
+
 constexpr int kNameColumn = 1;
 // Rows measured by fitFoodColumns() on a grid over a row set.
 constexpr int kSampleRows = 64;
@@ -104,9 +192,12 @@ void styleFoodGrid(QTableView* grid) {
     grid->setSortingEnabled(true);
     for (int c = 0; c < ::foods::kFoodFieldCount; ++c)
         grid->setColumnWidth(c, ::foods::kFoodFieldTable[static_cast<size_t>(c)].gridWidth);
-    grid->setStyleSheet(QStringLiteral("QTableView { gridline-color: #E4E4E4; }"
-                                       "QTableView::item { padding: 0px 1px; }"
-                                       "QHeaderView::section { padding: 2px 2px; }"));
+    // Light grid lines from the style rather than a style sheet: a sheet would route the
+    // painting of every cell through the sheet's rules.
+    auto* style = new GridStyle;
+    style->setParent(grid);
+    grid->setStyle(style);
+    grid->setItemDelegate(new FoodCellDelegate(grid));
 }
 
 } // namespace
@@ -235,7 +326,7 @@ void fitFoodColumns(QTableView* grid, const std::function<QList<int>(int column)
     const int columns = std::min(model->columnCount(), ::foods::kFoodFieldCount);
     QStyle* style = grid->style();
     // A cell's text stands inside a margin on either side and the grid line.
-    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1 + 4;
+    const int cellMargin = 2 * kCellMargin + 1 + 4;
     // A title stands inside the section's margins; the sorted column's title also leaves
     // room for the sort arrow beside it.
     const int titleMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid) + 6;
@@ -243,6 +334,7 @@ void fitFoodColumns(QTableView* grid, const std::function<QList<int>(int column)
                           style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid);
     const int sorted = grid->horizontalHeader()->sortIndicatorSection();
     const QFontMetrics cellFont(grid->font());
+    const auto* cells = dynamic_cast<const FoodCellDelegate*>(grid->itemDelegate());
     const QFontMetrics titleFont(grid->horizontalHeader()->font());
     std::vector<int> widths(static_cast<size_t>(columns));
     int others = 0;
@@ -252,9 +344,12 @@ void fitFoodColumns(QTableView* grid, const std::function<QList<int>(int column)
         for (const QString& line : lines)
             width = std::max(width,
                              titleFont.horizontalAdvance(line) + titleMargin + (c == sorted ? arrowRoom : 0));
-        for (int r : sampleRows(c))
-            width = std::max(width,
-                             cellFont.horizontalAdvance(model->index(r, c).data().toString()) + cellMargin);
+        for (int r : sampleRows(c)) {
+            const QString text = model->index(r, c).data().toString();
+            const int advance =
+                cells ? cells->textWidth(text, grid->font()) : cellFont.horizontalAdvance(text);
+            width = std::max(width, advance + cellMargin);
+        }
         widths[static_cast<size_t>(c)] = width;
         if (c != kNameColumn)
             others += width;
