@@ -277,7 +277,11 @@ QList<int> ResultTableModel::sampleRows(int column, int count) const {
     }
     std::sort(picked.begin(), picked.end());
     picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
-    // Shown row of each read row.
+    if (sortColumn_ < 0) { // unsorted: rows are shown as they were read
+        for (int r : picked)
+            rows << r;
+        return rows;
+    }
     std::vector<int> shownAt(order_.size());
     for (size_t r = 0; r < order_.size(); ++r)
         shownAt[static_cast<size_t>(order_[r])] = static_cast<int>(r);
