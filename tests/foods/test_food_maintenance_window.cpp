@@ -15,6 +15,7 @@
 #include "store/row_set.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -98,6 +99,7 @@ private slots:
     void buttonsActOnWhatIsTyped_data();
     void buttonsActOnWhatIsTyped();
     void tabGoesInReadingOrder();
+    void titleClickSortsAndKeepsTheRow();
 };
 
 void TestFoodMaintenanceWindow::initTestCase() {
@@ -715,6 +717,32 @@ void TestFoodMaintenanceWindow::tabGoesInReadingOrder() {
         QTest::keyClick(t.w->focusWidget(), Qt::Key_Tab);
         QCOMPARE(t.w->focusWidget(), expected[i]);
     }
+}
+
+// A click on a title sorts the grid (numbers as numbers); the row being changed stays
+// current and unsaved, and the grid still shows it chosen.
+void TestFoodMaintenanceWindow::titleClickSortsAndKeepsTheRow() {
+    Window t;
+    t.choose(QStringLiteral("糯米"));
+    t.retype(5, QStringLiteral("351.5"));
+    QHeaderView* header = t.w->DBGrid1->horizontalHeader();
+    const int energy = 4;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(energy) + header->sectionSize(energy) / 2,
+                             header->height() / 2));
+    // The pending 351.5 is not stored, so the grid sorts 糯米 by its stored 350.
+    QCOMPARE(t.listed(),
+             t.fixture.names(kAllFoodsSql + QStringLiteral(" order by energy is not null, energy, rowid")));
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(t.state(), State::Edit);
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("350"));
+    QCOMPARE(t.w->DBGrid1->currentIndex().row(), foodtest::rowOf(t.w->DBGrid1, QStringLiteral("糯米")));
+    QCOMPARE(t.edit(5)->text(), QStringLiteral("351.5"));
+    // Choosing a row in the sorted grid chooses that food.
+    t.save();
+    t.choose(QStringLiteral("AD钙奶"));
+    QCOMPARE(t.edit(2)->text(), QStringLiteral("AD钙奶"));
+    QCOMPARE(t.state(), State::Browse);
 }
 
 QTEST_MAIN(TestFoodMaintenanceWindow)

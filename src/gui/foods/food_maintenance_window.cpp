@@ -335,7 +335,8 @@ bool TForm7::numbersValid() {
 // reaches the store unchecked. A new row that the user never typed into is dropped.
 void TForm7::gridRowChosen(int row) {
     const State state = ADOQuery_swcf->state();
-    if (state == State::Browse && row == ADOQuery_swcf->currentRow())
+    // Staying on the row (a sort moved it in the grid) is not leaving it.
+    if (state != State::Insert && row == ADOQuery_swcf->currentRow())
         return;
     if (state == State::Insert && !typed_) {
         dropChanges();
