@@ -7,10 +7,12 @@
 #include "foods/food_search.h"
 #include "gui/foods/food_maintenance_window.h"
 #include "gui/foods/food_query_window.h"
+#include "gui/foods/food_widgets.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
 #include "store/database.h"
 #include "store/query.h"
+#include "store/result_table_model.h"
 #include "store/tsv.h"
 
 #include <QApplication>
@@ -71,14 +73,10 @@ QString password() {
     return common::Config::defaultValue(common::Config::Key::StorePassword);
 }
 
-// The statement that the food list runs for a condition, stepped with the bare API:
+// The statement that the query window runs for a condition, stepped with the bare API:
 // prepare, bind, step every row and read every column as the grid needs it.
 int stepBare(sqlite3* db, const foods::SearchCondition& c) {
-    QString sql = QStringLiteral("SELECT rowid AS __rowid__, * FROM \"Foodnurti\"");
-    if (!c.condition.isEmpty())
-        sql += QStringLiteral(" WHERE (") + c.condition + QLatin1Char(')');
-    sql += QStringLiteral(" ORDER BY rowid");
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = foods::foodListSql(c.condition).toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
         qFatal("prepare: %s", sqlite3_errmsg(db));
@@ -166,7 +164,35 @@ struct Search {
     foods::SearchCondition condition;
 };
 
-void measureSearches(const char* storeName, store::Database& db) {
+QString ratioText(double ratio) {
+    return QString::number(ratio, 'f', 2) + QStringLiteral("×");
+}
+
+// One line of the benchmark table: what, ours, yardstick, ratio, goal, verdict.
+void benchRow(const QString& what, double ours, double yardstick, double goal) {
+    const double ratio = yardstick > 0 ? ours / yardstick : 0.0;
+    const QString line =
+        QStringLiteral("bench-row:\t%1\t%2 ms\t%3 ms\t%4\t≤ %5\t%6")
+            .arg(what, QString::number(ours, 'f', 2), QString::number(yardstick, 'f', 2), ratioText(ratio),
+                 ratioText(goal), ratio <= goal ? QStringLiteral("met") : QStringLiteral("not met"));
+    std::printf("%s\n", line.toUtf8().constData());
+}
+
+// Where a search's time goes, stage by stage, each stage timed on its own: the statement
+// and its rows into the model, the column widths, and painting the grid.
+void profileStages(TForm15& w, const foods::SearchCondition& c) {
+    const Timing fill = timeMs([&] { w.ADOQuery_swcf->setQuery(foods::foodListSql(c.condition), c.params); });
+    const Timing sizing = timeMs([&] {
+        gui::foods::fitFoodColumns(w.DBGrid1,
+                                   [&](int column) { return w.ADOQuery_swcf->sampleRows(column, 24); });
+    });
+    const Timing paint = timeMs([&] { w.DBGrid1->viewport()->repaint(); });
+    std::printf("  %-28s %6s | stages, cpu ms: statement and rows %.2f, column widths %.2f, paint %.2f\n", "",
+                "", fill.cpu, sizing.cpu, paint.cpu);
+}
+
+// `goal`: the largest ratio of the click (rows shown) to the bare statement.
+void measureSearches(const char* storeName, store::Database& db, double goal, const char* label) {
     QComboBox foodName;
     foodName.setEditable(true);
     TForm15 w(nullptr, db, &foodName);
@@ -221,6 +247,11 @@ void measureSearches(const char* storeName, store::Database& db) {
         std::printf("  %-28s %6d | %10.2f %10.2f | %10.2f %10.2f | %6.2f %6.2f\n", s.what, rows, window.wall,
                     window.cpu, bare.wall, bare.cpu, bare.wall > 0 ? window.wall / bare.wall : 0.0,
                     bare.cpu > 0 ? window.cpu / bare.cpu : 0.0);
+        profileStages(w, s.condition);
+        if (label)
+            benchRow(QStringLiteral("food query, click to rows shown (CPU), %1, %2")
+                         .arg(QString::fromUtf8(s.what), QString::fromUtf8(label)),
+                     window.cpu, bare.cpu, goal);
         w.Image3Click();
     }
 }
@@ -259,7 +290,7 @@ int main(int argc, char** argv) {
     store::Database delivered(args[1], password());
     delivered.open();
     measureOpening(delivered);
-    measureSearches("delivered store", delivered);
+    measureSearches("delivered store", delivered, 2.0, "delivered foods");
 
     if (args.contains(QStringLiteral("--delivered-only")))
         return 0;
@@ -271,12 +302,12 @@ int main(int argc, char** argv) {
     std::printf("\nsynthetic store built in %.1f s\n", static_cast<double>(built.elapsed()) / 1000.0);
     store::Database big(synthetic, password());
     big.open();
-    measureSearches("synthetic store", big);
+    measureSearches("synthetic store", big, 1.3, "50,000 foods");
 
     // Not the store's setting: what a page cache that holds the whole food table would
     // give. The store keeps SQLite's default of about 2 MB, less than the 50,000 foods
     // take, so every search decrypts the table's pages anew.
     big.exec(QStringLiteral("PRAGMA cache_size = -65536;"));
-    measureSearches("synthetic store, 64 MB page cache", big);
+    measureSearches("synthetic store, 64 MB page cache", big, 1.3, nullptr);
     return 0;
 }

@@ -16,9 +16,10 @@ struct FoodField {
     const char* field;     // Foodnurti field
     const char* editName;  // objectName of its edit: DBEdit1 ... DBEdit22
     const char* label;     // form label, padded with blanks to a common width
-    const char* unit;      // unit label right of the edit; empty when none
-    const char* gridTitle; // grid column title
-    int gridWidth;         // grid column width in pixels
+    const char* unit;      // unit label right of the maintenance form's edit; empty when none
+    const char* gridTitle; // grid column title, without its unit
+    const char* unitName;  // the unit in words, for the grids' titles and the card; empty when none
+    int gridWidth;         // grid column width in pixels until the grid sizes it to its content
     bool numeric;          // a REAL field: its edit takes only what can form a number
 };
 
@@ -29,8 +30,14 @@ extern const std::array<FoodField, kFoodFieldCount> kFoodFieldTable;
 // The field of this name (case-insensitive), or nullptr.
 const FoodField* foodField(const QString& name);
 
-// The grids' columns: every field with its title, in column order.
+// The grids' columns: every field with its title, in column order. A value's title
+// carries its unit on a second line ("能量\n千卡"), so that the column can stay as narrow
+// as its numbers.
 QList<store::RowSetModel::Column> foodGridColumns();
+
+// The card's label of a field: its name, the unit in brackets where it has one, and a
+// colon ("能量（千卡）：").
+QString cardLabel(const FoodField& field);
 
 // The food card shows the fields in two columns: the first 11 on the left, the other 11
 // on the right, each top to bottom.

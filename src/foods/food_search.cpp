@@ -23,6 +23,17 @@ std::array<FilterNutrient, kFilterNutrientCount> makeFilterNutrients() {
 
 const std::array<FilterNutrient, kFilterNutrientCount> kFilterNutrients = makeFilterNutrients();
 
+QString foodListSql(const QString& condition) {
+    QStringList fields;
+    for (const char* field : store::schema::kFoodFields)
+        fields << QLatin1String(field);
+    QString sql = QStringLiteral("select %1 from %2")
+                      .arg(fields.join(QStringLiteral(", ")), QLatin1String(store::schema::kFoods));
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" where (") + condition + QLatin1Char(')');
+    return sql + QStringLiteral(" order by rowid");
+}
+
 SearchCondition kindCondition(const QString& kindCode) {
     return {QStringLiteral("foodkind = :lskind"), {{QStringLiteral("lskind"), kindCode}}};
 }
@@ -73,6 +84,17 @@ bool foodNameTaken(store::Database& db, const QString& name, const QString& ownN
     q.setSql(QStringLiteral("select count(*) as lscount from %1 where foodname = :lsfn")
                  .arg(QLatin1String(store::schema::kFoods)));
     q.bind(QStringLiteral("lsfn"), name);
+    q.open();
+    return q.field(QStringLiteral("lscount")).asInt() > 0;
+}
+
+bool foodNumberTaken(store::Database& db, const QString& number, const QString& ownNumber) {
+    if (!ownNumber.isNull() && number == ownNumber)
+        return false;
+    store::Query q(db);
+    q.setSql(QStringLiteral("select count(*) as lscount from %1 where foodid = :lsid")
+                 .arg(QLatin1String(store::schema::kFoods)));
+    q.bind(QStringLiteral("lsid"), number);
     q.open();
     return q.field(QStringLiteral("lscount")).asInt() > 0;
 }

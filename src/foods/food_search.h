@@ -21,6 +21,10 @@ struct SearchCondition {
     QVariantMap params; // its bound values
 };
 
+// The statement of the query window's food list: the shown fields of the foods that meet
+// `condition` (every food when it is empty), in the store's order.
+QString foodListSql(const QString& condition);
+
 // Foods of one kind: the kind code is the first two characters of a kind-list entry.
 SearchCondition kindCondition(const QString& kindCode);
 
@@ -55,5 +59,10 @@ SearchCondition nutrientCondition(int nutrientIndex, int operatorIndex, qint32 n
 // unique. `ownName` is the stored name of the food being changed (empty for a new food):
 // keeping it unchanged is never a clash.
 bool foodNameTaken(store::Database& db, const QString& name, const QString& ownName);
+
+// The same for food numbers: the number is the food's key in the tables and its first two
+// characters its kind, so two foods never share one. `ownNumber` is the stored number of
+// the food being changed (a null string for a new food).
+bool foodNumberTaken(store::Database& db, const QString& number, const QString& ownNumber);
 
 } // namespace foods

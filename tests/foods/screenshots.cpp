@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
     query.Edit1->setText(QStringLiteral("dm"));
     query.Image6Click();
     ok &= shoot(query, out.filePath(QStringLiteral("foods_query.png")));
+    // After a search for milk, sorted by protein, highest first.
+    query.Edit1->setText(QStringLiteral("牛奶"));
+    query.Image6Click();
+    query.DBGrid1->sortByColumn(5, Qt::DescendingOrder);
+    ok &= shoot(query, out.filePath(QStringLiteral("food_query_search.png")));
 
     TForm7 maintenance(nullptr, db);
     maintenance.ComboBox1->setCurrentIndex(0);

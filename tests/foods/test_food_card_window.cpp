@@ -7,7 +7,9 @@
 #include "gui/message_box.h"
 #include "gui/theme.h"
 #include "gui/widgets/picture.h"
+#include "store/query.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -23,6 +25,12 @@ private slots:
     void noSuchFoodLeavesTheCardEmpty_data();
     void noSuchFoodLeavesTheCardEmpty();
     void cannotBeChanged();
+    void labelsNameTheirUnits_data();
+    void labelsNameTheirUnits();
+    void sayWhereTheValuesComeFrom_data();
+    void sayWhereTheValuesComeFrom();
+    void longNameShowsWhole();
+    void tabGoesInReadingOrder();
     void closes_data();
     void closes();
     void hover_data();
@@ -102,6 +110,110 @@ void TestFoodCardWindow::cannotBeChanged() {
     QCOMPARE(f.foodCount(), foods);
     QCOMPARE(f.field(QStringLiteral("大米"), QStringLiteral("energy")), QStringLiteral("347"));
     QCOMPARE(f.field(QStringLiteral("大米"), QStringLiteral("dm")), QStringLiteral("DM"));
+}
+
+void TestFoodCardWindow::labelsNameTheirUnits_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("number, no unit") << "foodid"
+                                     << "食物编号：";
+    QTest::newRow("edible part") << "foodish"
+                                 << "食部（%）：";
+    QTest::newRow("energy") << "energy"
+                            << "能量（千卡）：";
+    QTest::newRow("protein") << "protein"
+                             << "蛋白质（克）：";
+    QTest::newRow("vitamin A") << "vita"
+                               << "维生素A（微克RE）：";
+    QTest::newRow("thiamin") << "vitb1"
+                             << "维生素B1（毫克）：";
+    QTest::newRow("sodium") << "na"
+                            << "钠（毫克）：";
+    QTest::newRow("selenium") << "se"
+                              << "硒（微克）：";
+}
+
+// Each value's label names its unit, and no label is cut.
+void TestFoodCardWindow::labelsNameTheirUnits() {
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    FoodFixture f;
+    TForm11 card(nullptr, *f.db, QStringLiteral("大米"));
+    auto* shown = card.findChild<QLabel*>(QStringLiteral("label_") + field);
+    QVERIFY(shown);
+    QCOMPARE(shown->text(), label);
+    QVERIFY(shown->fontMetrics().horizontalAdvance(label) <= shown->width());
+    QVERIFY(shown->geometry().right() < shown->buddy()->x());
+}
+
+void TestFoodCardWindow::sayWhereTheValuesComeFrom_data() {
+    QTest::addColumn<QString>("foodid");
+    QTest::addColumn<QVariant>("foodkind");
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("drink, kind stored") << "16001" << QVariant(QStringLiteral("16")) << true;
+    QTest::newRow("condiment, kind from the number") << "20001" << QVariant() << true;
+    QTest::newRow("snack, empty kind text") << "14001" << QVariant(QString()) << true;
+    QTest::newRow("sugar by its kind, whatever the number")
+        << "19002" << QVariant(QStringLiteral("18")) << true;
+    QTest::newRow("oil, current edition") << "19003" << QVariant(QStringLiteral("19")) << false;
+    QTest::newRow("no kind, number of a current kind") << "01099" << QVariant() << false;
+}
+
+// The foods of the kinds the earlier edition supplies carry a line that says so.
+void TestFoodCardWindow::sayWhereTheValuesComeFrom() {
+    QFETCH(QString, foodid);
+    QFETCH(QVariant, foodkind);
+    QFETCH(bool, earlier);
+    FoodFixture f;
+    store::Query insert(*f.db);
+    insert.setSql(QStringLiteral("insert into Foodnurti (foodid, foodname, foodkind, energy) "
+                                 "values (:id, '试验食物', :kind, 40)"));
+    insert.bind(QStringLiteral("id"), foodid);
+    insert.bind(QStringLiteral("kind"), foodkind);
+    insert.execute();
+    TForm11 card(nullptr, *f.db, QStringLiteral("试验食物"));
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QCOMPARE(card.Label_source->isVisible(), earlier);
+    QCOMPARE(card.Label_source->text(), QStringLiteral("数据来源：较早版本"));
+    QVERIFY(!card.Label_source->geometry().intersects(card.Image2->geometry()));
+
+    // A food the card does not find has no source to tell.
+    TForm11 none(nullptr, *f.db, QStringLiteral("鲸鱼肉"));
+    none.show();
+    QVERIFY(!none.Label_source->isVisible());
+}
+
+// A name longer than a value's edit widens the card rather than being cut.
+void TestFoodCardWindow::longNameShowsWhole() {
+    FoodFixture f;
+    const QString name = QStringLiteral("酸奶（全脂，多美鲜全脂果粒，草莓果粒/覆盆子果粒、桃果粒/西番莲汁）");
+    f.db->exec(
+        QStringLiteral("insert into Foodnurti (foodid, foodname, foodkind) values ('10099', '%1', '10')")
+            .arg(name));
+    TForm11 card(nullptr, *f.db, name);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QLineEdit* edit = card.DBEdit[1];
+    QCOMPARE(edit->text(), name);
+    QVERIFY(edit->fontMetrics().horizontalAdvance(name) < edit->width());
+    QVERIFY(card.DBEdit[11]->x() > edit->geometry().right()); // the columns never overlap
+    QVERIFY(card.Image3->geometry().right() < card.width());
+
+    TForm11 shortName(nullptr, *f.db, QStringLiteral("大米"));
+    QVERIFY(shortName.width() < card.width());
+}
+
+void TestFoodCardWindow::tabGoesInReadingOrder() {
+    FoodFixture f;
+    TForm11 card(nullptr, *f.db, QStringLiteral("大米"));
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    card.DBEdit[0]->setFocus();
+    for (int i = 1; i < foods::kFoodFieldCount; ++i) {
+        QTest::keyClick(card.focusWidget(), Qt::Key_Tab);
+        QCOMPARE(card.focusWidget(), card.DBEdit[static_cast<size_t>(i)]);
+    }
 }
 
 void TestFoodCardWindow::closes_data() {

@@ -15,6 +15,7 @@
 #include "store/row_set.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -23,6 +24,7 @@
 using foodtest::FoodFixture;
 using gui::MessageBox;
 using State = store::RowSet::State;
+Q_DECLARE_METATYPE(store::RowSet::State)
 
 namespace {
 const QString kAllFoodsSql = QStringLiteral("select * from Foodnurti");
@@ -76,7 +78,10 @@ private slots:
     void quotesAndSemicolonsAreStoredAsTyped();
     void changesAFood();
     void renamingToAnotherFoodsNameIsRefused();
-    void movingToAnotherRowStoresWithoutChecks();
+    void leavingARowRunsTheSaveChecks_data();
+    void leavingARowRunsTheSaveChecks();
+    void leavingAGoodRowStoresIt();
+    void saveRefusesAnotherFoodsNumber();
     void untouchedNewRowIsNotStored();
     void notANumberIsNotStored();
     void cancelDropsChangesAndStartsANewRow();
@@ -91,6 +96,10 @@ private slots:
     void mainWindowOpensIt();
     void hover_data();
     void hover();
+    void buttonsActOnWhatIsTyped_data();
+    void buttonsActOnWhatIsTyped();
+    void tabGoesInReadingOrder();
+    void titleClickSortsAndKeepsTheRow();
 };
 
 void TestFoodMaintenanceWindow::initTestCase() {
@@ -150,7 +159,8 @@ void TestFoodMaintenanceWindow::formLinesUpLabelsEditsAndUnits() {
     }
     QCOMPARE(lefts.size(), 4); // the values stand in four aligned columns
     QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("label_dm"))->text(), QStringLiteral("简        码："));
-    QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("label_se"))->text(), QStringLiteral("晒："));
+    QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("label_se"))->text(), QStringLiteral("硒："));
+    QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("label_na"))->text(), QStringLiteral("钠："));
 }
 
 void TestFoodMaintenanceWindow::saveChecksInOrder_data() {
@@ -203,25 +213,51 @@ void TestFoodMaintenanceWindow::saveChecksInOrder() {
 void TestFoodMaintenanceWindow::saveNumberChecksPass_data() {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // empty: no kind of that code, which the save says
     QTest::newRow("kind 00") << "00001"
-                             << "零号食物";
+                             << "零号食物"
+                             << "";
     QTest::newRow("kind 28") << "28999"
-                             << "二十八号食物";
+                             << "二十八号食物"
+                             << "";
     QTest::newRow("four characters, five bytes") << "010米"
-                                                 << "米号食物";
+                                                 << "米号食物"
+                                                 << "01";
     QTest::newRow("a name of one blank") << "01098"
-                                         << " ";
+                                         << " "
+                                         << "01";
+    QTest::newRow("kind 21") << "21001"
+                             << "其他食物"
+                             << "21";
 }
 
+// A number that passes the checks is stored; a new food goes under the kind its number
+// starts with, or, when there is no such kind, under none, and the save names the kinds.
 void TestFoodMaintenanceWindow::saveNumberChecksPass() {
     QFETCH(QString, number);
     QFETCH(QString, name);
+    QFETCH(QString, kind);
     Window t;
     foodtest::type(t.edit(1), number);
     foodtest::type(t.edit(2), name);
     t.save();
-    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
     QCOMPARE(t.fixture.field(name, QStringLiteral("foodid")), number);
+    QCOMPARE(t.fixture.field(name, QStringLiteral("foodkind")), kind);
+    if (kind.isEmpty()) {
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().kind, MessageBox::Kind::Information);
+        const QString text = MessageBox::shown().first().text;
+        QVERIFY2(text.contains(QStringLiteral("“%1”").arg(number.left(2))), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("01 谷类及制品、03 干豆类及制品")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("21 其他")), qPrintable(text));
+    } else {
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
+        // The kind lists find it.
+        const int entry = t.w->ComboBox1->findText(kind, Qt::MatchStartsWith);
+        QVERIFY(entry >= 0);
+        foodtest::pick(t.w->ComboBox1, entry);
+        QVERIFY(t.listed().contains(name));
+    }
 }
 
 void TestFoodMaintenanceWindow::addsAFood() {
@@ -244,8 +280,9 @@ void TestFoodMaintenanceWindow::addsAFood() {
     QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("se")), QStringLiteral("3.2"));
     // What was not typed is not known: stored empty, not as 0.
     QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '黑米' "
-                                            "and fat is null and foodish is null and foodkind is null")),
+                                            "and fat is null and foodish is null")),
              1);
+    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("foodkind")), QStringLiteral("01"));
     // The stored row stays current, browsed, shown in the form and in the grid.
     QCOMPARE(t.state(), State::Browse);
     QCOMPARE(t.listed().last(), QStringLiteral("黑米"));
@@ -302,25 +339,105 @@ void TestFoodMaintenanceWindow::renamingToAnotherFoodsNameIsRefused() {
     QCOMPARE(t.state(), State::Edit);
 }
 
-// Leaving a changed row stores it without the checks of Save, as a bound grid does.
-void TestFoodMaintenanceWindow::movingToAnotherRowStoresWithoutChecks() {
+void TestFoodMaintenanceWindow::leavingARowRunsTheSaveChecks_data() {
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bad number") << 1 << "99"
+                                << "食物编号不正确！";
+    QTest::newRow("number of kind 29") << 1 << "29001"
+                                       << "食物编号不正确！";
+    QTest::newRow("another food's number") << 1 << "01010"
+                                           << "食物编号已存在！";
+    QTest::newRow("no name") << 2 << ""
+                             << "请输入食物名称！";
+    QTest::newRow("another food's name") << 2 << "大米"
+                                         << "已有名为“大米”的食物，食物名称不能重复！";
+    QTest::newRow("not a number") << 6 << "-"
+                                  << "“蛋白质”不是有效的数值！";
+}
+
+// Clicking another row while a changed row fails a check of 保存 keeps her on the row,
+// with the message and what she typed; nothing reaches the store.
+void TestFoodMaintenanceWindow::leavingARowRunsTheSaveChecks() {
+    QFETCH(int, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
     Window t;
     t.choose(QStringLiteral("糯米"));
-    t.retype(1, QStringLiteral("99"));
+    const int row = t.w->DBGrid1->currentIndex().row();
+    t.retype(5, QStringLiteral("351.5"));
+    t.retype(edit, typed);
+    t.choose(QStringLiteral("大米"));
+    QCOMPARE(MessageBox::shownTexts(), QStringList{message});
+    QCOMPARE(t.w->focusWidget(), t.edit(edit));
+    QCOMPARE(t.state(), State::Edit);
+    QCOMPARE(t.edit(edit)->text(), typed);
+    QCOMPARE(t.edit(5)->text(), QStringLiteral("351.5"));
+    QCOMPARE(t.w->DBGrid1->currentIndex().row(), row);
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("350"));
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("foodid")), QStringLiteral("01011"));
+    QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '大米'")), 1);
+
+    // A new food fares the same.
+    MessageBox::clearRecord();
+    foodtest::click(t.w->Image4);
+    foodtest::type(t.edit(1), QStringLiteral("01099"));
+    foodtest::type(t.edit(2), QStringLiteral("黑米"));
+    foodtest::type(t.edit(5), QStringLiteral("341"));
+    t.retype(edit, typed);
+    const int foods = t.fixture.foodCount();
+    t.choose(QStringLiteral("大米"));
+    QCOMPARE(MessageBox::shownTexts(), QStringList{message});
+    QCOMPARE(t.state(), State::Insert);
+    QCOMPARE(t.edit(edit)->text(), typed);
+    QCOMPARE(t.fixture.foodCount(), foods);
+}
+
+// A changed row that passes the checks is stored on leaving it, as by 保存.
+void TestFoodMaintenanceWindow::leavingAGoodRowStoresIt() {
+    Window t;
+    t.choose(QStringLiteral("糯米"));
     t.retype(5, QStringLiteral("351.5"));
     t.choose(QStringLiteral("大米"));
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(t.state(), State::Browse);
-    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("foodid")), QStringLiteral("99"));
     QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("351.5"));
     QCOMPARE(t.edit(2)->text(), QStringLiteral("大米"));
+    QCOMPARE(t.w->DBGrid1->currentIndex().row(), foodtest::rowOf(t.w->DBGrid1, QStringLiteral("大米")));
 
-    // A new row the user typed into is stored too.
+    // A new row she typed into is stored too, under its number's kind.
     foodtest::click(t.w->Image4);
+    foodtest::type(t.edit(1), QStringLiteral("01098"));
     foodtest::type(t.edit(2), QStringLiteral("紫米"));
     t.choose(QStringLiteral("大米"));
-    QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '紫米'")), 1);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(t.fixture.field(QStringLiteral("紫米"), QStringLiteral("foodkind")), QStringLiteral("01"));
     QCOMPARE(t.edit(2)->text(), QStringLiteral("大米"));
+}
+
+// Two foods never share a number, whether added or changed through 保存.
+void TestFoodMaintenanceWindow::saveRefusesAnotherFoodsNumber() {
+    Window t;
+    const int foods = t.fixture.foodCount();
+    foodtest::type(t.edit(1), QStringLiteral("01010")); // 大米's
+    foodtest::type(t.edit(2), QStringLiteral("黑米"));
+    t.save();
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"食物编号已存在！"});
+    QCOMPARE(t.w->focusWidget(), t.edit(1));
+    QCOMPARE(t.fixture.foodCount(), foods);
+
+    MessageBox::clearRecord();
+    t.choose(QStringLiteral("糯米")); // the refused new row stays: leaving it is refused too
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"食物编号已存在！"});
+    foodtest::click(t.w->Image4);
+    MessageBox::clearRecord();
+    t.choose(QStringLiteral("糯米"));
+    t.retype(1, QStringLiteral("01010"));
+    t.save();
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"食物编号已存在！"});
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("foodid")), QStringLiteral("01011"));
+    QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodid = '01010'")), 1);
 }
 
 void TestFoodMaintenanceWindow::untouchedNewRowIsNotStored() {
@@ -534,6 +651,98 @@ void TestFoodMaintenanceWindow::hover() {
     QCOMPARE(button->y(), hover);
     foodtest::moveOver(t.w->v);
     QCOMPARE(button->y(), rest);
+}
+
+void TestFoodMaintenanceWindow::buttonsActOnWhatIsTyped_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("protein"); // typed, the edit keeping the focus, no Enter
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("stored"); // 糯米's protein afterwards
+    QTest::addColumn<State>("state");
+    QTest::newRow("保存 stores it") << "Image2"
+                                    << "8.5" << QStringList() << "8.5" << State::Browse;
+    QTest::newRow("保存 refuses a bad number")
+        << "Image2"
+        << "-" << QStringList{"“蛋白质”不是有效的数值！"} << "7.3" << State::Edit;
+    QTest::newRow("删除, answered No, keeps it")
+        << "Image3"
+        << "8.5" << QStringList{"确定要删除食物  糯米  吗?"} << "7.3" << State::Edit;
+}
+
+// A button pressed while an edit still has the focus acts on what the form shows: the
+// typed value is checked and stored, or refused with its message, and never dropped.
+void TestFoodMaintenanceWindow::buttonsActOnWhatIsTyped() {
+    QFETCH(QString, button);
+    QFETCH(QString, protein);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, stored);
+    QFETCH(State, state);
+    Window t;
+    t.choose(QStringLiteral("糯米"));
+    t.retype(6, protein);
+    QCOMPARE(t.w->focusWidget(), t.edit(6));
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    foodtest::click(t.w->findChild<gui::ImageButton*>(button));
+    QCOMPARE(MessageBox::shownTexts(), messages);
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("protein")), stored);
+    QCOMPARE(t.state(), state);
+    QCOMPARE(t.edit(6)->text(), protein); // what she typed is still there
+    QCOMPARE(t.edit(2)->text(), QStringLiteral("糯米"));
+    if (state == State::Edit) {
+        // Put right and saved, it is stored.
+        MessageBox::clearRecord();
+        t.retype(6, QStringLiteral("8.5"));
+        t.save();
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("protein")), QStringLiteral("8.5"));
+    }
+}
+
+// Tab walks the search, the grid, the form in reading order and the buttons (those that
+// take the focus).
+void TestFoodMaintenanceWindow::tabGoesInReadingOrder() {
+    Window t;
+    QList<QWidget*> order{t.w->ComboBox1, t.w->Edit2, t.w->Image6, t.w->DBGrid1};
+    for (QLineEdit* e : t.w->DBEdit)
+        order << e;
+    order << t.w->Image2 << t.w->Image3 << t.w->Image4 << t.w->Image5;
+    QList<QWidget*> expected;
+    for (QWidget* w : order) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            expected << w;
+    }
+    QVERIFY(expected.size() >= 26);
+    expected.first()->setFocus();
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(t.w->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(t.w->focusWidget(), expected[i]);
+    }
+}
+
+// A click on a title sorts the grid (numbers as numbers); the row being changed stays
+// current and unsaved, and the grid still shows it chosen.
+void TestFoodMaintenanceWindow::titleClickSortsAndKeepsTheRow() {
+    Window t;
+    t.choose(QStringLiteral("糯米"));
+    t.retype(5, QStringLiteral("351.5"));
+    QHeaderView* header = t.w->DBGrid1->horizontalHeader();
+    const int energy = 4;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(energy) + header->sectionSize(energy) / 2,
+                             header->height() / 2));
+    // The pending 351.5 is not stored, so the grid sorts 糯米 by its stored 350.
+    QCOMPARE(t.listed(),
+             t.fixture.names(kAllFoodsSql + QStringLiteral(" order by energy is not null, energy, rowid")));
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(t.state(), State::Edit);
+    QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("350"));
+    QCOMPARE(t.w->DBGrid1->currentIndex().row(), foodtest::rowOf(t.w->DBGrid1, QStringLiteral("糯米")));
+    QCOMPARE(t.edit(5)->text(), QStringLiteral("351.5"));
+    // Choosing a row in the sorted grid chooses that food.
+    t.save();
+    t.choose(QStringLiteral("AD钙奶"));
+    QCOMPARE(t.edit(2)->text(), QStringLiteral("AD钙奶"));
+    QCOMPARE(t.state(), State::Browse);
 }
 
 QTEST_MAIN(TestFoodMaintenanceWindow)

@@ -11,6 +11,8 @@
 #include "store/row_set.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -60,6 +62,14 @@ private slots:
     void arrowsOpenTheirLists();
     void hover_data();
     void hover();
+    void enterRunsThatSearch_data();
+    void enterRunsThatSearch();
+    void countFollowsEachSearch();
+    void noNumberOrNameIsCut();
+    void nameColumnTakesTheSpareWidth();
+    void titleClickSorts_data();
+    void titleClickSorts();
+    void tabGoesInReadingOrder();
 };
 
 void TestFoodQueryWindow::initTestCase() {
@@ -88,10 +98,12 @@ void TestFoodQueryWindow::opensWithEveryFoodAndNoCriterion() {
     const QAbstractItemModel* m = t.w->DBGrid1->model();
     QCOMPARE(m->columnCount(), 22);
     QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("食物编号"));
-    QCOMPARE(m->headerData(21, Qt::Horizontal).toString(), QStringLiteral("晒"));
-    QCOMPARE(t.w->DBGrid1->columnWidth(1), 84);
-    QCOMPARE(t.w->DBGrid1->columnWidth(12), 54);
+    QCOMPARE(m->headerData(20, Qt::Horizontal).toString(), QStringLiteral("钠\n毫克"));
+    QCOMPARE(m->headerData(21, Qt::Horizontal).toString(), QStringLiteral("硒\n微克"));
     QVERIFY(MessageBox::shown().isEmpty());
+    // She starts typing a name at once, and sees how many foods there are.
+    QCOMPARE(t.w->focusWidget(), t.w->Edit1);
+    QCOMPARE(t.w->Label_count->text(), QStringLiteral("共找到 %1 种食物").arg(t.fixture.foodCount()));
 }
 
 void TestFoodQueryWindow::kindFilter() {
@@ -367,6 +379,185 @@ void TestFoodQueryWindow::hover() {
     QCOMPARE(button->y(), hover);
     foodtest::moveOver(t.w->Image1);
     QCOMPARE(button->y(), rest);
+}
+
+void TestFoodQueryWindow::enterRunsThatSearch_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("nutrient");
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QStringList>("listed"); // what the search lists
+    QTest::addColumn<QString>("message");    // or what its check says
+    QTest::newRow("name box") << "Edit1"
+                              << "米" << -1 << -1 << -1 << QStringList{"稻米（代表值）", "大米", "糯米"}
+                              << "";
+    QTest::newRow("short code") << "Edit1"
+                                << "nm" << -1 << -1 << -1 << QStringList{"糯米"} << "";
+    QTest::newRow("number box") << "Edit2"
+                                << "0" << -1 << 1 << 0 << QStringList{"白砂糖"} << "";
+    QTest::newRow("number box, its checks") << "Edit2"
+                                            << "1.5" << -1 << 1 << 1 << QStringList() << "请输入数值！";
+    QTest::newRow("number box, no nutrient")
+        << "Edit2"
+        << "5" << -1 << -1 << -1 << QStringList() << "请选择要过滤的 ‘营养成份’！";
+    QTest::newRow("kind list") << "ComboBox1"
+                               << "" << 4 << -1 << -1 << QStringList{"猪肉（瘦）"} << "";
+    QTest::newRow("operator list") << "ComboBox3"
+                                   << "0" << -1 << 1 << 0 << QStringList{"白砂糖"} << "";
+}
+
+// Enter in a search box runs its search, with the same checks as its magnifier, and
+// never closes the window.
+void TestFoodQueryWindow::enterRunsThatSearch() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(int, kind);
+    QFETCH(int, nutrient);
+    QFETCH(int, op);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, message);
+    Window t;
+    const QStringList before = t.listed();
+    if (kind >= 0)
+        foodtest::pick(t.w->ComboBox1, kind);
+    if (nutrient >= 0)
+        foodtest::pick(t.w->ComboBox2, nutrient);
+    if (op >= 0)
+        foodtest::pick(t.w->ComboBox3, op);
+    QLineEdit* edit = box == QLatin1String("Edit1") ? t.w->Edit1 : t.w->Edit2;
+    foodtest::type(edit, typed);
+    QWidget* target = t.w->findChild<QWidget*>(box);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return);
+    QVERIFY(t.w->isVisible());
+    if (message.isEmpty()) {
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
+        QCOMPARE(t.listed(), listed);
+    } else {
+        QCOMPARE(MessageBox::shownTexts(), QStringList{message});
+        QCOMPARE(t.listed(), before);
+    }
+}
+
+void TestFoodQueryWindow::countFollowsEachSearch() {
+    Window t;
+    foodtest::type(t.w->Edit1, QStringLiteral("米"));
+    foodtest::click(t.w->Image6);
+    QCOMPARE(t.w->Label_count->text(), QStringLiteral("共找到 3 种食物"));
+    t.w->Edit1->setText(QStringLiteral("鱼"));
+    foodtest::click(t.w->Image6);
+    QCOMPARE(t.w->Label_count->text(), QStringLiteral("共找到 0 种食物"));
+    foodtest::click(t.w->Image2);
+    QCOMPARE(t.w->Label_count->text(), QStringLiteral("共找到 %1 种食物").arg(t.fixture.foodCount()));
+}
+
+// Every cell and every line of a title fits its column whole, also a long name and
+// numbers of many places added to the store.
+void TestFoodQueryWindow::noNumberOrNameIsCut() {
+    FoodFixture fixture;
+    fixture.db->exec(QStringLiteral(
+        "insert into Foodnurti (foodid, foodname, dm, foodkind, energy, protein, vitb1, na, se) values"
+        " ('10090', '较大婴儿和幼儿配方奶粉（全进口奶源较大婴儿及幼儿配方奶粉2段）', 'JDYEHYEPFNF', '10',"
+        "  1234.5, 0.125, 0.0125, 12345.67, -3.25)"));
+    QComboBox opener;
+    TForm15 w(nullptr, *fixture.db, &opener);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const QString& search : {QString(), QStringLiteral("奶")}) {
+        w.Edit1->setText(search);
+        foodtest::click(w.Image6);
+        const QAbstractItemModel* m = w.DBGrid1->model();
+        QVERIFY(m->rowCount() > 1);
+        const QFontMetrics cells(w.DBGrid1->font());
+        const QFontMetrics titles(w.DBGrid1->horizontalHeader()->font());
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const int width = w.DBGrid1->columnWidth(c);
+            for (const QString& line : m->headerData(c, Qt::Horizontal).toString().split(u'\n'))
+                QVERIFY2(titles.horizontalAdvance(line) + 8 <= width, qPrintable(line));
+            for (int r = 0; r < m->rowCount(); ++r) {
+                const QString text = m->index(r, c).data().toString();
+                // The cell's text rectangle: its width less the margins either side.
+                QVERIFY2(cells.horizontalAdvance(text) + 6 <= width,
+                         qPrintable(QStringLiteral("%1 in column %2 (%3 px)").arg(text).arg(c).arg(width)));
+            }
+        }
+    }
+}
+
+void TestFoodQueryWindow::nameColumnTakesTheSpareWidth() {
+    Window t;
+    foodtest::type(t.w->Edit1, QStringLiteral("米"));
+    foodtest::click(t.w->Image6);
+    QTableView* grid = t.w->DBGrid1;
+    int total = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        total += grid->columnWidth(c);
+    // The columns fill the grid and need no scrolling sideways.
+    QVERIFY(total <= grid->viewport()->width());
+    QVERIFY(total >= grid->viewport()->width() - 2);
+    QVERIFY(grid->columnWidth(1) >
+            grid->fontMetrics().horizontalAdvance(QStringLiteral("稻米（代表值）")) + 20);
+}
+
+void TestFoodQueryWindow::titleClickSorts_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("ascending");
+    QTest::addColumn<QString>("descending");
+    QTest::newRow("energy, numbers as numbers") << 4 << "order by energy is not null, energy, rowid"
+                                                << "order by energy is null, energy desc, rowid";
+    QTest::newRow("protein") << 5 << "order by protein is not null, protein, rowid"
+                             << "order by protein is null, protein desc, rowid";
+    QTest::newRow("food number") << 0 << "order by foodid, rowid"
+                                 << "order by foodid desc, rowid";
+}
+
+// A click on a title sorts by that column, a second click the other way; the store's
+// numbers compare as numbers (60 before 347), empty values first going up.
+void TestFoodQueryWindow::titleClickSorts() {
+    QFETCH(int, column);
+    QFETCH(QString, ascending);
+    QFETCH(QString, descending);
+    Window t;
+    QHeaderView* header = t.w->DBGrid1->horizontalHeader();
+    const auto clickTitle = [&] {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickTitle();
+    QCOMPARE(t.listed(), t.fixture.names(kAllFoodsSql + QLatin1Char(' ') + ascending));
+    clickTitle();
+    QCOMPARE(t.listed(), t.fixture.names(kAllFoodsSql + QLatin1Char(' ') + descending));
+    // A new search keeps the order she chose.
+    foodtest::type(t.w->Edit1, QStringLiteral("米"));
+    foodtest::click(t.w->Image6);
+    QCOMPARE(
+        t.listed(),
+        t.fixture.names(QStringLiteral("select * from Foodnurti where foodname like '%米%' ") + descending));
+    // And a double-click hands back the food of the row clicked, as sorted.
+    foodtest::doubleClickRow(t.w->DBGrid1, 1);
+    QCOMPARE(t.opener.currentText(), t.listed().value(1));
+}
+
+// Tab walks the criteria in reading order, each followed by its magnifier, then the grid
+// and the buttons (those that take the focus).
+void TestFoodQueryWindow::tabGoesInReadingOrder() {
+    Window t;
+    const QList<QWidget*> order{t.w->ComboBox1, t.w->Image5,    t.w->Edit1,  t.w->Image6,
+                                t.w->ComboBox2, t.w->ComboBox3, t.w->Edit2,  t.w->Image7,
+                                t.w->DBGrid1,   t.w->Image2,    t.w->Image3, t.w->Image4};
+    QList<QWidget*> expected;
+    for (QWidget* w : order) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            expected << w;
+    }
+    QVERIFY(expected.size() >= 6);
+    expected.first()->setFocus();
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(t.w->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(t.w->focusWidget(), expected[i]);
+    }
 }
 
 QTEST_MAIN(TestFoodQueryWindow)

@@ -4,6 +4,7 @@
 #include "food_fixture.h"
 
 #include "foods/food_fields.h"
+#include "foods/food_kinds.h"
 #include "foods/food_rules.h"
 #include "foods/food_search.h"
 #include "store/row_set.h"
@@ -48,6 +49,15 @@ private slots:
     void numericValue_data();
     void numericValue();
     void deleteQuestionText();
+    void earlierEdition_data();
+    void earlierEdition();
+    void kindOfAFood_data();
+    void kindOfAFood();
+    void kindOfANewFoodNumber_data();
+    void kindOfANewFoodNumber();
+    void numberTaken_data();
+    void numberTaken();
+    void gridTitlesAndCardLabelsCarryUnits();
 };
 
 void TestFoodRules::wholeNumber_data() {
@@ -301,6 +311,120 @@ void TestFoodRules::numericValue() {
 void TestFoodRules::deleteQuestionText() {
     QCOMPARE(foods::deleteQuestion(QStringLiteral("大米")), QStringLiteral("确定要删除食物  大米  吗?"));
     QCOMPARE(foods::deleteQuestion(QString()), QStringLiteral("确定要删除食物    吗?"));
+}
+
+void TestFoodRules::earlierEdition_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("earlier");
+    const QStringList earlier{"14", "15", "16", "17", "18", "20"};
+    // Every two-digit code, so that no kind slips in or out unnoticed.
+    for (int k = 0; k <= 28; ++k) {
+        const QString code = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+        QTest::newRow(qPrintable(code)) << code << earlier.contains(code);
+    }
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("one digit") << "4" << false;
+    QTest::newRow("blank after") << "16 " << false;
+}
+
+void TestFoodRules::earlierEdition() {
+    QFETCH(QString, kind);
+    QFETCH(bool, earlier);
+    QCOMPARE(foods::fromEarlierEdition(kind), earlier);
+}
+
+void TestFoodRules::kindOfAFood_data() {
+    QTest::addColumn<QString>("foodkind");
+    QTest::addColumn<QString>("foodid");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("stored kind") << "16"
+                                 << "16001"
+                                 << "16";
+    QTest::newRow("stored kind wins over the number") << "18"
+                                                      << "19002"
+                                                      << "18";
+    QTest::newRow("no kind: the number's") << ""
+                                           << "20003"
+                                           << "20";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "";
+}
+
+void TestFoodRules::kindOfAFood() {
+    QFETCH(QString, foodkind);
+    QFETCH(QString, foodid);
+    QFETCH(QString, kind);
+    QCOMPARE(foods::kindCodeOfFood(foodkind, foodid), kind);
+}
+
+void TestFoodRules::kindOfANewFoodNumber_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("kind"); // empty: none
+    QTest::newRow("existing kind") << "01099"
+                                   << "01";
+    QTest::newRow("another existing kind") << "21001"
+                                           << "21";
+    QTest::newRow("no such kind") << "22001"
+                                  << "";
+    QTest::newRow("kind 00 does not exist") << "00001"
+                                            << "";
+    QTest::newRow("one character") << "1"
+                                   << "";
+    QTest::newRow("the code is the first two characters") << "1001"
+                                                          << "10";
+}
+
+void TestFoodRules::kindOfANewFoodNumber() {
+    QFETCH(QString, number);
+    QFETCH(QString, kind);
+    const QList<common::FoodKind> kinds{{"01", "谷类及制品"}, {"10", "乳类及制品"}, {"21", "其他"}};
+    const std::optional<QString> found = foods::kindOfFoodNumber(number, kinds);
+    QCOMPARE(found.value_or(QString()), kind);
+    QCOMPARE(foods::kindsInWords(kinds), QStringLiteral("01 谷类及制品、10 乳类及制品、21 其他"));
+}
+
+void TestFoodRules::numberTaken_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("ownNumber");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("new food, new number") << "01099" << QString() << false;
+    QTest::newRow("new food, a stored number") << "01010" << QString() << true;
+    QTest::newRow("kept own number") << "01010"
+                                     << "01010" << false;
+    QTest::newRow("changed to another's number") << "01011"
+                                                 << "01010" << true;
+    QTest::newRow("blanks count") << "01010 " << QString() << false;
+}
+
+void TestFoodRules::numberTaken() {
+    QFETCH(QString, number);
+    QFETCH(QString, ownNumber);
+    QFETCH(bool, taken);
+    FoodFixture f;
+    QCOMPARE(foods::foodNumberTaken(*f.db, number, ownNumber), taken);
+}
+
+void TestFoodRules::gridTitlesAndCardLabelsCarryUnits() {
+    const QList<store::RowSetModel::Column> columns = foods::foodGridColumns();
+    QCOMPARE(columns[0].title, QStringLiteral("食物编号"));
+    QCOMPARE(columns[1].title, QStringLiteral("食物名称"));
+    QCOMPARE(columns[4].title, QStringLiteral("能量\n千卡"));
+    QCOMPARE(columns[5].title, QStringLiteral("蛋白质\n克"));
+    QCOMPARE(columns[11].title, QStringLiteral("维生素B1\n毫克"));
+    QCOMPARE(columns[20].title, QStringLiteral("钠\n毫克"));
+    QCOMPARE(columns[21].title, QStringLiteral("硒\n微克"));
+    for (const foods::FoodField& f : foods::kFoodFieldTable) {
+        // Every value names its unit; no field keeps the old misspellings.
+        QCOMPARE(*f.unitName != '\0', f.numeric);
+        for (const QString& text :
+             {QString::fromUtf8(f.label), QString::fromUtf8(f.gridTitle), foods::cardLabel(f)}) {
+            QVERIFY2(!text.contains(QStringLiteral("纳")) && !text.contains(QStringLiteral("晒")),
+                     qPrintable(text));
+        }
+    }
+    QCOMPARE(foods::cardLabel(foods::kFoodFieldTable[21]), QStringLiteral("硒（微克）："));
+    QCOMPARE(foods::cardLabel(foods::kFoodFieldTable[2]), QStringLiteral("简码："));
 }
 
 QTEST_GUILESS_MAIN(TestFoodRules)

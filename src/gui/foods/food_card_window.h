@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QLabel;
 class QLineEdit;
 
 namespace gui {
@@ -28,12 +29,17 @@ public:
     gui::Picture* Image1;     // background
     gui::ImageButton* Image2; // 确定
     gui::ImageButton* Image3; // close mark
+    QLabel* Label_source;     // says that the values come from an earlier edition
 
     void Image2Click();
     void Image3Click();
 
 private:
     void FormCreate(const QString& foodName);
+    void layOut();
+
+    std::array<QLabel*, 22> labels_{};
+    int columnGap_ = 0; // x of the line between the columns
 };
 
 extern TForm11* Form11;

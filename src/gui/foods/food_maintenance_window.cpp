@@ -17,6 +17,7 @@
 #include "store/schema.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,10 +205,14 @@ TForm7::TForm7(QWidget* opener, store::Database& db)
             [this](const QModelIndex& current) {
                 if (!current.isValid())
                     return;
-                gui::guarded(this, [&] { gridRowChosen(current.row()); });
+                gui::guarded(this, [&] { gridRowChosen(gui::foods::rowSetRowOf(DBGrid1, current.row())); });
                 // Also after a refusal: the grid shows the row the form holds.
                 gui::foods::showCurrentRow(DBGrid1, ADOQuery_swcf);
             });
+
+    // The sorted column's title gains its arrow: make room for it.
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this] { gui::foods::fitFoodColumns(DBGrid1); });
 
     connect(ComboBox1, &QComboBox::activated, this,
             [this] { gui::guarded(this, [this] { ComboBox1Change(); }); });
@@ -229,12 +234,24 @@ TForm7::~TForm7() {
 
 void TForm7::FormCreate() {
     ComboBox1->clear();
-    ComboBox1->addItems(common::buildKindList(foods::readFoodKinds(db_), common::kFoodWindowKindSeparator));
+    kinds_ = foods::readFoodKinds(db_);
+    ComboBox1->addItems(common::buildKindList(kinds_, common::kFoodWindowKindSeparator));
     ComboBox1->setCurrentIndex(-1);
 
     reopen(QString(), {});
     startNewRow();
+    orderTabs();
     DBEdit[0]->setFocus();
+}
+
+// The search above the grid, the grid, the form in reading order, then the buttons.
+void TForm7::orderTabs() {
+    QList<QWidget*> order{ComboBox1, Edit2, Image6, DBGrid1};
+    for (QLineEdit* edit : DBEdit)
+        order << edit;
+    order << Image2 << Image3 << Image4 << Image5 << Image1;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void TForm7::reopen(const QString& condition, const QVariantMap& params) {
@@ -242,6 +259,7 @@ void TForm7::reopen(const QString& condition, const QVariantMap& params) {
     ADOQuery_swcf->close();
     ADOQuery_swcf->setFilter(condition, params);
     ADOQuery_swcf->open();
+    gui::foods::fitFoodColumns(DBGrid1);
 }
 
 void TForm7::dropChanges() {
@@ -312,17 +330,20 @@ bool TForm7::numbersValid() {
     return true;
 }
 
-// Moving to another row stores the changed row first, without the checks of Save; a new
-// row that the user never typed into is dropped.
+// Leaving a row that holds typed values runs exactly the checks of 保存 and stores it
+// when they pass; a refusal keeps the user on the row with its message, so that nothing
+// reaches the store unchecked. A new row that the user never typed into is dropped.
 void TForm7::gridRowChosen(int row) {
     const State state = ADOQuery_swcf->state();
-    if (state == State::Browse && row == ADOQuery_swcf->currentRow())
+    // Staying on the row (a sort moved it in the grid) is not leaving it.
+    if (state != State::Insert && row == ADOQuery_swcf->currentRow())
         return;
     if (state == State::Insert && !typed_) {
         dropChanges();
     } else if (state == State::Insert || state == State::Edit) {
-        if (!numbersValid())
+        if (!rowAcceptable())
             return;
+        storeRow();
     }
     ADOQuery_swcf->setCurrentRow(row);
 }
@@ -341,40 +362,71 @@ void TForm7::Image6Click() {
     reopen(c.condition, c.params);
 }
 
-// Save: the food number, then the name; the checks read what the edits show.
-void TForm7::Image2Click() {
-    if (!foods::isValidFoodNumber(DBEdit[0]->text())) {
+// The checks of 保存, in order, on what the edits show: the food number's form, then
+// that no other food has it, the name, that no other food has it, the numbers. The first
+// that fails says why, puts the focus on its edit and refuses.
+bool TForm7::rowAcceptable() {
+    const QString number = DBEdit[0]->text();
+    if (!foods::isValidFoodNumber(number)) {
         gui::MessageBox::warning(this, QStringLiteral("食物编号不正确！"));
         DBEdit[0]->setFocus();
-        return;
+        return false;
+    }
+    const State state = ADOQuery_swcf->state();
+    const bool stored = state != State::Insert && !ADOQuery_swcf->isEmpty();
+    const auto storedValue = [&](const char* field) {
+        return stored ? ADOQuery_swcf->fieldAt(ADOQuery_swcf->currentRow(), QLatin1String(field)).asString()
+                      : QString();
+    };
+    if (foods::foodNumberTaken(db_, number, storedValue("foodid"))) {
+        gui::MessageBox::warning(this, QStringLiteral("食物编号已存在！"));
+        DBEdit[0]->setFocus();
+        return false;
     }
     const QString name = DBEdit[1]->text();
     if (name.isEmpty()) {
         gui::MessageBox::warning(this, QStringLiteral("请输入食物名称！"));
         DBEdit[1]->setFocus();
-        return;
+        return false;
     }
     // The diet record, the card and the analysis find a food by its name: two foods of one
     // name would mix up their values.
-    const State state = ADOQuery_swcf->state();
-    const bool stored = state != State::Insert && !ADOQuery_swcf->isEmpty();
-    const QString ownName =
-        stored ? ADOQuery_swcf->fieldAt(ADOQuery_swcf->currentRow(), QStringLiteral("foodname")).asString()
-               : QString();
-    if (foods::foodNameTaken(db_, name, ownName)) {
+    if (foods::foodNameTaken(db_, name, storedValue("foodname"))) {
         gui::MessageBox::warning(this, QStringLiteral("已有名为“%1”的食物，食物名称不能重复！").arg(name));
         DBEdit[1]->setFocus();
-        return;
+        return false;
     }
-    if (!numbersValid())
-        return;
-    if (state == State::Browse) {
+    return numbersValid();
+}
+
+// Stores the row being added or changed. A new food is filed under the kind its number
+// starts with, so that every kind list finds it; a number whose kind does not exist leaves
+// it without a kind, and the user learns which kinds there are.
+void TForm7::storeRow() {
+    if (ADOQuery_swcf->state() == State::Browse) {
         if (ADOQuery_swcf->isEmpty())
             ADOQuery_swcf->append();
         else
             ADOQuery_swcf->edit();
     }
+    const bool newFood = ADOQuery_swcf->state() == State::Insert;
+    const QString number = DBEdit[0]->text();
+    const std::optional<QString> kind = newFood ? foods::kindOfFoodNumber(number, kinds_) : std::nullopt;
+    if (kind)
+        ADOQuery_swcf->setField(QString::fromLatin1(store::schema::kFoodKindField), *kind);
     ADOQuery_swcf->post();
+    gui::foods::fitFoodColumns(DBGrid1); // a longer name or number must not be cut
+    if (newFood && !kind)
+        gui::MessageBox::information(
+            this, QStringLiteral("食物已保存，但编号前两位“%1”不是已有的食物类别，它不会出现在按类别查询中。"
+                                 "已有的类别：%2。")
+                      .arg(number.left(2), foods::kindsInWords(kinds_)));
+}
+
+void TForm7::Image2Click() {
+    if (!rowAcceptable())
+        return;
+    storeRow();
 }
 
 // Delete, after asking.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/kind_list.h"
 #include "store/database.h"
 
 #include <QDialog>
@@ -71,10 +72,14 @@ private:
     void fieldEdited(int index, const QString& text);
     void gridRowChosen(int row);
     bool numbersValid();
+    bool rowAcceptable();
+    void storeRow();
+    void orderTabs();
 
     store::Database& db_;
-    bool typed_ = false;    // the user typed into the row being added or changed
-    bool applying_ = false; // a typed value is going into the row: the form stays as typed
+    QList<common::FoodKind> kinds_; // the store's kinds, read at opening
+    bool typed_ = false;            // the user typed into the row being added or changed
+    bool applying_ = false;         // a typed value is going into the row: the form stays as typed
 };
 
 extern TForm7* Form7;

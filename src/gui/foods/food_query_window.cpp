@@ -2,6 +2,7 @@
 
 #include "common/kind_list.h"
 #include "common/text.h"
+#include "foods/food_fields.h"
 #include "foods/food_kinds.h"
 #include "foods/food_rules.h"
 #include "foods/food_search.h"
@@ -12,12 +13,15 @@
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 #include "store/query.h"
-#include "store/row_set.h"
-#include "store/row_set_model.h"
+#include "store/result_table_model.h"
 #include "store/schema.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -145,24 +149,32 @@ TForm15::TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox)
     Image10 = gui::foods::coverDropButton(ComboBox2, QStringLiteral("Panel2"), QStringLiteral("Image10"));
     Image11 = gui::foods::coverDropButton(ComboBox3, QStringLiteral("Panel3"), QStringLiteral("Image11"));
 
-    ADOQuery_swcf = new store::RowSet(db_, QString::fromLatin1(store::schema::kFoods), this);
+    Label_count = new QLabel(this);
+    Label_count->setObjectName(QStringLiteral("Label_count"));
+    Label_count->setGeometry(kCriteriaLeft + 480, 152, 300, 30);
+    Label_count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label_count->setFont(gui::theme::font(12));
+
+    ADOQuery_swcf =
+        new store::ResultTableModel(db_, gui::foods::toResultColumns(foods::foodGridColumns()), this);
     ADOQuery_swcf->setObjectName(QStringLiteral("ADOQuery_swcf"));
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(15, 198, kWidth - 30, kHeight - 198 - 15);
-    DataSource_swcf = gui::foods::setUpFoodGrid(DBGrid1, ADOQuery_swcf);
-    DataSource_swcf->setObjectName(QStringLiteral("DataSource_swcf"));
+    gui::foods::setUpFoodGrid(DBGrid1, ADOQuery_swcf);
     DBGrid1->viewport()->installEventFilter(this);
-    DBGrid1->setToolTip(QStringLiteral("双击选用食物"));
+    DBGrid1->setToolTip(QStringLiteral("双击选用食物；单击标题排序"));
 
-    // The grid's current row is the food list's current row.
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    ADOQuery_swcf->setCurrentRow(current.row());
-            });
-    connect(ADOQuery_swcf, &store::RowSet::reset, this,
-            [this] { gui::foods::showCurrentRow(DBGrid1, ADOQuery_swcf); });
+    // The sorted column's title gains its arrow: make room for it.
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { fitColumns(); });
+
+    // Enter in a search box, or on a list of the criteria, runs that search.
+    connect(Edit1, &QLineEdit::returnPressed, this,
+            [this] { gui::guarded(this, [this] { Image6Click(); }); });
+    connect(Edit2, &QLineEdit::returnPressed, this,
+            [this] { gui::guarded(this, [this] { Image7Click(); }); });
+    for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox3})
+        list->installEventFilter(this);
 
     gui::connectGuarded(Image2, &gui::ImageButton::clicked, this, &TForm15::Image2Click);
     gui::connectGuarded(Image3, &gui::ImageButton::clicked, this, &TForm15::Image3Click);
@@ -176,6 +188,16 @@ TForm15::TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox)
     gui::connectGuarded(Image11, &gui::foods::DropArrow::clicked, this, &TForm15::Image11Click);
 
     FormCreate();
+    orderTabs();
+    Edit1->setFocus(); // most searches are by name
+}
+
+// Criteria in reading order, each followed by its magnifier, then the grid and the buttons.
+void TForm15::orderTabs() {
+    const QList<QWidget*> order{ComboBox1, Image5,  Edit1,  Image6, ComboBox2, ComboBox3, Edit2,
+                                Image7,    DBGrid1, Image2, Image3, Image4,    Image8};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void TForm15::FormCreate() {
@@ -186,10 +208,21 @@ void TForm15::FormCreate() {
     openFoodList(QString(), {});
 }
 
+void TForm15::fitColumns() {
+    gui::foods::fitFoodColumns(DBGrid1, [this](int column) { return ADOQuery_swcf->sampleRows(column, 24); });
+}
+
 void TForm15::openFoodList(const QString& condition, const QVariantMap& params) {
-    ADOQuery_swcf->close();
-    ADOQuery_swcf->setFilter(condition, params);
-    ADOQuery_swcf->open();
+    ADOQuery_swcf->setQuery(foods::foodListSql(condition), params);
+    fitColumns();
+    const int found = ADOQuery_swcf->rowCount();
+    Label_count->setText(QStringLiteral("共找到 %1 种食物").arg(found));
+    // The first food is the chosen one until she picks another, as a double-click on the
+    // grid's empty part hands it back.
+    if (found > 0)
+        DBGrid1->selectionModel()->setCurrentIndex(
+            ADOQuery_swcf->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    DBGrid1->scrollToTop();
 }
 
 // Kind filter.
@@ -274,11 +307,13 @@ void TForm15::Image11Click() {
 
 // Hand the chosen food's name back and close.
 void TForm15::DBGrid1DblClick() {
-    if (ADOQuery_swcf->isEmpty()) {
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (ADOQuery_swcf->rowCount() == 0 || !current.isValid()) {
         gui::MessageBox::warning(this, QStringLiteral("没有选定或无食物信息！"));
         return;
     }
-    const QString name = ADOQuery_swcf->field(QStringLiteral("foodname")).asString();
+    const QString name =
+        ADOQuery_swcf->text(current.row(), ADOQuery_swcf->columnOf(QStringLiteral("foodname")));
     if (foodNameBox_) {
         // Only the text changes: the opener's own change handling does not run.
         const QSignalBlocker block(foodNameBox_);
@@ -296,6 +331,18 @@ bool TForm15::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         gui::guarded(this, [this] { DBGrid1DblClick(); });
         return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && watched == ComboBox1) {
+            gui::guarded(this, [this] { Image5Click(); });
+            return true;
+        }
+        if (enter && (watched == ComboBox2 || watched == ComboBox3)) {
+            gui::guarded(this, [this] { Image7Click(); });
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -6,12 +6,12 @@
 #include <QVariantMap>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTableView;
 
 namespace store {
-class RowSet;
-class RowSetModel;
+class ResultTableModel;
 } // namespace store
 
 namespace gui {
@@ -32,9 +32,9 @@ public:
     // nothing else. It may be null, in which case nothing is handed back.
     TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox);
 
-    store::RowSet* ADOQuery_swcf;        // the food list
-    store::RowSetModel* DataSource_swcf; // feeds the grid
+    store::ResultTableModel* ADOQuery_swcf; // the food list, which the grid shows
     QTableView* DBGrid1;
+    QLabel* Label_count; // how many foods the list holds
 
     gui::Picture* Image1;           // background
     QComboBox* ComboBox1;           // kinds
@@ -71,6 +71,8 @@ protected:
 private:
     void FormCreate();
     void openFoodList(const QString& condition, const QVariantMap& params);
+    void orderTabs();
+    void fitColumns();
 
     store::Database& db_;
     QComboBox* foodNameBox_;

@@ -1,0 +1,293 @@
+#include "store/result_table_model.h"
+
+#include "store/error.h"
+#include "store/field.h"
+#include "store/statement.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace store {
+
+ResultTableModel::ResultTableModel(Database& db, QList<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), db_(db), columns_(std::move(columns)) {}
+
+int ResultTableModel::columnOf(const QString& field) const {
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+void ResultTableModel::setQuery(const QString& sql, const QVariantMap& params) {
+    if (sql.contains(QChar(u'\0')))
+        throw Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("SQL text holds a NUL character"));
+    const QByteArray text = sql.toUtf8();
+    int tail = 0;
+    Statement statement(db_, text, 0, &tail);
+    if (statement.isNull())
+        throw Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("no statement to show"));
+    QHash<QString, QVariant> bound;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        QString key = it.key().toLower();
+        if (key.startsWith(QLatin1Char(':')))
+            key.remove(0, 1);
+        bound.insert(key, it.value());
+    }
+    statement.bindAll(bound);
+
+    // Which statement column feeds each model column, found once.
+    const size_t width = static_cast<size_t>(columns_.size());
+    std::vector<int> source(width, -1);
+    for (int i = 0; i < statement.columnCount(); ++i) {
+        const QString name = statement.columnName(i);
+        for (size_t c = 0; c < width; ++c) {
+            if (source[c] < 0 &&
+                columns_[static_cast<qsizetype>(c)].field.compare(name, Qt::CaseInsensitive) == 0)
+                source[c] = i;
+        }
+    }
+    for (size_t c = 0; c < width; ++c) {
+        if (source[c] < 0)
+            throw Error(
+                Error::Kind::Usage, SQLITE_ERROR,
+                QStringLiteral("no field %1 in the result").arg(columns_[static_cast<qsizetype>(c)].field));
+    }
+
+    // Read into new blocks first: a failing step leaves the shown rows as they were.
+    std::vector<Cell> cells;
+    cells.reserve(std::max<size_t>(cells_.capacity(), 64 * width));
+    QByteArray texts;
+    texts.reserve(std::max<qsizetype>(text_.capacity(), 4096));
+    sqlite3_stmt* stmt = statement.get();
+    int rows = 0;
+    while (statement.step()) {
+        for (size_t c = 0; c < width; ++c) {
+            const int i = source[c];
+            Cell cell;
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                cell.type = Number;
+                cell.number = sqlite3_column_double(stmt, i);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                const int length = sqlite3_column_bytes(stmt, i);
+                cell.type = Text;
+                cell.offset = static_cast<quint32>(texts.size());
+                cell.length = static_cast<quint32>(length);
+                texts.append(bytes, length);
+                break;
+            }
+            default:
+                break;
+            }
+            cells.push_back(cell);
+        }
+        ++rows;
+    }
+
+    beginResetModel();
+    cells_ = std::move(cells);
+    text_ = std::move(texts);
+    rows_ = rows;
+    order_.resize(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        order_[static_cast<size_t>(r)] = r;
+    if (sortColumn_ >= 0)
+        applySort();
+    endResetModel();
+}
+
+void ResultTableModel::clear() {
+    beginResetModel();
+    cells_.clear();
+    text_.clear();
+    order_.clear();
+    rows_ = 0;
+    endResetModel();
+}
+
+int ResultTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int ResultTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant ResultTableModel::value(int row, int column) const {
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns_.size())
+        return {};
+    const Cell& c = cell(row, column);
+    switch (c.type) {
+    case Number:
+        return c.number;
+    case Text:
+        return QString::fromUtf8(text_.constData() + c.offset, c.length);
+    default:
+        return {};
+    }
+}
+
+QString ResultTableModel::text(int row, int column) const {
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns_.size())
+        return {};
+    const Cell& c = cell(row, column);
+    switch (c.type) {
+    case Number:
+        return numberText(c.number);
+    case Text:
+        return QString::fromUtf8(text_.constData() + c.offset, c.length);
+    default:
+        return {};
+    }
+}
+
+QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_)
+        return {};
+    if (role == Qt::DisplayRole)
+        return text(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole) {
+        // Numbers stand right-aligned so that their places line up.
+        return cell(index.row(), index.column()).type == Number ? int(Qt::AlignVCenter | Qt::AlignRight)
+                                                                : int(Qt::AlignVCenter | Qt::AlignLeft);
+    }
+    return {};
+}
+
+QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return columns_[section].title;
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role == Qt::InitialSortOrderRole)
+        return int(Qt::AscendingOrder); // the first click on a title sorts going up
+    return {};
+}
+
+void ResultTableModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columns_.size())
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> readRows;
+    readRows.reserve(static_cast<size_t>(before.size()));
+    for (const QModelIndex& i : before)
+        readRows.push_back(order_[static_cast<size_t>(i.row())]);
+    sortColumn_ = column;
+    sortOrder_ = order;
+    applySort();
+    // Persistent indexes (the grid's current row and selection) follow their rows.
+    std::vector<int> shownAt(order_.size());
+    for (size_t r = 0; r < order_.size(); ++r)
+        shownAt[static_cast<size_t>(order_[r])] = static_cast<int>(r);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype k = 0; k < before.size(); ++k)
+        after << index(shownAt[static_cast<size_t>(readRows[static_cast<size_t>(k)])], before[k].column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ResultTableModel::applySort() {
+    const size_t width = static_cast<size_t>(columns_.size());
+    const size_t column = static_cast<size_t>(sortColumn_);
+    const auto at = [&](int readRow) -> const Cell& {
+        return cells_[static_cast<size_t>(readRow) * width + column];
+    };
+    // Texts are decoded once for the collator, not at every comparison.
+    QList<QString> texts(rows_);
+    for (int r = 0; r < rows_; ++r) {
+        const Cell& c = at(r);
+        if (c.type == Text)
+            texts[r] = QString::fromUtf8(text_.constData() + c.offset, c.length);
+    }
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setNumericMode(true);
+    const auto less = [&](int a, int b) {
+        const Cell& x = at(a);
+        const Cell& y = at(b);
+        if (x.type != y.type)
+            return x.type < y.type; // empty, then numbers, then texts
+        if (x.type == Number && x.number != y.number)
+            return x.number < y.number;
+        if (x.type == Text) {
+            const int c = collator.compare(texts[a], texts[b]);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    };
+    for (int r = 0; r < rows_; ++r)
+        order_[static_cast<size_t>(r)] = r;
+    // Stable, so that equal values keep the store's order in either direction.
+    if (sortOrder_ == Qt::AscendingOrder)
+        std::stable_sort(order_.begin(), order_.end(), less);
+    else
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return less(b, a); });
+}
+
+QList<int> ResultTableModel::sampleRows(int column, int count) const {
+    QList<int> rows;
+    if (column < 0 || column >= columns_.size() || rows_ == 0 || count <= 0)
+        return rows;
+    const size_t width = static_cast<size_t>(columns_.size());
+    const size_t col = static_cast<size_t>(column);
+    // Read rows first, turned into shown rows at the end.
+    std::vector<int> picked;
+    // The longest texts: a small list kept in order while the column is scanned.
+    std::vector<std::pair<quint32, int>> longest;
+    int largest = -1;
+    int smallest = -1;
+    for (int r = 0; r < rows_; ++r) {
+        const Cell& c = cells_[static_cast<size_t>(r) * width + col];
+        if (c.type == Text) {
+            if (longest.size() < static_cast<size_t>(count) || c.length > longest.back().first) {
+                auto at =
+                    std::upper_bound(longest.begin(), longest.end(), c.length,
+                                     [](quint32 l, const std::pair<quint32, int>& e) { return l > e.first; });
+                longest.insert(at, {c.length, r});
+                if (longest.size() > static_cast<size_t>(count))
+                    longest.pop_back();
+            }
+        } else if (c.type == Number) {
+            if (largest < 0 || c.number > cells_[static_cast<size_t>(largest) * width + col].number)
+                largest = r;
+            if (smallest < 0 || c.number < cells_[static_cast<size_t>(smallest) * width + col].number)
+                smallest = r;
+        }
+    }
+    for (const auto& [length, r] : longest)
+        picked.push_back(r);
+    if (largest >= 0) {
+        picked.push_back(largest);
+        picked.push_back(smallest);
+        const int step = std::max(1, rows_ / count);
+        for (int r = 0; r < rows_; r += step)
+            picked.push_back(r);
+    }
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+    if (sortColumn_ < 0) { // unsorted: rows are shown as they were read
+        for (int r : picked)
+            rows << r;
+        return rows;
+    }
+    std::vector<int> shownAt(order_.size());
+    for (size_t r = 0; r < order_.size(); ++r)
+        shownAt[static_cast<size_t>(order_[r])] = static_cast<int>(r);
+    for (int r : picked)
+        rows << shownAt[static_cast<size_t>(r)];
+    return rows;
+}
+
+} // namespace store
