@@ -130,7 +130,7 @@ void TForm1::startUpChecks() {
     if (!gui::guarded(this, [this] { ADOConnection1.handle(); }))
         return;
     try {
-        store::backupStore(ADOConnection1, QDir(common::appDir()).filePath(QStringLiteral("backup")),
+        store::backupStore(ADOConnection1, QDir(common::dataDir()).filePath(QStringLiteral("backup")),
                            common::now());
     } catch (const store::Error& e) {
         gui::MessageBox::error(this,
