@@ -23,7 +23,7 @@ home="$work/home"
 dpkg-deb -x "$deb" "$root"
 prefix="$root/usr"
 for f in bin/nurelle share/nurelle/yfdb.dbz share/nurelle/tzbg.rav share/applications/nurelle.desktop \
-    share/icons/hicolor/scalable/apps/nurelle.svg; do
+    share/icons/hicolor/scalable/apps/nurelle.svg share/icons/hicolor/48x48/apps/nurelle.png; do
     [ -e "$prefix/$f" ] || fail "the package lacks $f"
 done
 ls "$prefix/share/nurelle/sp/"*.jpg > /dev/null 2>&1 || fail "the package lacks the recipe pictures"
