@@ -86,6 +86,7 @@ private slots:
     void firstStartCopiesDeliveredStoreOnce();
     void secondUserGetsHerOwnStore();
     void noDeliveredStoreCopiesNothing();
+    void dataFolderThatCannotBeMadeLeavesNothing();
     void portableStartWritesNothing();
     void reportProjectFromCurrentFolderElseResources();
     void commandLine_data();
@@ -250,6 +251,25 @@ void TestPaths::noDeliveredStoreCopiesNothing() {
     QCOMPARE(common::prepareUserFolders(f), f.data);
     QVERIFY(QFileInfo(f.data).isDir());
     QVERIFY(entries(f.data).isEmpty());
+}
+
+void TestPaths::dataFolderThatCannotBeMadeLeavesNothing() {
+    // The data folder's place is taken by a file: nothing is copied anywhere, nothing is
+    // thrown, and the delivered store is untouched; opening the store then names the path.
+    InstalledTree tree;
+    QDir().mkpath(tree.bin());
+    writeFile(tree.delivered(), kDeliveredBytes);
+    writeFile(tree.root.filePath(QStringLiteral("blocked")), "a file, not a folder");
+    Environment env;
+    env.set("XDG_DATA_HOME", tree.root.filePath(QStringLiteral("blocked")));
+    env.set("XDG_CONFIG_HOME", tree.root.filePath(QStringLiteral("config")));
+    const Folders f = common::foldersFor(tree.bin());
+    QCOMPARE(f.data, tree.root.filePath(QStringLiteral("blocked/nurelle")));
+    QCOMPARE(common::prepareUserFolders(f), f.data);
+    QVERIFY(!QFileInfo::exists(f.data));
+    QCOMPARE(readFile(tree.root.filePath(QStringLiteral("blocked"))), QByteArray("a file, not a folder"));
+    QCOMPARE(entries(tree.shared()), QStringList{QStringLiteral("yfdb.dbz")});
+    QCOMPARE(readFile(tree.delivered()), kDeliveredBytes);
 }
 
 void TestPaths::portableStartWritesNothing() {
