@@ -1,6 +1,10 @@
+#include "common/command_line.h"
 #include "gui/application.h"
 
 int main(int argc, char** argv) {
+    bool quitWhenStarted = false;
+    if (const auto code = common::handleCommandLine(argc, argv, &quitWhenStarted))
+        return *code;
     gui::Application app(argc, argv);
-    return gui::run(app);
+    return gui::run(app, {.showSplash = !quitWhenStarted, .quitWhenStarted = quitWhenStarted});
 }

@@ -2,15 +2,54 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <unistd.h>
 
 namespace common {
 
 namespace {
+
 QString& appDirOverride() {
     static QString dir;
     return dir;
 }
+
+// An XDG base folder: the variable when it holds an absolute path (the base-directory
+// rules tell programs to ignore a relative one), else the default under the home folder.
+QString xdgFolder(const char* variable, const char* homeDefault) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + QLatin1String(homeDefault));
+}
+
+QString beside(const QString& dir, const char* fileName) {
+    return QDir(dir).filePath(QString::fromLatin1(fileName));
+}
+
+Folders portableIn(const QString& dir) {
+    return {Layout::Portable, dir, dir, dir};
+}
+
 } // namespace
+
+Folders foldersFor(const QString& executableDir) {
+    if (QFileInfo::exists(beside(executableDir, kStoreFileName)) ||
+        QFileInfo::exists(beside(executableDir, kSettingsFileName)))
+        return portableIn(executableDir);
+    return {Layout::Installed, xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/nurelle"),
+            xdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/nurelle"),
+            QDir::cleanPath(executableDir + QStringLiteral("/../share/nurelle"))};
+}
+
+Folders folders() {
+    if (!appDirOverride().isEmpty())
+        return portableIn(appDirOverride());
+    return foldersFor(QCoreApplication::applicationDirPath());
+}
 
 QString appDir() {
     if (!appDirOverride().isEmpty())
@@ -22,12 +61,77 @@ void setAppDirOverride(const QString& dir) {
     appDirOverride() = dir;
 }
 
+Layout layout() {
+    return folders().layout;
+}
+
+QString dataDir() {
+    return folders().data;
+}
+
+QString configDir() {
+    return folders().config;
+}
+
+QString resourcesDir() {
+    return folders().resources;
+}
+
 QString storePath() {
-    return QDir(appDir()).filePath(QString::fromLatin1(kStoreFileName));
+    return beside(dataDir(), kStoreFileName);
 }
 
 QString settingsPath() {
-    return QDir(appDir()).filePath(QString::fromLatin1(kSettingsFileName));
+    return beside(configDir(), kSettingsFileName);
+}
+
+QString deliveredStorePath() {
+    return beside(resourcesDir(), kStoreFileName);
+}
+
+QString resourceFile(const QString& name) {
+    if (QDir::isAbsolutePath(name) || QFileInfo::exists(name))
+        return name;
+    return QDir(resourcesDir()).filePath(name);
+}
+
+QString prepareUserFolders() {
+    return prepareUserFolders(folders());
+}
+
+QString prepareUserFolders(const Folders& f) {
+    if (f.layout == Layout::Portable)
+        return f.data;
+    QDir().mkpath(f.data);
+    QDir().mkpath(f.config);
+
+    const QString store = beside(f.data, kStoreFileName);
+    const QString delivered = beside(f.resources, kStoreFileName);
+    if (QFileInfo::exists(store) || !QFileInfo::exists(delivered))
+        return f.data;
+
+    QFile source(delivered);
+    QTemporaryFile copy(QDir(f.data).filePath(QStringLiteral("yfdb.dbz.XXXXXX.part")));
+    if (!source.open(QIODevice::ReadOnly) || !copy.open())
+        return f.data;
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(1 << 20);
+        if (block.isEmpty() || copy.write(block) != block.size())
+            return f.data; // the temporary file goes with `copy`
+    }
+    // On the disk before it carries the store's name: a crash right after the rename must
+    // not leave an empty store behind.
+    if (!copy.flush() || source.error() != QFileDevice::NoError || ::fsync(copy.handle()) != 0)
+        return f.data;
+    copy.close();
+    // The user's own copy: readable and writable by her alone, whatever the installed
+    // file's mode.
+    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A rename never replaces an existing file: if another start got there first, its
+    // store stays and this copy is dropped with `copy`.
+    if (copy.rename(store))
+        copy.setAutoRemove(false);
+    return f.data;
 }
 
 } // namespace common

@@ -119,9 +119,10 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 
 int run(Application& app, const StartOptions& options) {
     theme::apply(app);
-    // Report projects and chart pictures are found in the current directory, which is
-    // the folder of the executable.
-    QDir::setCurrent(common::appDir());
+    // Chart pictures are written to and read from the current directory, the user's data
+    // folder (the executable's folder when portable); report projects are looked up there
+    // first and then among the installed data.
+    QDir::setCurrent(common::prepareUserFolders());
 
     // The title goes on before the first window is made, so that the task bar and the
     // window class of every window, the splash's included, carry it. The application name,
@@ -154,6 +155,10 @@ int run(Application& app, const StartOptions& options) {
             return;
         }
         mainWindow.startUpChecks();
+        if (options.quitWhenStarted) {
+            mainWindow.finishStartUp();
+            QApplication::exit(0);
+        }
     });
     if (!options.quitWhenShown)
         QTimer::singleShot(1000, &mainWindow, &TForm1::startUpChecks);

@@ -25,6 +25,9 @@ struct StartOptions {
     bool showSplash = true;
     // For measuring start-up: leave the event loop once the main window has painted.
     bool quitWhenShown = false;
+    // For checking an installation: leave it once the main window has painted and the
+    // start-up work (the store's open and the backup) has ended and been reported.
+    bool quitWhenStarted = false;
     // Called once, right after the main window's first paint.
     std::function<void()> whenPainted;
 };

@@ -1,6 +1,7 @@
 #include "reports/report_runner.h"
 
 #include "common/clock.h"
+#include "common/paths.h"
 #include "reports/preview_dialog.h"
 #include "reports/report_document.h"
 #include "reports/template.h"
@@ -119,10 +120,10 @@ void ReportRunner::addCsvExport(const QString& label, const QString& connection,
 }
 
 void ReportRunner::execute() {
-    const QFileInfo file(project_);
+    const QFileInfo file(common::resourceFile(project_));
     if (!file.isFile())
         throw ReportError(QStringLiteral("找不到报表文件 %1（应在文件夹 %2 中）")
-                              .arg(project_, QDir::toNativeSeparators(QDir::currentPath())));
+                              .arg(project_, QDir::toNativeSeparators(file.absolutePath())));
     QFile source(file.filePath());
     if (!source.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("无法读取报表文件 %1：%2").arg(project_, source.errorString()));

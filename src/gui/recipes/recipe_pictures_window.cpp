@@ -163,8 +163,8 @@ const QStringList& TForm6::titles() {
 
 TForm6::TForm6(QWidget* opener, store::Database& db)
     : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), db_(db), menus_(builtInMenus()) {
-    // FormCreate: the folder of the executable, once.
-    programFolder_ = common::appDir();
+    // FormCreate: the folder of the read-only data (the executable's when portable), once.
+    programFolder_ = common::resourcesDir();
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("推荐食谱"));
     setFixedSize(kWindowWidth, kWindowHeight);

@@ -1,5 +1,6 @@
 #include "gui/shell/about_window.h"
 
+#include "common/command_line.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/picture.h"
@@ -25,7 +26,7 @@ void drawAbout(QPainter& p, const QRect& r) {
     p.setPen(kText);
     p.setFont(font(13));
     p.drawText(QRect(34, 112, r.width() - 68, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("版本 2.5V-K.7m 友情版"));
+               QStringLiteral("版本 %1V-K.7m 友情版").arg(common::applicationVersion()));
     p.drawText(QRect(34, 136, r.width() - 68, 22), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("适用于育龄妇女、孕妇和乳母"));
     p.drawText(QRect(34, 160, r.width() - 68, 22), Qt::AlignLeft | Qt::AlignVCenter,

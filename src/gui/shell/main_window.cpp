@@ -131,7 +131,7 @@ void TForm1::startUpChecks() {
     // Opening the store for the copy finds a missing, damaged or wrongly keyed store now,
     // once, rather than in the middle of the first window's work. The application goes on
     // either way. Nothing else touches the connection until this ends (finishStartUp).
-    const QString backupFolder = QDir(common::appDir()).filePath(QStringLiteral("backup"));
+    const QString backupFolder = QDir(common::dataDir()).filePath(QStringLiteral("backup"));
     const QDateTime startedAt = common::now();
     startUpWork_.reset(QThread::create([this, backupFolder, startedAt] {
         try {
@@ -181,7 +181,7 @@ void TForm1::reportStartUp() {
     if (backupFailure_)
         gui::MessageBox::error(this,
                                QStringLiteral("启动时的自动备份未能完成，这次没有新的备份。程序照常运行，"
-                                              "已保存的记录不受影响。请检查程序文件夹中的 backup 文件夹"
+                                              "已保存的记录不受影响。请检查数据文件夹中的 backup 文件夹"
                                               "是否可以写入、磁盘空间是否充足。"),
                                {}, QStringLiteral("数据库信息：%1").arg(backupFailure_->message()));
 }

@@ -1,0 +1,352 @@
+// Where the program keeps its files: portable beside the executable, or installed with the
+// user's data under the XDG folders and the read-only data under ../share/nurelle; the
+// first installed start copies the delivered store once. Also the command line's
+// --help and --version.
+#include "common/command_line.h"
+#include "common/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using common::Folders;
+using common::Layout;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Sets environment variables for one test and puts the old values back afterwards.
+class Environment {
+public:
+    void set(const char* name, const QString& value) {
+        remember(name);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toLocal8Bit());
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved_) {
+            if (value.isNull())
+                qunsetenv(name.constData());
+            else
+                qputenv(name.constData(), value);
+        }
+    }
+
+private:
+    void remember(const char* name) {
+        for (const auto& entry : saved_)
+            if (entry.first == name)
+                return;
+        saved_.append({QByteArray(name), qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
+    }
+    QList<QPair<QByteArray, QByteArray>> saved_;
+};
+
+// An installed tree: <root>/prefix/bin (the executable's folder, empty) and the
+// delivered store under <root>/prefix/share/nurelle.
+struct InstalledTree {
+    QTemporaryDir root;
+    QString bin() const { return root.filePath(QStringLiteral("prefix/bin")); }
+    QString shared() const { return root.filePath(QStringLiteral("prefix/share/nurelle")); }
+    QString delivered() const { return shared() + QStringLiteral("/yfdb.dbz"); }
+    QString home(const QString& user) const { return root.filePath(QStringLiteral("home/") + user); }
+};
+
+const QByteArray kDeliveredBytes = QByteArray("delivered store ") + QByteArray(3 << 20, 'x') + "end";
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestPaths : public QObject {
+    Q_OBJECT
+private slots:
+    void installedFolders_data();
+    void installedFolders();
+    void portableWhenStoreOrSettingsBesideExecutable_data();
+    void portableWhenStoreOrSettingsBesideExecutable();
+    void overrideMeansPortable();
+    void firstStartCopiesDeliveredStoreOnce();
+    void secondUserGetsHerOwnStore();
+    void noDeliveredStoreCopiesNothing();
+    void dataFolderThatCannotBeMadeLeavesNothing();
+    void portableStartWritesNothing();
+    void reportProjectFromCurrentFolderElseResources();
+    void commandLine_data();
+    void commandLine();
+};
+
+void TestPaths::installedFolders_data() {
+    QTest::addColumn<QString>("dataHome"); // relative to the temporary root; null: unset
+    QTest::addColumn<QString>("configHome");
+    QTest::addColumn<QString>("expectedData");
+    QTest::addColumn<QString>("expectedConfig");
+    QTest::newRow("XDG folders set") << "xdg/data"
+                                     << "xdg/config"
+                                     << "xdg/data/nurelle"
+                                     << "xdg/config/nurelle";
+    QTest::newRow("unset: under the home folder") << QString() << QString() << "home/ann/.local/share/nurelle"
+                                                  << "home/ann/.config/nurelle";
+    QTest::newRow("empty: under the home folder") << ""
+                                                  << ""
+                                                  << "home/ann/.local/share/nurelle"
+                                                  << "home/ann/.config/nurelle";
+    // The base-directory rules: a relative value is not a base folder and is ignored.
+    QTest::newRow("relative values ignored") << "@relative/data"
+                                             << "@relative/config"
+                                             << "home/ann/.local/share/nurelle"
+                                             << "home/ann/.config/nurelle";
+}
+
+void TestPaths::installedFolders() {
+    QFETCH(QString, dataHome);
+    QFETCH(QString, configHome);
+    QFETCH(QString, expectedData);
+    QFETCH(QString, expectedConfig);
+    InstalledTree tree;
+    QDir().mkpath(tree.bin());
+    const auto resolve = [&](const QString& v) {
+        if (v.isNull() || v.isEmpty())
+            return v;
+        return v.startsWith(QLatin1Char('@')) ? v.mid(1) : tree.root.filePath(v);
+    };
+    Environment env;
+    env.set("HOME", tree.home(QStringLiteral("ann")));
+    env.set("XDG_DATA_HOME", resolve(dataHome));
+    env.set("XDG_CONFIG_HOME", resolve(configHome));
+
+    const Folders f = common::foldersFor(tree.bin());
+    QCOMPARE(f.layout, Layout::Installed);
+    QCOMPARE(f.data, tree.root.filePath(expectedData));
+    QCOMPARE(f.config, tree.root.filePath(expectedConfig));
+    // Found from the executable's own folder, so that the tree can be moved.
+    QCOMPARE(f.resources, tree.shared());
+}
+
+void TestPaths::portableWhenStoreOrSettingsBesideExecutable_data() {
+    QTest::addColumn<QString>("besideExecutable");
+    QTest::newRow("store") << "yfdb.dbz";
+    QTest::newRow("settings file") << "nurelle.ini";
+}
+
+void TestPaths::portableWhenStoreOrSettingsBesideExecutable() {
+    QFETCH(QString, besideExecutable);
+    InstalledTree tree;
+    writeFile(tree.bin() + QLatin1Char('/') + besideExecutable, "x");
+    Environment env;
+    env.set("XDG_DATA_HOME", tree.root.filePath(QStringLiteral("xdg/data")));
+    env.set("XDG_CONFIG_HOME", tree.root.filePath(QStringLiteral("xdg/config")));
+
+    const Folders f = common::foldersFor(tree.bin());
+    QCOMPARE(f.layout, Layout::Portable);
+    QCOMPARE(f.data, tree.bin());
+    QCOMPARE(f.config, tree.bin());
+    QCOMPARE(f.resources, tree.bin());
+}
+
+void TestPaths::overrideMeansPortable() {
+    QTemporaryDir dir;
+    Environment env;
+    env.set("XDG_DATA_HOME", dir.filePath(QStringLiteral("xdg/data")));
+    common::setAppDirOverride(dir.path()); // an empty folder: would be installed without it
+    const auto restore = qScopeGuard([] { common::setAppDirOverride({}); });
+    QCOMPARE(common::layout(), Layout::Portable);
+    QCOMPARE(common::storePath(), dir.filePath(QStringLiteral("yfdb.dbz")));
+    QCOMPARE(common::settingsPath(), dir.filePath(QStringLiteral("nurelle.ini")));
+    QCOMPARE(common::resourcesDir(), dir.path());
+    QCOMPARE(common::prepareUserFolders(), dir.path());
+    QVERIFY(entries(dir.path()).isEmpty());
+}
+
+void TestPaths::firstStartCopiesDeliveredStoreOnce() {
+    InstalledTree tree;
+    QDir().mkpath(tree.bin());
+    writeFile(tree.delivered(), kDeliveredBytes);
+    QFile(tree.delivered())
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QDateTime deliveredTime = QFileInfo(tree.delivered()).lastModified();
+    Environment env;
+    env.set("XDG_DATA_HOME", tree.root.filePath(QStringLiteral("ann/data")));
+    env.set("XDG_CONFIG_HOME", tree.root.filePath(QStringLiteral("ann/config")));
+    const Folders f = common::foldersFor(tree.bin());
+    const QString store = f.data + QStringLiteral("/yfdb.dbz");
+
+    // First start: the folders are made and the store is hers, complete and writable.
+    QCOMPARE(common::prepareUserFolders(f), f.data);
+    QVERIFY(QFileInfo(f.config).isDir());
+    QCOMPARE(entries(f.data), QStringList{QStringLiteral("yfdb.dbz")}); // no temporary left over
+    QCOMPARE(readFile(store), kDeliveredBytes);
+    QVERIFY(QFileInfo(store).isWritable());
+
+    // She works with it; the second start must not put the delivered one back.
+    {
+        QFile own(store);
+        QVERIFY(own.open(QIODevice::Append));
+        own.write("her diet records");
+    }
+    QCOMPARE(common::prepareUserFolders(f), f.data);
+    QCOMPARE(entries(f.data), QStringList{QStringLiteral("yfdb.dbz")});
+    QCOMPARE(readFile(store), kDeliveredBytes + "her diet records");
+
+    // The delivered store is only read.
+    QCOMPARE(readFile(tree.delivered()), kDeliveredBytes);
+    QCOMPARE(QFileInfo(tree.delivered()).lastModified(), deliveredTime);
+    QCOMPARE(entries(tree.shared()), QStringList{QStringLiteral("yfdb.dbz")});
+    QVERIFY(entries(tree.bin()).isEmpty());
+}
+
+void TestPaths::secondUserGetsHerOwnStore() {
+    InstalledTree tree;
+    QDir().mkpath(tree.bin());
+    writeFile(tree.delivered(), kDeliveredBytes);
+    Environment env;
+    env.set("XDG_CONFIG_HOME", QString());
+
+    env.set("HOME", tree.home(QStringLiteral("ann")));
+    env.set("XDG_DATA_HOME", QString());
+    const Folders ann = common::foldersFor(tree.bin());
+    common::prepareUserFolders(ann);
+    {
+        QFile own(ann.data + QStringLiteral("/yfdb.dbz"));
+        QVERIFY(own.open(QIODevice::Append));
+        own.write("ann's records");
+    }
+
+    env.set("HOME", tree.home(QStringLiteral("bea")));
+    env.set("XDG_DATA_HOME", tree.root.filePath(QStringLiteral("bea-data")));
+    const Folders bea = common::foldersFor(tree.bin());
+    QVERIFY(bea.data != ann.data);
+    common::prepareUserFolders(bea);
+    QCOMPARE(readFile(bea.data + QStringLiteral("/yfdb.dbz")), kDeliveredBytes);
+    QCOMPARE(readFile(ann.data + QStringLiteral("/yfdb.dbz")), kDeliveredBytes + "ann's records");
+    QVERIFY(QFileInfo(tree.home(QStringLiteral("bea")) + QStringLiteral("/.config/nurelle")).isDir());
+}
+
+void TestPaths::noDeliveredStoreCopiesNothing() {
+    // A broken install: the folders are still made, and opening the store later names the
+    // missing file.
+    InstalledTree tree;
+    QDir().mkpath(tree.bin());
+    Environment env;
+    env.set("XDG_DATA_HOME", tree.root.filePath(QStringLiteral("data")));
+    env.set("XDG_CONFIG_HOME", tree.root.filePath(QStringLiteral("config")));
+    const Folders f = common::foldersFor(tree.bin());
+    QCOMPARE(common::prepareUserFolders(f), f.data);
+    QVERIFY(QFileInfo(f.data).isDir());
+    QVERIFY(entries(f.data).isEmpty());
+}
+
+void TestPaths::dataFolderThatCannotBeMadeLeavesNothing() {
+    // The data folder's place is taken by a file: nothing is copied anywhere, nothing is
+    // thrown, and the delivered store is untouched; opening the store then names the path.
+    InstalledTree tree;
+    QDir().mkpath(tree.bin());
+    writeFile(tree.delivered(), kDeliveredBytes);
+    writeFile(tree.root.filePath(QStringLiteral("blocked")), "a file, not a folder");
+    Environment env;
+    env.set("XDG_DATA_HOME", tree.root.filePath(QStringLiteral("blocked")));
+    env.set("XDG_CONFIG_HOME", tree.root.filePath(QStringLiteral("config")));
+    const Folders f = common::foldersFor(tree.bin());
+    QCOMPARE(f.data, tree.root.filePath(QStringLiteral("blocked/nurelle")));
+    QCOMPARE(common::prepareUserFolders(f), f.data);
+    QVERIFY(!QFileInfo::exists(f.data));
+    QCOMPARE(readFile(tree.root.filePath(QStringLiteral("blocked"))), QByteArray("a file, not a folder"));
+    QCOMPARE(entries(tree.shared()), QStringList{QStringLiteral("yfdb.dbz")});
+    QCOMPARE(readFile(tree.delivered()), kDeliveredBytes);
+}
+
+void TestPaths::portableStartWritesNothing() {
+    InstalledTree tree;
+    writeFile(tree.bin() + QStringLiteral("/yfdb.dbz"), "portable store");
+    writeFile(tree.delivered(), kDeliveredBytes);
+    Environment env;
+    env.set("XDG_DATA_HOME", tree.root.filePath(QStringLiteral("data")));
+    env.set("XDG_CONFIG_HOME", tree.root.filePath(QStringLiteral("config")));
+    const Folders f = common::foldersFor(tree.bin());
+    QCOMPARE(common::prepareUserFolders(f), tree.bin());
+    QCOMPARE(entries(tree.bin()), QStringList{QStringLiteral("yfdb.dbz")});
+    QCOMPARE(readFile(tree.bin() + QStringLiteral("/yfdb.dbz")), QByteArray("portable store"));
+    QVERIFY(!QFileInfo::exists(tree.root.filePath(QStringLiteral("data"))));
+    QVERIFY(!QFileInfo::exists(tree.root.filePath(QStringLiteral("config"))));
+}
+
+void TestPaths::reportProjectFromCurrentFolderElseResources() {
+    QTemporaryDir resources;
+    QTemporaryDir work;
+    writeFile(resources.filePath(QStringLiteral("tzbg.rav")), "installed");
+    writeFile(resources.filePath(QStringLiteral("sumrep.rav")), "installed");
+    writeFile(work.filePath(QStringLiteral("sumrep.rav")), "the user's own");
+    common::setAppDirOverride(resources.path());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(previous);
+        common::setAppDirOverride({});
+    });
+    QCOMPARE(readFile(common::resourceFile(QStringLiteral("tzbg.rav"))), QByteArray("installed"));
+    QCOMPARE(readFile(common::resourceFile(QStringLiteral("sumrep.rav"))), QByteArray("the user's own"));
+    // A missing one is named where it was looked for last, among the installed data.
+    QCOMPARE(common::resourceFile(QStringLiteral("yyfx.rav")),
+             resources.filePath(QStringLiteral("yyfx.rav")));
+}
+
+void TestPaths::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // -1: the program starts
+    QTest::addColumn<QStringList>("outputHas");
+    QTest::addColumn<bool>("quitWhenShown");
+    const QStringList help{QStringLiteral("用法：nurelle"), QStringLiteral("Usage: nurelle"),
+                           QStringLiteral("--version"), QStringLiteral("显示版本"),
+                           QStringLiteral("show the version")};
+    const QStringList version{QStringLiteral("版本 " NURELLE_TEST_VERSION),
+                              QStringLiteral("version " NURELLE_TEST_VERSION)};
+    QTest::newRow("no options") << QStringList{"/usr/bin/nurelle"} << -1 << QStringList{} << false;
+    QTest::newRow("--help") << QStringList{"/usr/bin/nurelle", "--help"} << 0 << help << false;
+    QTest::newRow("-h") << QStringList{"nurelle", "-h"} << 0 << help << false;
+    QTest::newRow("--version") << QStringList{"/usr/bin/nurelle", "--version"} << 0 << version << false;
+    QTest::newRow("-v") << QStringList{"nurelle", "-v"} << 0 << version << false;
+    QTest::newRow("help wins over version")
+        << QStringList{"nurelle", "--version", "--help"} << 0 << help << false;
+    // Qt's own options are Qt's to read.
+    QTest::newRow("Qt options pass") << QStringList{"nurelle", "-platform", "offscreen"} << -1
+                                     << QStringList{} << false;
+    QTest::newRow("after -- nothing is an option")
+        << QStringList{"nurelle", "--", "--help"} << -1 << QStringList{} << false;
+    QTest::newRow("check start") << QStringList{"nurelle", "--quit-when-shown"} << -1 << QStringList{}
+                                 << true;
+}
+
+void TestPaths::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, outputHas);
+    QFETCH(bool, quitWhenShown);
+    const common::CommandLine line = common::parseCommandLine(arguments);
+    QCOMPARE(line.exitCode.value_or(-1), exitCode);
+    for (const QString& text : outputHas)
+        QVERIFY2(line.output.contains(text), qPrintable(line.output));
+    if (exitCode < 0)
+        QVERIFY(line.output.isEmpty());
+    QCOMPARE(line.quitWhenShown, quitWhenShown);
+    QCOMPARE(common::applicationVersion(), QStringLiteral(NURELLE_TEST_VERSION));
+}
+
+QTEST_GUILESS_MAIN(TestPaths)
+#include "test_paths.moc"
