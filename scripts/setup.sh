@@ -11,6 +11,7 @@ packages=(
     libicu-dev                                # GBK lengths, pinyin initials
     fonts-noto-cjk                            # Simplified Chinese on screen and in PDFs
     qt6-translations-l10n                     # Qt's own dialogs and menus in Chinese
+    desktop-file-utils                        # checks the menu entry of the Debian package
     xvfb imagemagick poppler-utils            # real-window checks, screenshots, PDF pages
 )
 

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
                 median(pie), median(pieCpu), runs);
     // One row per goal for bench/run.sh's table: what, ours, yardstick, ratio, goal, verdict.
     const auto row = [](const char* what, double ms, double goal) {
-        std::printf("bench-row:%s\t%.1f ms\t-\t-\t< %.0f ms\t%s\n", what, ms, goal,
+        std::printf("bench-row:\t%s\t%.1f ms\t-\t-\t< %.0f ms\t%s\n", what, ms, goal,
                     ms < goal ? "met" : "not met");
     };
     row("analysis report to PDF (yyfx_yf.rav, 3 pages, wall)", median(report), 300);
