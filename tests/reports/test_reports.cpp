@@ -603,15 +603,18 @@ private slots:
         const qsizetype leftOut = run.text.indexOf(QStringLiteral("未计入的条目"));
         QVERIFY(leftOut >= 0);
         QVERIFY(run.text.indexOf(QStringLiteral("不存在的食物")) > leftOut);
-        // Each row as the statement gives it, and each day's totals.
+        // Each row as the statement gives it (an amount the food table lacks as "—"), and
+        // each day's totals.
         store::Query q(*db_);
         q.setSql(samples::summarySql());
         q.open();
         QCOMPARE(q.recordCount(), 2 * 6 + 1);
         for (q.first(); !q.eof(); q.next()) {
             QStringList cells;
-            for (int c = 1; c < 15; ++c)
-                cells << store::Field(q.rows().value(q.rows().currentRow(), c)).asString();
+            for (int c = 1; c < 15; ++c) {
+                const QString cell = store::Field(q.rows().value(q.rows().currentRow(), c)).asString();
+                cells << (c >= 3 && cell.isEmpty() ? QStringLiteral("—") : cell);
+            }
             QVERIFY2(run.text.contains(cells.join(QLatin1Char('\t'))), qPrintable(cells.join(' ')));
         }
         store::Query totals(*db_);
