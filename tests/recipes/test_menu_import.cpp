@@ -109,9 +109,10 @@ void TestMenuImport::eachMenuBecomesADay() {
     q.setSql(QStringLiteral("select swname, zl, foodid from foodcheck where tc = 6 order by rowid"));
     q.open();
     QCOMPARE(q.recordCount(), menu.foods().size());
+    const QList<sheets::Entry> foods = menu.foods(); // a copy: foods() builds its list anew
     int i = 0;
     for (q.first(); !q.eof(); q.next(), ++i) {
-        const sheets::Entry& f = menu.foods().at(i);
+        const sheets::Entry& f = foods.at(i);
         QCOMPARE(q.field(QStringLiteral("swname")).asString(), f.text);
         QCOMPARE(q.field(QStringLiteral("zl")).asDouble(), f.grams);
         QVERIFY(q.field(QStringLiteral("foodid")).isNull()); // as an entry typed in the diet window
