@@ -454,8 +454,9 @@ void TestProfileWindow::tabOrder() {
     if (takesTab("Image19"))
         expected << "Image19";
     expected << fields;
-    for (const char* button : {"Image2", "Image3", "Image4", "Image6"}) {
-        if (takesTab(button))
+    // 体重增长 is there for a pregnancy only.
+    for (const char* button : {"Image2", "Image3", "Image4", "WeightGainButton", "Image6"}) {
+        if (takesTab(button) && w.findChild<QWidget*>(QLatin1String(button))->isVisible())
             expected << QString::fromLatin1(button);
     }
     expected << "Edit1"; // round again
