@@ -340,9 +340,12 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
     Image2 = makeButton("Image2", QStringLiteral("保存"), 73, kButtonRest);
     Image3 = makeButton("Image3", QStringLiteral("清除"), 233, kButtonRest);
     Image4 = makeButton("Image4", QStringLiteral("体格评价"), 393, kButtonRest);
-    // Above 体格评价 rather than in the row: the row is full. Shown for a pregnancy only.
-    WeightGainButton = makeButton("WeightGainButton", QStringLiteral("体重增长"), 393, kButtonRest - 48);
-    WeightGainButton->setHoverTops(kButtonHover - 48, kButtonRest - 48);
+    // The button row is full: 体重增长 sits at the right end of the hints above it, clear of
+    // their text. Shown for a pregnancy only.
+    WeightGainButton = new gui::ImageButton(QStringLiteral("体重增长"), this);
+    named(WeightGainButton, "WeightGainButton");
+    WeightGainButton->place(600, 362, 100, 34);
+    WeightGainButton->setHoverTops(359, 362);
     // 退出 first stands two pixels lower and takes its rest top at the first reset.
     Image6 = makeButton("Image6", QStringLiteral("退出"), 553, 438);
 

@@ -160,11 +160,14 @@ WeightGainWindow::WeightGainWindow(QWidget* opener, store::Database& db) : QDial
             storedBmi_ = profile::storedValue(*bmi);
     }
     const wg::GainStandard& standard = wg::standard();
+    QString source = standard.source;
+    if (source.endsWith(QStringLiteral("。")))
+        source.chop(1);
     DerivedNoteLabel->setText(
-        QStringLiteral("依据：%1。标准只给出孕 %2 周末前的增重和此后的每周增重，未给出逐周范围；"
+        QStringLiteral("%1。标准只给出孕 %2 周末前的增重和此后的每周增重，未给出逐周范围；"
                        "图中逐周推荐带为推算：孕 %2 周及以前按早期范围，此后下限 = 每周下限 ×（孕周 − %2），"
                        "上限 = 早期上限 + 每周上限 ×（孕周 − %2），均不超出总增重范围。")
-            .arg(standard.source)
+            .arg(source)
             .arg(standard.classes.front().earlyWeeks));
     load();
 }
