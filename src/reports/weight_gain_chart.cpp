@@ -1,5 +1,9 @@
 #include "reports/weight_gain_chart.h"
 
+#include "profile/rules.h"
+#include "profile/weight_log.h"
+#include "store/query.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -122,6 +126,66 @@ QImage weightGainChartImage(const WeightGainChart& chart) {
     QPainter p(&image);
     drawWeightGainChart(p, QRectF(0, 0, image.width(), image.height()), chart);
     return image;
+}
+
+void prepareWeightGainSection(store::Database& db, const QDate& today, store::Query& texts,
+                              const QString& chartPath) {
+    store::Query profileQuery(db);
+    profileQuery.setSql(QStringLiteral("select high, yltz, mcyjrq from personinf"));
+    profileQuery.open();
+    double before = 0;
+    double bmi = 0;
+    QDate lastPeriod;
+    if (!profileQuery.eof()) {
+        before = profileQuery.field(QStringLiteral("yltz")).asDouble();
+        lastPeriod = QDate::fromString(profileQuery.field(QStringLiteral("mcyjrq")).asString(),
+                                       QStringLiteral("yyyy-MM-dd"));
+        const auto index = profile::bodyMassIndex(
+            profile::Fixed4::fromDouble(before),
+            profile::Fixed4::fromDouble(profileQuery.field(QStringLiteral("high")).asDouble()));
+        if (index)
+            bmi = profile::storedValue(*index);
+    }
+    const QList<profile::LoggedWeight> log = profile::loggedWeights(db);
+    QList<wg::WeightEntry> entries;
+    WeightGainChart chart;
+    for (const profile::LoggedWeight& e : log) {
+        entries.append({e.date, e.weightKg});
+        chart.gains.append({profile::pregnancyDayCount(lastPeriod, e.date) / 7.0,
+                            (wg::grams(e.weightKg) - wg::grams(before)) / 1000.0});
+    }
+    const wg::Assessment a = wg::assess(wg::standard(), bmi, before, lastPeriod, entries);
+    chart.row = *a.row;
+    chart.todayWeek = profile::pregnancyDayCount(lastPeriod, today) / 7.0;
+    saveWeightGainChart(chart, chartPath);
+
+    const QString verdict =
+        a.hasEntry
+            ? QStringLiteral("%1（%2 孕 %3 周，较孕前增重 %4 kg，推荐 %5–%6 kg）")
+                  .arg(wg::verdictText(a.verdict), a.latest.date.toString(QStringLiteral("yyyy-MM-dd")))
+                  .arg(a.latestWeek)
+                  .arg(wg::kilograms(a.gainG, 1), wg::kilograms(a.verdict.band.lowerG, 1),
+                       wg::kilograms(a.verdict.band.upperG, 1))
+            : QStringLiteral("尚无体重记录，无法评价");
+    QString source = wg::standard().source;
+    if (source.endsWith(QStringLiteral("。")))
+        source.chop(1);
+    texts.close();
+    texts.setSql(
+        QStringLiteral("select :cls as cls, :rec as rec, :verdict as verdict, :rate as rate, :note as note"));
+    texts.bind(QStringLiteral("cls"),
+               QStringLiteral("%1（孕前体质指数 %2）").arg(a.row->name, QString::number(bmi, 'f', 2)));
+    texts.bind(QStringLiteral("rec"), wg::recommendationText(*a.row));
+    texts.bind(QStringLiteral("verdict"), verdict);
+    texts.bind(QStringLiteral("rate"), wg::weeklyRateText(*a.row, a.rate));
+    texts.bind(
+        QStringLiteral("note"),
+        QStringLiteral(
+            "%1。标准未给出逐周范围，图中推荐带为推算：孕 %2 周及以前按早期范围，此后按每周增重范围逐周累加，"
+            "不超出总增重范围。")
+            .arg(source)
+            .arg(a.row->earlyWeeks));
+    texts.open();
 }
 
 } // namespace reports

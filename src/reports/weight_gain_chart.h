@@ -14,6 +14,11 @@
 
 class QPainter;
 
+namespace store {
+class Database;
+class Query;
+} // namespace store
+
 namespace reports {
 
 struct WeightGainChart {
@@ -30,5 +35,12 @@ void drawWeightGainChart(QPainter& painter, const QRectF& target, const WeightGa
 QImage weightGainChartImage(const WeightGainChart& chart);
 // Written whole or not at all, as the other report pictures; throws ReportError.
 void saveWeightGainChart(const WeightGainChart& chart, const QString& path = QStringLiteral("lszzbmp.bmp"));
+
+// The weight-gain section of the pregnant physique report, from the saved profile and the
+// weight log as of `today`: the chart picture written to `chartPath`, and `texts` opened on
+// one row of fields cls (class and index), rec (recommended gains), verdict, rate and note
+// (the derived band and the source).
+void prepareWeightGainSection(store::Database& db, const QDate& today, store::Query& texts,
+                              const QString& chartPath = QStringLiteral("lszzbmp.bmp"));
 
 } // namespace reports

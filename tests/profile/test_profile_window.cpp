@@ -1081,8 +1081,11 @@ void TestProfileWindow::physiqueReportRun() {
     const ReportRunner::RecordedRun run = ReportRunner::recorded().at(0);
     QCOMPARE(run.project, project);
     QCOMPARE(run.printJobTitle, QStringLiteral("体质测试报告"));
-    QCOMPARE(run.connections,
-             (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2")}));
+    // The pregnant report also gets the weight-gain section's row.
+    QStringList connections{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2")};
+    if (stage == 1)
+        connections << QStringLiteral("RvDataSetConnection3");
+    QCOMPARE(run.connections, connections);
     if (!run.text.isEmpty())
         QVERIFY2(run.text.contains(QStringLiteral("王芳")), qPrintable(run.text));
 

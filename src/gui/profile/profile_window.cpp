@@ -1,5 +1,6 @@
 #include "gui/profile/profile_window.h"
 #include "gui/profile/weight_gain_window.h"
+#include "reports/weight_gain_chart.h"
 
 #include "common/clock.h"
 #include "gui/error_guard.h"
@@ -630,6 +631,12 @@ void TForm3::runPhysiqueReport(const QString& project) {
     runner.setPrintJobTitle(QStringLiteral("体质测试报告"));
     runner.addConnection(QStringLiteral("RvDataSetConnection1"), ADOQuery_pic);
     runner.addConnection(QStringLiteral("RvDataSetConnection2"), ADOQxxx);
+    // The pregnant report also judges the weight log by the national recommendation.
+    store::Query weightGain(db_);
+    if (project == profile::physiqueReportProject(profile::Stage::Pregnant)) {
+        reports::prepareWeightGainSection(db_, common::today(), weightGain);
+        runner.addConnection(QStringLiteral("RvDataSetConnection3"), weightGain);
+    }
     runner.execute();
 }
 
