@@ -12,6 +12,7 @@
 #include "diet/menu_import.h"
 #include "diet/recipes.h"
 #include "profile/profile_store.h"
+#include "profile/weight_log.h"
 #include "store/backup.h"
 #include "store/database.h"
 #include "store/query.h"
@@ -452,9 +453,13 @@ QList<Operation> operations() {
         "schema upgrade", [](store::Database& db) { downgrade(db); },
         [](store::Database& db) {
             for (;;) {
+                // Upgraded on the open handle, as the open does it: the key derivation of a
+                // reopen would take most of the time the kill may land in.
                 downgrade(db);
-                db.close();
-                db.open();
+                store::schemaversion::bringUpToDate(db, db.handle());
+                // Writes into the new table, so kills also land on an upgraded store.
+                for (int day = 0; day < 20; ++day)
+                    profile::recordWeightOfDay(db, kToday.addDays(-day), 60.0 + day / 10.0);
             }
         },
         [](const QString& filled) { return QStringList{stateAfter(filled, kProfileTables, {})}; },
