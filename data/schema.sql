@@ -105,3 +105,13 @@ CREATE TABLE sps (
     zl     REAL
 );
 CREATE INDEX sps_spname ON sps (spname);
+
+-- The weight log of a pregnancy (体重记录): one weighing a day, in kg, with an optional
+-- note. rq is the date as "yyyy-MM-dd".
+CREATE TABLE tzjl (
+    id INTEGER PRIMARY KEY,
+    rq TEXT NOT NULL,
+    tz REAL NOT NULL,
+    bz TEXT
+);
+CREATE UNIQUE INDEX tzjl_rq ON tzjl (rq);

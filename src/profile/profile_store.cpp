@@ -1,6 +1,7 @@
 #include "profile/profile_store.h"
 
 #include "common/text.h"
+#include "profile/weight_log.h"
 #include "store/database.h"
 #include "store/query.h"
 
@@ -174,6 +175,10 @@ void writeProfileSave(store::Database& db, const ProfileSave& save, const QDate&
     query.bind(QStringLiteral("mcyjrq"), save.numbers.lastPeriod);
     query.bind(QStringLiteral("hdsp"), storedText(save.numbers.activity));
     query.execute();
+
+    // The day's weighing goes into the log with the profile, so the two never disagree.
+    if (stage == Stage::Pregnant)
+        recordWeightOfDay(db, today, save.currentWeight.toDouble());
 
     transaction.commit();
 }

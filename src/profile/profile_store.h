@@ -74,8 +74,9 @@ QList<UnusualValue> unusualValues(const ProfileSave& save);
 
 // Writes the save in one transaction: the index and today's date into lstzpj, the twelve
 // reference intakes into lsyysfx.ckl, the energy split of the last analysed intake into
-// sdrn, and the profile into personinf (the pregnancy week and period only in pregnancy).
-// A failure writes nothing.
+// sdrn, and the profile into personinf (the pregnancy week and period only in pregnancy);
+// in pregnancy the current weight also becomes the day's entry of the weight log. A failure
+// writes nothing.
 void writeProfileSave(store::Database& db, const ProfileSave& save, const QDate& today);
 
 // What the physique evaluation found.

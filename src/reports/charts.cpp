@@ -1,4 +1,5 @@
 #include "reports/charts.h"
+#include "reports/weight_gain_chart.h"
 
 #include "reports/report_document.h"
 #include "reports/report_runner.h"
@@ -299,6 +300,11 @@ void saveBmiBars(store::Database& db, const QString& classWord, const QString& p
         values.append(query.field(QStringLiteral("y")).asDouble());
     saveBitmap(bmiBarsImage(values, classWord), path,
                [values, classWord](QPainter& p, const QRectF& r) { drawBmiBars(p, r, values, classWord); });
+}
+
+void saveWeightGainChart(const WeightGainChart& chart, const QString& path) {
+    saveBitmap(weightGainChartImage(chart), path,
+               [chart](QPainter& p, const QRectF& r) { drawWeightGainChart(p, r, chart); });
 }
 
 } // namespace reports

@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "store/error.h"
+#include "store/schema_version.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,16 @@ void Database::open() {
     if (::stat(QFile::encodeName(path_).constData(), &opened) == 0) {
         fileDevice_ = opened.st_dev;
         fileInode_ = opened.st_ino;
+    }
+    // A store from an earlier build gets this build's tables before anything reads it; one
+    // from a newer build is refused untouched.
+    if (mode_ == Mode::OpenExisting) {
+        try {
+            schemaversion::bringUpToDate(*this, db_);
+        } catch (const Error&) {
+            close();
+            throw;
+        }
     }
 }
 

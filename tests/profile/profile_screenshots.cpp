@@ -1,9 +1,12 @@
 // Shows the profile window in each stage's layout in a real window system and saves what
 // it looks like:  profile_screenshots <copy of a store> <output folder>
 // Run by tests/profile/screenshots.sh under Xvfb; not part of CTest.
+#include "common/clock.h"
 #include "common/config.h"
 #include "gui/profile/profile_window.h"
+#include "gui/profile/weight_gain_window.h"
 #include "gui/theme.h"
+#include "profile/weight_log.h"
 #include "store/database.h"
 #include "store/query.h"
 
@@ -45,5 +48,25 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
         ok &= saved;
     }
+    window.hide();
+
+    // The weight-gain window with a log of a few months, as on 30 June (week 20).
+    common::setTodayOverride(QDate(2025, 6, 30));
+    q.setSql(QStringLiteral("update personinf set yq_week=20"));
+    q.execute();
+    const QList<QPair<QDate, double>> weighings{{QDate(2025, 3, 20), 55.4}, {QDate(2025, 4, 17), 56.1},
+                                                {QDate(2025, 5, 15), 57.6}, {QDate(2025, 6, 2), 58.5},
+                                                {QDate(2025, 6, 16), 59.2}, {QDate(2025, 6, 30), 59.8}};
+    for (const auto& [date, kg] : weighings)
+        profile::recordWeightOfDay(db, date, kg);
+    WeightGainWindow gain(nullptr, db);
+    gain.show();
+    if (!QTest::qWaitForWindowExposed(&gain))
+        return 1;
+    QTest::qWait(150);
+    const QString file = out.filePath(QStringLiteral("weight_gain.png"));
+    const bool saved = gain.grab().save(file);
+    std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+    ok &= saved;
     return ok ? 0 : 1;
 }

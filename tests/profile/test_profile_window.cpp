@@ -454,8 +454,9 @@ void TestProfileWindow::tabOrder() {
     if (takesTab("Image19"))
         expected << "Image19";
     expected << fields;
-    for (const char* button : {"Image2", "Image3", "Image4", "Image6"}) {
-        if (takesTab(button))
+    // 体重增长 is there for a pregnancy only.
+    for (const char* button : {"Image2", "Image3", "Image4", "WeightGainButton", "Image6"}) {
+        if (takesTab(button) && w.findChild<QWidget*>(QLatin1String(button))->isVisible())
             expected << QString::fromLatin1(button);
     }
     expected << "Edit1"; // round again
@@ -1080,8 +1081,11 @@ void TestProfileWindow::physiqueReportRun() {
     const ReportRunner::RecordedRun run = ReportRunner::recorded().at(0);
     QCOMPARE(run.project, project);
     QCOMPARE(run.printJobTitle, QStringLiteral("体质测试报告"));
-    QCOMPARE(run.connections,
-             (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2")}));
+    // The pregnant report also gets the weight-gain section's row.
+    QStringList connections{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2")};
+    if (stage == 1)
+        connections << QStringLiteral("RvDataSetConnection3");
+    QCOMPARE(run.connections, connections);
     if (!run.text.isEmpty())
         QVERIFY2(run.text.contains(QStringLiteral("王芳")), qPrintable(run.text));
 

@@ -12,10 +12,12 @@
 #include "diet/menu_import.h"
 #include "diet/recipes.h"
 #include "profile/profile_store.h"
+#include "profile/weight_log.h"
 #include "store/backup.h"
 #include "store/database.h"
 #include "store/query.h"
 #include "store/row_set.h"
+#include "store/schema_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -179,6 +181,14 @@ QString entriesInWholeGroups(store::Database& db, int day, int group, const char
                                 .arg(n)
                                 .arg(day)
                                 .arg(group);
+}
+
+// Back to the tables of the version before the weight log, in one transaction.
+void downgrade(store::Database& db) {
+    store::Transaction transaction(db);
+    run(db, QStringLiteral("drop table if exists tzjl"));
+    run(db, QStringLiteral("PRAGMA user_version = 0"));
+    transaction.commit();
 }
 
 QList<Operation> operations() {
@@ -436,6 +446,33 @@ QList<Operation> operations() {
                          }
                          return QString();
                      }};
+    // A store of the previous version upgraded as it opens, then taken back so the next open
+    // upgrades it again. The store is looked at as the kill left it (not upgraded by the
+    // look): the old tables at the old version, or the new ones at the new version.
+    ops << Operation{
+        "schema upgrade", [](store::Database& db) { downgrade(db); },
+        [](store::Database& db) {
+            for (;;) {
+                // Upgraded on the open handle, as the open does it: the key derivation of a
+                // reopen would take most of the time the kill may land in.
+                downgrade(db);
+                store::schemaversion::bringUpToDate(db, db.handle());
+                // Writes into the new table, so kills also land on an upgraded store.
+                for (int day = 0; day < 20; ++day)
+                    profile::recordWeightOfDay(db, kToday.addDays(-day), 60.0 + day / 10.0);
+            }
+        },
+        [](const QString& filled) { return QStringList{stateAfter(filled, kProfileTables, {})}; },
+        [](store::Database& db, const QStringList& expected) {
+            const int version = store::schemaversion::read(db.handle());
+            const qint64 log = number(
+                db, QStringLiteral("select count(*) from sqlite_master where name in ('tzjl', 'tzjl_rq')"));
+            if (!((version == 0 && log == 0) || (version == store::schemaversion::kCurrent && log == 2)))
+                return QStringLiteral("version %1 with %2 of the log's table and index")
+                    .arg(version)
+                    .arg(log);
+            return oneOf(dump(db, kProfileTables), expected, "the other tables");
+        }};
     return ops;
 }
 
@@ -513,7 +550,12 @@ void TestCrashSafety::killedMidWrite() {
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-        store::Database db(copy, testsupport::defaultPassword()); // a hot journal is rolled back here
+        // A hot journal is rolled back here. A store killed mid-upgrade is opened as the build
+        // tool does, so the look does not upgrade it.
+        store::Database db(copy, testsupport::defaultPassword(),
+                           QLatin1String(op.name) == QLatin1String("schema upgrade")
+                               ? store::Database::Mode::CreateIfMissing
+                               : store::Database::Mode::OpenExisting);
         store::Query integrity(db);
         integrity.setSql(QStringLiteral("PRAGMA integrity_check"));
         integrity.open();

@@ -17,6 +17,7 @@
 #include "gui/foods/food_query_window.h"
 #include "gui/message_box.h"
 #include "gui/profile/profile_window.h"
+#include "gui/profile/weight_gain_window.h"
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/shell/about_window.h"
 #include "gui/shell/activity_level_window.h"
@@ -55,6 +56,8 @@ QList<WindowEntry> windows() {
          }},
         {"TForm3 profile",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm3(opener, db); }},
+        {"WeightGainWindow weight gain",
+         [](store::Database& db, QWidget* opener) -> QWidget* { return new WeightGainWindow(opener, db); }},
         {"TForm6 recipe pictures",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm6(opener, db); }},
         {"TForm9 about",

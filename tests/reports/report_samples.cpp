@@ -4,8 +4,11 @@
 #include "analysis/summary_report.h"
 #include "profile/rules.h"
 
+#include "common/clock.h"
 #include "common/decimal_cut.h"
+#include "profile/weight_log.h"
 #include "reports/charts.h"
+#include "reports/weight_gain_chart.h"
 #include "store/query.h"
 
 namespace samples {
@@ -68,6 +71,11 @@ void fillProfile(store::Database& db, Stage stage, const QString& name) {
          {"a", before},
          {"b", stage == Stage::Pregnant ? now : 0.0},
          {"c", stage == Stage::Lactating ? now : 0.0}});
+    // Two weighings four weeks apart: 6.2 kg gained by week 23, 0.30 kg a week of late.
+    if (stage == Stage::Pregnant) {
+        profile::recordWeightOfDay(db, QDate(2026, 11, 18), 59.6);
+        profile::recordWeightOfDay(db, QDate(2026, 12, 16), now);
+    }
     // The weekly change as the physique evaluation stores it: whole kilograms over the weeks.
     const double change = (std::round(now) - std::round(before)) / 23.0;
     const double bounds[][2] = {{0.15, 0.17}, {0.19, 0.29}, {0.29, 0.40}, {0.30, 0.45}};
@@ -182,6 +190,11 @@ void runPhysiqueReport(store::Database& db, Stage stage, QWidget* parent) {
     runner.setPrintJobTitle(QStringLiteral("体质测试报告"));
     runner.addConnection(QStringLiteral("RvDataSetConnection1"), physique);
     runner.addConnection(QStringLiteral("RvDataSetConnection2"), profile);
+    store::Query weightGain(db);
+    if (stage == Stage::Pregnant) {
+        reports::prepareWeightGainSection(db, common::today(), weightGain);
+        runner.addConnection(QStringLiteral("RvDataSetConnection3"), weightGain);
+    }
     runner.execute();
 }
 

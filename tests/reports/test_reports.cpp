@@ -416,10 +416,16 @@ private slots:
         QTest::newRow("育龄") << int(Stage::ChildbearingAge) << "tzbg.rav" << QStringList{"体重", "54.6 kg"}
                               << QStringList{"每周体重变化"};
         // (61 - 55) / 23 weeks = 0.26 kg a week, below 0.29 for a normal BMI.
-        QTest::newRow("孕妇") << int(Stage::Pregnant) << "yftzbg.rav"
-                              << QStringList{"孕前体重",   "60.8 kg", "第 23 周（中期）",  "2027-04-14",
-                                             "0.26 kg/周", "过轻",    "0.29 ～ 0.40 kg/周"}
-                              << QStringList{};
+        QTest::newRow("孕妇")
+            << int(Stage::Pregnant) << "yftzbg.rav"
+            << QStringList{"孕前体重", "60.8 kg", "第 23 周（中期）", "2027-04-14", "0.26 kg/周", "过轻",
+                           "0.29 ～ 0.40 kg/周",
+                           // The national recommendation's section, after it.
+                           "孕期增重（按 WS/T 801—2022）", "正常体重（孕前体质指数 20.80）",
+                           "总增重 8.0–14.0 kg",
+                           "增重在推荐范围内（2026-12-16 孕 23 周，较孕前增重 6.2 kg，推荐 2.6–6.8 kg）",
+                           "近四周平均每周增重 0.30 kg，在推荐范围内"}
+            << QStringList{};
         // (58 - 55) / 23 = 0.13.
         QTest::newRow("乳母") << int(Stage::Lactating) << "rmtzbg.rav"
                               << QStringList{"非孕体重", "58.2 kg", "0.13 kg/周", "过轻"}

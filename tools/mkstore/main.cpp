@@ -8,6 +8,7 @@
 #include "store/database.h"
 #include "store/error.h"
 #include "store/query.h"
+#include "store/schema_version.h"
 #include "store/tsv.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ void build(const QString& output, const QString& schemaPath, const QStringList& 
         store::Database db(partial, common::Config::defaultValue(common::Config::Key::StorePassword),
                            store::Database::Mode::CreateIfMissing);
         db.exec(readText(schemaPath));
+        store::schemaversion::stamp(db);
 
         store::Query tables(db);
         tables.setSql(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));

@@ -1,4 +1,6 @@
 #include "gui/profile/profile_window.h"
+#include "gui/profile/weight_gain_window.h"
+#include "reports/weight_gain_chart.h"
 
 #include "common/clock.h"
 #include "gui/error_guard.h"
@@ -339,6 +341,12 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
     Image2 = makeButton("Image2", QStringLiteral("保存"), 73, kButtonRest);
     Image3 = makeButton("Image3", QStringLiteral("清除"), 233, kButtonRest);
     Image4 = makeButton("Image4", QStringLiteral("体格评价"), 393, kButtonRest);
+    // The button row is full: 体重增长 sits at the right end of the hints above it, clear of
+    // their text. Shown for a pregnancy only.
+    WeightGainButton = new gui::ImageButton(QStringLiteral("体重增长"), this);
+    named(WeightGainButton, "WeightGainButton");
+    WeightGainButton->place(600, 362, 100, 34);
+    WeightGainButton->setHoverTops(359, 362);
     // 退出 first stands two pixels lower and takes its rest top at the first reset.
     Image6 = makeButton("Image6", QStringLiteral("退出"), 553, 438);
 
@@ -350,7 +358,7 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
     named(Image19, "Image19");
     Image19->place(kRightField + kFrameWidth + 8, 100, 30, 30);
     Image19->setHoverTops(97, 100);
-    Image1->restoresOnMouseMove({Image2, Image3, Image4, Image6, Image18, Image19});
+    Image1->restoresOnMouseMove({Image2, Image3, Image4, WeightGainButton, Image6, Image18, Image19});
 
     BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
     named(BitBtn1, "BitBtn1");
@@ -364,8 +372,9 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
     for (QWidget* w :
          {static_cast<QWidget*>(Image20), static_cast<QWidget*>(Image21), static_cast<QWidget*>(Image18)})
         w->setFocusPolicy(Qt::NoFocus);
-    const QList<QWidget*> tabOrder{Edit1, Edit2,           Edit3,  ComboBox1, ComboBox2, Image19, Edit4,
-                                   Edit5, DateTimePicker1, Image2, Image3,    Image4,    Image6};
+    const QList<QWidget*> tabOrder{
+        Edit1, Edit2,           Edit3,  ComboBox1, ComboBox2, Image19,          Edit4,
+        Edit5, DateTimePicker1, Image2, Image3,    Image4,    WeightGainButton, Image6};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -373,6 +382,7 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
     gui::connectGuarded(Image2, &gui::ImageButton::clicked, this, &TForm3::Image2Click);
     gui::connectGuarded(Image3, &gui::ImageButton::clicked, this, &TForm3::Image3Click);
     gui::connectGuarded(Image4, &gui::ImageButton::clicked, this, &TForm3::Image4Click);
+    gui::connectGuarded(WeightGainButton, &gui::ImageButton::clicked, this, &TForm3::WeightGainButtonClick);
     gui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
     gui::connectGuarded(Image6, &gui::ImageButton::clicked, this, &TForm3::Image6Click);
     gui::connectGuarded(Image18, &gui::ImageButton::clicked, this, &TForm3::Image18Click);
@@ -467,6 +477,7 @@ void TForm3::SetStageLayout() {
     default:
         break;
     }
+    WeightGainButton->setVisible(ComboBox1->currentIndex() == 1);
     // A control the stage does not use is only narrowed to nothing: Tab must pass it by.
     for (QWidget* w :
          {static_cast<QWidget*>(Edit4), static_cast<QWidget*>(Edit5), static_cast<QWidget*>(DateTimePicker1)})
@@ -588,6 +599,17 @@ void TForm3::Image4Click() {
     runPhysiqueReport(result.project);
 }
 
+void TForm3::WeightGainButtonClick() {
+    if (!requiredFieldsFilled())
+        return;
+    saveConfirmation = false;
+    const std::optional<profile::ProfileSave> form = readForm();
+    if (!form)
+        return;
+    profile::writeProfileSave(db_, *form, common::today());
+    gui::openModal(FormWeightGain, this, db_);
+}
+
 void TForm3::saveBmiChart(const QString& classWord) {
     // One bar per lstzpj row, its mark showing the class word; written to the current folder.
     reports::saveBmiBars(db_, classWord);
@@ -609,6 +631,12 @@ void TForm3::runPhysiqueReport(const QString& project) {
     runner.setPrintJobTitle(QStringLiteral("体质测试报告"));
     runner.addConnection(QStringLiteral("RvDataSetConnection1"), ADOQuery_pic);
     runner.addConnection(QStringLiteral("RvDataSetConnection2"), ADOQxxx);
+    // The pregnant report also judges the weight log by the national recommendation.
+    store::Query weightGain(db_);
+    if (project == profile::physiqueReportProject(profile::Stage::Pregnant)) {
+        reports::prepareWeightGainSection(db_, common::today(), weightGain);
+        runner.addConnection(QStringLiteral("RvDataSetConnection3"), weightGain);
+    }
     runner.execute();
 }
 

@@ -51,12 +51,13 @@ public:
     QWidget* Image12; // kg beside Edit4
     QWidget* Image13; // kg beside Edit5
 
-    gui::ImageButton* Image2;  // 保存
-    gui::ImageButton* Image3;  // 清除
-    gui::ImageButton* Image4;  // 体格评价
-    gui::ImageButton* Image6;  // 退出
-    gui::ImageButton* Image18; // close cross
-    gui::ImageButton* Image19; // magnifier: the activity-level table
+    gui::ImageButton* Image2;           // 保存
+    gui::ImageButton* Image3;           // 清除
+    gui::ImageButton* Image4;           // 体格评价
+    gui::ImageButton* WeightGainButton; // 体重增长, shown for a pregnancy only
+    gui::ImageButton* Image6;           // 退出
+    gui::ImageButton* Image18;          // close cross
+    gui::ImageButton* Image19;          // magnifier: the activity-level table
     QFrame* Panel1;
     QFrame* Panel2;
     gui::ImageButton* Image20; // opens ComboBox1's list
@@ -67,6 +68,8 @@ public:
     void Image2Click();
     void Image3Click();
     void Image4Click();
+    // Saves silently, as 体格评价 does, so the window judges the weight just typed.
+    void WeightGainButtonClick();
     void BitBtn1Click();
     void Image6Click();
     void Image18Click();

@@ -1,0 +1,134 @@
+#include "store/schema_version.h"
+
+#include "store/database.h"
+#include "store/error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace store::schemaversion {
+
+namespace {
+
+// What each version adds, in order. A step must also run on a store whose tables already
+// hold it (made from data/schema.sql by a build that did not stamp the version), hence
+// IF NOT EXISTS throughout. The tables must end exactly as data/schema.sql makes them; a
+// test compares an upgraded store with a fresh one.
+struct Step {
+    int version;
+    const char* sql;
+};
+constexpr Step kSteps[] = {
+    {1, "CREATE TABLE IF NOT EXISTS tzjl (\n"
+        "    id INTEGER PRIMARY KEY,\n"
+        "    rq TEXT NOT NULL,\n"
+        "    tz REAL NOT NULL,\n"
+        "    bz TEXT\n"
+        ");\n"
+        "CREATE UNIQUE INDEX IF NOT EXISTS tzjl_rq ON tzjl (rq);\n"},
+};
+static_assert(std::size(kSteps) > 0 && kSteps[std::size(kSteps) - 1].version == kCurrent,
+              "the last upgrade step is the current version");
+
+int exec(sqlite3* handle, const QString& sql, QString* failure) {
+    char* errorText = nullptr;
+    const int rc = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &errorText);
+    if (rc != SQLITE_OK && failure)
+        *failure = errorText ? QString::fromUtf8(errorText) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_free(errorText);
+    return rc;
+}
+
+QString fileName(const QString& storePath) {
+    return QFileInfo(storePath).fileName();
+}
+
+void backUp(Database& db, int toVersion) {
+    const QString prefix = upgradeBackupPrefix(db.path(), toVersion);
+    const QString folder = QFileInfo(prefix).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw Error(Error::Kind::ReadOnly, 0,
+                    QStringLiteral("数据文件 %1 需要升级，但无法建立升级前的备份文件夹 %2，文件未作改动。")
+                        .arg(fileName(db.path()), QDir::toNativeSeparators(folder)),
+                    Error::Act::Save);
+    const QString file = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                         QStringLiteral(".dbz");
+    // Written under a temporary name: a copy cut short never looks like a whole one.
+    const QString partial = file + QStringLiteral(".part");
+    db.copyTo(partial);
+    QFile::remove(file);
+    if (!QFile::rename(partial, file)) {
+        QFile::remove(partial);
+        throw Error(Error::Kind::ReadOnly, 0,
+                    QStringLiteral("数据文件 %1 需要升级，但无法写入升级前的备份 %2，文件未作改动。")
+                        .arg(fileName(db.path()), QDir::toNativeSeparators(file)),
+                    Error::Act::Save);
+    }
+}
+
+} // namespace
+
+int read(sqlite3* handle) {
+    sqlite3_stmt* stmt = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(handle, "PRAGMA user_version;", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+void stamp(Database& db) {
+    db.exec(QStringLiteral("PRAGMA user_version = %1;").arg(kCurrent));
+}
+
+QString upgradeBackupPrefix(const QString& storePath, int toVersion) {
+    const QFileInfo info(storePath);
+    return QDir(info.absolutePath())
+        .filePath(QStringLiteral("backup/%1-before-v%2-").arg(info.completeBaseName()).arg(toVersion));
+}
+
+void bringUpToDate(Database& db, sqlite3* handle) {
+    const int found = read(handle);
+    if (found > kCurrent)
+        throw Error(
+            Error::Kind::Other, 0,
+            QStringLiteral("数据文件 %1 由较新版本的程序建立（数据结构版本 %2），本程序只能打开版本 %3 "
+                           "及以前的数据文件。请安装新版本的程序后再打开；文件未作任何改动。")
+                .arg(fileName(db.path()))
+                .arg(found)
+                .arg(kCurrent),
+            Error::Act::Read);
+    if (found == kCurrent || sqlite3_db_readonly(handle, "main") == 1)
+        return;
+
+    backUp(db, kCurrent);
+
+    QString failure;
+    int rc = exec(handle, QStringLiteral("BEGIN IMMEDIATE;"), &failure);
+    if (rc == SQLITE_OK) {
+        // Another program may have upgraded the file while the copy was written.
+        const int now = read(handle);
+        for (const Step& step : kSteps) {
+            if (step.version > now && rc == SQLITE_OK)
+                rc = exec(handle, QString::fromUtf8(step.sql), &failure);
+        }
+        if (rc == SQLITE_OK && now < kCurrent)
+            rc = exec(handle, QStringLiteral("PRAGMA user_version = %1;").arg(kCurrent), &failure);
+        if (rc == SQLITE_OK)
+            rc = exec(handle, QStringLiteral("COMMIT;"), &failure);
+        if (rc != SQLITE_OK)
+            sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        throw Error(
+            Error::kindOf(rc), rc,
+            QStringLiteral("数据文件升级到版本 %1 未完成，文件保持原样：%2").arg(kCurrent).arg(failure),
+            Error::Act::Save);
+}
+
+} // namespace store::schemaversion

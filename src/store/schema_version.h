@@ -1,0 +1,38 @@
+#pragma once
+
+// The version of a store's tables, kept in the file's header (PRAGMA user_version). A store
+// made by an earlier build is brought up to this program's tables when it opens: a copy is
+// written first, then every missing step runs in one transaction together with the new
+// version number, so the file holds either the old tables or the new ones, never half.
+
+#include <QString>
+
+struct sqlite3;
+
+namespace store {
+
+class Database;
+
+namespace schemaversion {
+
+// The version this program makes and reads. 0 is a store from before versions were kept.
+// 1: the weight log (tzjl).
+inline constexpr int kCurrent = 1;
+
+// The version stored in an open handle's header.
+int read(sqlite3* handle);
+
+// Marks a freshly made store (from data/schema.sql) as being at kCurrent.
+void stamp(Database& db);
+
+// Run where the store opens, on the just-opened handle. A store of a newer version than
+// kCurrent is refused with a message that says so, and nothing is written to it. An older
+// one is copied into backup/ beside it and then upgraded; a handle opened read-only is
+// left at its version (it is upgraded when it next opens writable). Throws store::Error.
+void bringUpToDate(Database& db, sqlite3* handle);
+
+// The copy written before an upgrade: backup/<name>-before-v<to>-<yyyyMMdd-HHmmss>.dbz.
+QString upgradeBackupPrefix(const QString& storePath, int toVersion);
+
+} // namespace schemaversion
+} // namespace store

@@ -1,0 +1,265 @@
+// The 体重增长 window: opened from the profile window for a pregnancy only, after a silent
+// save; the log added to, corrected and deleted; the verdicts of both rules, each named;
+// the curve drawn.
+#include "fixture_store.h"
+
+#include "common/clock.h"
+#include "gui/message_box.h"
+#include "gui/profile/profile_window.h"
+#include "gui/profile/weight_gain_window.h"
+#include "gui/widgets/image_button.h"
+#include "gui/window_opener.h"
+#include "profile/weight_log.h"
+#include "store/database.h"
+#include "store/query.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+using testsupport::FixtureStore;
+
+namespace {
+
+const QDate kToday(2025, 6, 30);
+
+// A saved pregnant profile: 165 cm, 60 kg before (index 22.03, 正常体重), 64 kg now, the
+// last period 140 days ago (week 20).
+struct Session {
+    FixtureStore fixture;
+    std::unique_ptr<store::Database> db;
+    QString previousDir = QDir::currentPath();
+
+    Session() {
+        common::setTodayOverride(kToday);
+        gui::MessageBox::setRecording(true);
+        gui::MessageBox::clearRecord();
+        db = fixture.open();
+        QDir::setCurrent(fixture.dir());
+        store::Query q(*db);
+        q.setSql(QStringLiteral("update personinf set name='张某', age=29, high=165, csjd='孕妇', hdsp='轻', "
+                                "yltz=60, yftz=64, rmtz=0, mcyjrq=:lp, yq_week=20"));
+        q.bind(QStringLiteral("lp"), kToday.addDays(-140).toString(QStringLiteral("yyyy-MM-dd")));
+        q.execute();
+    }
+    ~Session() {
+        QDir::setCurrent(previousDir);
+        gui::setModalHook({});
+        gui::MessageBox::setRecording(false);
+        common::setTodayOverride({});
+    }
+    int count(const QString& sql) {
+        store::Query q(*db);
+        q.setSql(sql);
+        q.open();
+        return int(q.scalar().asInt());
+    }
+};
+
+void typeEntry(WeightGainWindow& w, const QDate& date, const QString& weight, const QString& note = {}) {
+    w.DateEdit->setDate(date);
+    w.WeightEdit->setText(weight);
+    w.NoteEdit->setText(note);
+}
+
+// The stage as the user picks it from the list.
+void pick(TForm3& form, int item) {
+    form.ComboBox1->setCurrentIndex(item);
+    emit form.ComboBox1->activated(item);
+}
+
+} // namespace
+
+class TestWeightGainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void buttonShownForPregnancyOnly();
+    void buttonSavesThenOpens();
+    void workedCaseShowsBothRules();
+    void addCorrectDelete();
+    void refusedEntries_data();
+    void refusedEntries();
+    void verdictFollowsTheLatestEntry();
+    void chartDrawsBandLineAndToday();
+};
+
+void TestWeightGainWindow::buttonShownForPregnancyOnly() {
+    Session s;
+    TForm3 form(nullptr, *s.db);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.ComboBox1->currentIndex(), 1);
+    QVERIFY(form.WeightGainButton->isVisible());
+    pick(form, 0);
+    QVERIFY(!form.WeightGainButton->isVisible());
+    pick(form, 2);
+    QVERIFY(!form.WeightGainButton->isVisible());
+    pick(form, 1);
+    QVERIFY(form.WeightGainButton->isVisible());
+    // It does not cover 体格评价.
+    QVERIFY(!form.WeightGainButton->geometry().intersects(form.Image4->geometry()));
+}
+
+void TestWeightGainWindow::buttonSavesThenOpens() {
+    Session s;
+    TForm3 form(nullptr, *s.db);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Edit5->setText(QStringLiteral("64.5"));
+    QString verdict;
+    QStringList firstRow;
+    int opened = 0;
+    gui::setModalHook([&](QDialog* dialog) {
+        if (auto* w = qobject_cast<WeightGainWindow*>(dialog)) {
+            ++opened;
+            verdict = w->VerdictLabel->text();
+            for (int c = 0; c < 4 && w->LogTable->rowCount() == 1; ++c)
+                firstRow << w->LogTable->item(0, c)->text();
+        }
+        return 0;
+    });
+    QTest::mouseClick(form.WeightGainButton, Qt::LeftButton);
+    QCOMPARE(opened, 1);
+    QCOMPARE(firstRow, (QStringList{"2025-06-30", "20", "64.50", "4.50"}));
+    QVERIFY2(verdict.contains(QStringLiteral("增重在推荐范围内")), qPrintable(verdict));
+    // The silent save wrote the profile and the day's weight, and said nothing.
+    QCOMPARE(s.count(QStringLiteral("select count(*) from tzjl")), 1);
+    QCOMPARE(s.count(QStringLiteral("select yftz * 10 from personinf")), 645);
+    QVERIFY(gui::MessageBox::shownTexts().isEmpty());
+}
+
+// Normal index, week 20, 4.0 kg: in range by the recommendation, 过轻 by the physique
+// evaluation's weekly change. Both are shown, each under its own rule's name.
+void TestWeightGainWindow::workedCaseShowsBothRules() {
+    Session s;
+    profile::recordWeightOfDay(*s.db, kToday, 64.0);
+    WeightGainWindow w(nullptr, *s.db);
+    QVERIFY2(w.BmiLabel->text().contains(QStringLiteral("22.03")), qPrintable(w.BmiLabel->text()));
+    QVERIFY(w.BmiLabel->text().contains(QStringLiteral("正常体重")));
+    QVERIFY2(w.RecommendationLabel->text().contains(QStringLiteral("8.0–14.0 kg")),
+             qPrintable(w.RecommendationLabel->text()));
+    QVERIFY(w.RecommendationLabel->text().contains(QStringLiteral("0.37（0.26–0.48）")));
+    QCOMPARE(w.VerdictLabel->text(),
+             QStringLiteral(
+                 "按 WS/T 801—2022：增重在推荐范围内（2025-06-30 孕 20 周，增重 4.0 kg，推荐 1.8–5.4 kg）"));
+    QVERIFY2(w.PhysiqueRuleLabel->text().startsWith(QStringLiteral("按体格评价的每周体重变化")),
+             qPrintable(w.PhysiqueRuleLabel->text()));
+    QVERIFY(w.PhysiqueRuleLabel->text().contains(QStringLiteral("0.20 kg/周，过轻")));
+    QVERIFY(w.DerivedNoteLabel->text().contains(QStringLiteral("WS/T 801—2022")));
+    QVERIFY(w.DerivedNoteLabel->text().contains(QStringLiteral("推算")));
+}
+
+void TestWeightGainWindow::addCorrectDelete() {
+    Session s;
+    WeightGainWindow w(nullptr, *s.db);
+    QCOMPARE(w.LogTable->rowCount(), 0);
+    QCOMPARE(w.VerdictLabel->text(), QStringLiteral("按 WS/T 801—2022：尚无体重记录，无法评价"));
+
+    typeEntry(w, kToday.addDays(-14), QStringLiteral("62.8"), QStringLiteral("门诊"));
+    QTest::mouseClick(w.AddButton, Qt::LeftButton);
+    typeEntry(w, kToday, QStringLiteral("63.5"));
+    QTest::mouseClick(w.AddButton, Qt::LeftButton);
+    QCOMPARE(w.LogTable->rowCount(), 2);
+    QCOMPARE(s.count(QStringLiteral("select count(*) from tzjl")), 2);
+    QCOMPARE(w.LogTable->item(0, 4)->text(), QStringLiteral("门诊"));
+    QCOMPARE(w.LogTable->item(1, 2)->text(), QStringLiteral("63.50"));
+    // 0.7 kg in 14 days: 0.35 kg a week.
+    QVERIFY2(w.RateLabel->text().contains(QStringLiteral("0.35 kg，在推荐范围内")),
+             qPrintable(w.RateLabel->text()));
+
+    // Selecting a row fills the editors; 修改 writes them back.
+    w.LogTable->selectRow(1);
+    QCOMPARE(w.WeightEdit->text(), QStringLiteral("63.50"));
+    w.WeightEdit->setText(QStringLiteral("66.5"));
+    QTest::mouseClick(w.CorrectButton, Qt::LeftButton);
+    QCOMPARE(s.count(QStringLiteral("select tz * 10 from tzjl where rq='2025-06-30'")), 665);
+    QCOMPARE(w.LogTable->item(1, 2)->text(), QStringLiteral("66.50"));
+    QVERIFY2(w.VerdictLabel->text().contains(QStringLiteral("增重高于推荐范围（多 1.1 kg）")),
+             qPrintable(w.VerdictLabel->text()));
+
+    // 删除 asks; No keeps the entry, Yes removes it.
+    w.LogTable->selectRow(0);
+    gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::No);
+    QTest::mouseClick(w.DeleteButton, Qt::LeftButton);
+    QCOMPARE(w.LogTable->rowCount(), 2);
+    w.LogTable->selectRow(0);
+    gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::Yes);
+    QTest::mouseClick(w.DeleteButton, Qt::LeftButton);
+    QCOMPARE(w.LogTable->rowCount(), 1);
+    QCOMPARE(s.count(QStringLiteral("select count(*) from tzjl where rq='2025-06-16'")), 0);
+    QVERIFY(gui::MessageBox::shownTexts().contains(QStringLiteral("确定删除 2025-06-16 的体重记录吗？")));
+}
+
+void TestWeightGainWindow::refusedEntries_data() {
+    QTest::addColumn<int>("daysBack");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number") << 0 << QStringLiteral("6o")
+                                  << QStringLiteral("请输入正确的体重（20–300 kg）。");
+    QTest::newRow("empty") << 0 << QString() << QStringLiteral("请输入正确的体重（20–300 kg）。");
+    QTest::newRow("too heavy") << 0 << QStringLiteral("640")
+                               << QStringLiteral("请输入正确的体重（20–300 kg）。");
+    QTest::newRow("same day") << 3 << QStringLiteral("63")
+                              << QStringLiteral("2025-06-27 已有体重记录，请选中该记录后修改。");
+    QTest::newRow("before the period")
+        << 141 << QStringLiteral("60") << QStringLiteral("称重日期不能早于末次月经日期（2025-02-10）。");
+    QTest::newRow("tomorrow") << -1 << QStringLiteral("64") << QStringLiteral("称重日期不能晚于今天。");
+}
+
+void TestWeightGainWindow::refusedEntries() {
+    QFETCH(int, daysBack);
+    QFETCH(QString, weight);
+    QFETCH(QString, message);
+    Session s;
+    profile::recordWeightOfDay(*s.db, kToday.addDays(-3), 63.2);
+    WeightGainWindow w(nullptr, *s.db);
+    typeEntry(w, kToday.addDays(-daysBack), weight);
+    QTest::mouseClick(w.AddButton, Qt::LeftButton);
+    QCOMPARE(gui::MessageBox::shownTexts(), QStringList{message});
+    QCOMPARE(s.count(QStringLiteral("select count(*) from tzjl")), 1);
+    QCOMPARE(w.LogTable->rowCount(), 1);
+}
+
+void TestWeightGainWindow::verdictFollowsTheLatestEntry() {
+    Session s;
+    // An early heavy gain, then the latest weighing low: judged at the latest one only.
+    profile::recordWeightOfDay(*s.db, kToday.addDays(-70), 63.0);
+    profile::recordWeightOfDay(*s.db, kToday, 61.0);
+    WeightGainWindow w(nullptr, *s.db);
+    QVERIFY2(w.VerdictLabel->text().contains(QStringLiteral("增重低于推荐范围（少 0.8 kg）")),
+             qPrintable(w.VerdictLabel->text()));
+    QCOMPARE(w.assessment().latestWeek, 20);
+    QCOMPARE(w.RateLabel->text(), QStringLiteral("近四周周增重：记录不足（需四周内至少两次称重）"));
+}
+
+void TestWeightGainWindow::chartDrawsBandLineAndToday() {
+    Session s;
+    profile::recordWeightOfDay(*s.db, kToday.addDays(-56), 61.0);
+    profile::recordWeightOfDay(*s.db, kToday, 64.0);
+    WeightGainWindow w(nullptr, *s.db);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage image = w.Chart->grab().toImage();
+    int band = 0, line = 0, today = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            band += c == qRgb(0xFB, 0xE3, 0xEA);
+            line += c == qRgb(0xD9, 0x60, 0x7F);
+            today += c == qRgb(0x5F, 0xB4, 0x9C);
+        }
+    QVERIFY2(band > 2000, qPrintable(QString::number(band)));
+    QVERIFY2(line > 40, qPrintable(QString::number(line)));
+    QVERIFY2(today > 20, qPrintable(QString::number(today)));
+}
+
+QTEST_MAIN(TestWeightGainWindow)
+#include "test_weight_gain_window.moc"

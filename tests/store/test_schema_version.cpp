@@ -1,0 +1,211 @@
+// Stores carry the version of their tables: a store made by the previous build (its schema
+// kept as tests/fixtures/schema_v0.sql) is copied and upgraded when it opens, a store of a
+// newer version is refused untouched, and a fresh store is at the current version.
+#include "fixture_store.h"
+
+#include "store/database.h"
+#include "store/error.h"
+#include "store/query.h"
+#include "store/schema_version.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using store::Database;
+using store::Error;
+using testsupport::FixtureStore;
+
+namespace {
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+// A store as the previous build made it: its schema and one profile row.
+QString makePreviousStore(const QString& dir) {
+    const QString path = QDir(dir).filePath(QStringLiteral("yfdb.dbz"));
+    Database db(path, testsupport::defaultPassword(), Database::Mode::CreateIfMissing);
+    db.exec(readText(testsupport::sourcePath(QStringLiteral("tests/fixtures/schema_v0.sql"))));
+    db.exec(QStringLiteral("INSERT INTO personinf (name, high, yltz) VALUES ('王某', 160, 52.5);"));
+    return path;
+}
+
+// Every table with its columns (name, type, not null, key) and every index, as text, so two
+// stores can be compared whatever order or spacing their CREATE statements had.
+QStringList shape(Database& db) {
+    QStringList out;
+    store::Query objects(db);
+    objects.setSql(QStringLiteral("select type, name, tbl_name from sqlite_master "
+                                  "where name not like 'sqlite_%' order by type, name"));
+    objects.open();
+    QStringList tables;
+    for (objects.first(); !objects.eof(); objects.next()) {
+        const QString type = objects.field(QStringLiteral("type")).asString();
+        const QString name = objects.field(QStringLiteral("name")).asString();
+        out << type + QLatin1Char(' ') + name + QLatin1Char(' ') +
+                   objects.field(QStringLiteral("tbl_name")).asString();
+        if (type == QLatin1String("table"))
+            tables << name;
+    }
+    for (const QString& table : tables) {
+        store::Query columns(db);
+        // Names from the store's own catalogue, not from a user.
+        columns.setSql(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+        columns.open();
+        for (columns.first(); !columns.eof(); columns.next())
+            out << QStringLiteral("%1.%2 %3 %4 %5")
+                       .arg(table, columns.field(QStringLiteral("name")).asString(),
+                            columns.field(QStringLiteral("type")).asString(),
+                            columns.field(QStringLiteral("notnull")).asString(),
+                            columns.field(QStringLiteral("pk")).asString());
+        store::Query indexes(db);
+        indexes.setSql(QStringLiteral("PRAGMA index_list(\"%1\")").arg(table));
+        indexes.open();
+        for (indexes.first(); !indexes.eof(); indexes.next())
+            out << QStringLiteral("%1 index %2 unique %3")
+                       .arg(table, indexes.field(QStringLiteral("name")).asString(),
+                            indexes.field(QStringLiteral("unique")).asString());
+    }
+    return out;
+}
+
+QStringList upgradeBackups(const QString& storePath) {
+    const QString prefix =
+        store::schemaversion::upgradeBackupPrefix(storePath, store::schemaversion::kCurrent);
+    const QDir folder = QFileInfo(prefix).absoluteDir();
+    return folder.entryList({QFileInfo(prefix).fileName() + QStringLiteral("*")}, QDir::Files, QDir::Name);
+}
+} // namespace
+
+class TestSchemaVersion : public QObject {
+    Q_OBJECT
+private slots:
+    void freshStoreIsCurrent();
+    void previousStoreUpgradedOnFirstOpen();
+    void upgradedStoreHasTheFreshShape();
+    void storeWithTheLogButNoVersionIsStamped();
+    void newerStoreRefusedUntouched();
+};
+
+void TestSchemaVersion::freshStoreIsCurrent() {
+    FixtureStore fixture;
+    QVERIFY(fixture.isValid());
+    auto db = fixture.open();
+    QCOMPARE(store::schemaversion::read(db->handle()), store::schemaversion::kCurrent);
+    // Nothing to upgrade: no copy is made.
+    QVERIFY(upgradeBackups(fixture.path()).isEmpty());
+}
+
+void TestSchemaVersion::previousStoreUpgradedOnFirstOpen() {
+    QTemporaryDir dir;
+    const QString path = makePreviousStore(dir.path());
+    {
+        Database db(path, testsupport::defaultPassword(), Database::Mode::CreateIfMissing);
+        QCOMPARE(store::schemaversion::read(db.handle()), 0);
+    }
+    {
+        Database db(path, testsupport::defaultPassword());
+        QCOMPARE(store::schemaversion::read(db.handle()), store::schemaversion::kCurrent);
+        store::Query q(db);
+        q.setSql(QStringLiteral("select name, yltz from personinf"));
+        q.open();
+        QCOMPARE(q.field(QStringLiteral("name")).asString(), QStringLiteral("王某"));
+        QCOMPARE(q.field(QStringLiteral("yltz")).asDouble(), 52.5);
+        q.close();
+        q.setSql(QStringLiteral("insert into tzjl (rq, tz) values ('2026-12-16', 60.5)"));
+        QCOMPARE(q.execute(), 1);
+    }
+    // The copy made before the upgrade is the old store, whole.
+    const QStringList backups = upgradeBackups(path);
+    QCOMPARE(backups.size(), 1);
+    QVERIFY(backups.first().endsWith(QStringLiteral(".dbz")));
+    {
+        const QString copy = QFileInfo(store::schemaversion::upgradeBackupPrefix(path, 1))
+                                 .absoluteDir()
+                                 .filePath(backups.first());
+        // Opened as the build tool does, so the copy itself is not upgraded.
+        Database old(copy, testsupport::defaultPassword(), Database::Mode::CreateIfMissing);
+        QCOMPARE(store::schemaversion::read(old.handle()), 0);
+        store::Query q(old);
+        q.setSql(QStringLiteral("select count(*) from sqlite_master where name='tzjl'"));
+        q.open();
+        QCOMPARE(q.scalar().asInt(), 0);
+        q.close();
+        q.setSql(QStringLiteral("select name from personinf"));
+        q.open();
+        QCOMPARE(q.scalar().asString(), QStringLiteral("王某"));
+    }
+    // Opening again neither upgrades nor copies again.
+    const QByteArray before = fileHash(path);
+    {
+        Database db(path, testsupport::defaultPassword());
+        db.open();
+    }
+    QCOMPARE(upgradeBackups(path).size(), 1);
+    QCOMPARE(fileHash(path), before);
+}
+
+void TestSchemaVersion::upgradedStoreHasTheFreshShape() {
+    QTemporaryDir dir;
+    const QString path = makePreviousStore(dir.path());
+    Database upgraded(path, testsupport::defaultPassword());
+    FixtureStore fixture;
+    auto fresh = fixture.open();
+    QCOMPARE(shape(upgraded), shape(*fresh));
+    QVERIFY(shape(upgraded).contains(QStringLiteral("tzjl index tzjl_rq unique 1")));
+}
+
+// A store made from the current schema by a tool that did not stamp it (version 0, the log
+// already there) is stamped without a second table or a failure.
+void TestSchemaVersion::storeWithTheLogButNoVersionIsStamped() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("yfdb.dbz"));
+    {
+        Database db(path, testsupport::defaultPassword(), Database::Mode::CreateIfMissing);
+        db.exec(readText(testsupport::sourcePath(QStringLiteral("data/schema.sql"))));
+        db.exec(QStringLiteral("insert into tzjl (rq, tz) values ('2026-12-01', 58);"));
+    }
+    Database db(path, testsupport::defaultPassword());
+    QCOMPARE(store::schemaversion::read(db.handle()), store::schemaversion::kCurrent);
+    store::Query q(db);
+    q.setSql(QStringLiteral("select count(*) from tzjl"));
+    q.open();
+    QCOMPARE(q.scalar().asInt(), 1);
+}
+
+void TestSchemaVersion::newerStoreRefusedUntouched() {
+    FixtureStore fixture;
+    {
+        Database db(fixture.path(), testsupport::defaultPassword(), Database::Mode::CreateIfMissing);
+        db.exec(QStringLiteral("PRAGMA user_version = %1;").arg(store::schemaversion::kCurrent + 1));
+    }
+    const QByteArray before = fileHash(fixture.path());
+    Database db(fixture.path(), testsupport::defaultPassword());
+    try {
+        db.open();
+        QFAIL("a store of a newer version opened");
+    } catch (const Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("较新版本的程序")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QStringLiteral("文件未作任何改动")));
+    }
+    QVERIFY(!db.isOpen());
+    // A later statement is refused the same way; the file is never written.
+    QVERIFY_THROWS_EXCEPTION(Error, db.exec(QStringLiteral("delete from personinf;")));
+    QCOMPARE(fileHash(fixture.path()), before);
+    QVERIFY(upgradeBackups(fixture.path()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSchemaVersion)
+#include "test_schema_version.moc"
