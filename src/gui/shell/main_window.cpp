@@ -137,7 +137,7 @@ void TForm1::startUpChecks() {
         try {
             ADOConnection1.handle();
             try {
-                store::backupStore(ADOConnection1, backupFolder, startedAt);
+                store::backupStores(ADOConnection1, backupFolder, startedAt);
             } catch (const store::Error& e) {
                 backupFailure_ = e;
             }
