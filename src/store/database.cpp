@@ -147,6 +147,15 @@ void Database::switchTo(const QString& mainPathIn, const QString& sharedPathIn) 
         sqlite3_close_v2(old);
 }
 
+void Database::setPaths(const QString& mainPath, const QString& sharedPath) {
+    if (db_)
+        throw withFile(
+            Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("setting the files of an open store")),
+            path_);
+    path_ = mainPath;
+    sharedPath_ = sharedPath;
+}
+
 void Database::close() {
     if (!db_)
         return;

@@ -39,6 +39,8 @@ public:
     // pair is opened first: when that fails the connection stays on the old one and the
     // failure is thrown. Not inside a transaction.
     void switchTo(const QString& mainPath, const QString& sharedPath);
+    // The same before the first statement: the pair opens when first needed.
+    void setPaths(const QString& mainPath, const QString& sharedPath);
 
     // Opens the connection if it is not open yet; throws store::Error.
     void open();

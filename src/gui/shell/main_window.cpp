@@ -15,10 +15,12 @@
 #include "gui/window_opener.h"
 #include "store/backup.h"
 #include "store/error.h"
+#include "store/query.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTimer>
 
@@ -162,6 +164,26 @@ void TForm1::startUpChecks() {
     }
 }
 
+void TForm1::useStoreFile(const QString& file) {
+    const QString shared = common::storePath();
+    const bool isShared = QFileInfo(file).canonicalFilePath() == QFileInfo(shared).canonicalFilePath();
+    ADOConnection1.setPaths(file, isShared ? QString() : shared);
+}
+
+void TForm1::updateCaption() {
+    QString caption = config_.value(common::Config::Key::MainCaption);
+    // The default client (the shared store alone) is named by nothing, as ever.
+    if (!ADOConnection1.sharedPath().isEmpty() && ADOConnection1.isOpen()) {
+        store::Query q(ADOConnection1);
+        q.setSql(QStringLiteral("SELECT name FROM main.personinf LIMIT 1"));
+        q.open();
+        const QString name = q.eof() ? QString() : q.scalar().asString().trimmed();
+        if (!name.isEmpty())
+            caption += QStringLiteral(" — ") + name;
+    }
+    setWindowTitle(caption);
+}
+
 void TForm1::finishStartUp() {
     if (!startUpWork_)
         return;
@@ -178,6 +200,7 @@ void TForm1::reportStartUp() {
         gui::showStoreError(this, *openFailure_);
         return;
     }
+    gui::guarded(this, [this] { updateCaption(); });
     if (backupFailure_)
         gui::MessageBox::error(this,
                                QStringLiteral("启动时的自动备份未能完成，这次没有新的备份。程序照常运行，"

@@ -55,6 +55,12 @@ public:
     bool startUpRunning() const { return startUpWork_ && !startUpDone_; }
     bool startUpDone() const { return startUpDone_; }
 
+    // Works on this store file instead of the data folder's, with the data folder's store
+    // attached for the shared food table (unless it is that very file). Before start-up.
+    void useStoreFile(const QString& file);
+    // The configured caption, followed by the open client's name.
+    void updateCaption();
+
     // Writes the store file back if it was removed while the program ran (see
     // store::Database::writeBackIfRemoved); a failure is told. Returns false then.
     bool keepStoreFile();
