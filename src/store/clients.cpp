@@ -5,6 +5,7 @@
 #include "store/statement.h"
 #include "store/tsv.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -181,7 +182,7 @@ ClientEntry ClientStores::readEntry(const QString& id) {
     entry.id = id;
     const QString sql = QStringLiteral("SELECT name, csjd, yq_week, ycq FROM main.personinf LIMIT 1");
     QList<QVariantList> found;
-    if (id == currentId_) {
+    if (id == currentId()) {
         found = rows(db_, sql);
     } else {
         Database store(fileOf(id), password_);
@@ -257,8 +258,10 @@ QList<ClientEntry> ClientStores::list() {
     for (auto it = index.constBegin(); it != index.constEnd(); ++it)
         if (!present.contains(it.key()))
             dropFromIndex(it.key());
-    std::sort(result.begin(), result.end(), [](const ClientEntry& a, const ClientEntry& b) {
-        const int byName = QString::localeAwareCompare(a.name, b.name);
+    // By the names' pinyin, as a Chinese list is read.
+    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+    std::sort(result.begin(), result.end(), [&collator](const ClientEntry& a, const ClientEntry& b) {
+        const int byName = collator.compare(a.name, b.name);
         return byName != 0 ? byName < 0 : a.id < b.id;
     });
     return result;
@@ -344,11 +347,18 @@ void ClientStores::open(const QString& id) {
                               QStringLiteral("这位客户的数据文件已不在客户文件夹中。"));
         db_.switchTo(fileOf(id), sharedPath_);
     }
-    currentId_ = id;
+}
+
+QString ClientStores::currentId() const {
+    const QFileInfo file(db_.path());
+    if (db_.sharedPath().isEmpty() ||
+        QFileInfo(file.absolutePath()).canonicalFilePath() != QFileInfo(clientsFolder()).canonicalFilePath())
+        return {};
+    return file.completeBaseName();
 }
 
 QString ClientStores::currentName() {
-    if (currentId_.isEmpty())
+    if (currentId().isEmpty())
         return {};
     const QList<QVariantList> found = rows(db_, QStringLiteral("SELECT name FROM main.personinf LIMIT 1"));
     return found.isEmpty() ? QString() : found[0][0].toString();
@@ -361,7 +371,7 @@ void ClientStores::rename(const QString& id, const QString& rawName) {
                           QStringLiteral("这位客户的数据文件已不在客户文件夹中。"));
     requireFreeName(name, id);
     const QString sql = QStringLiteral("UPDATE main.personinf SET name = ?");
-    if (id == currentId_) {
+    if (id == currentId()) {
         run(db_, sql, {name});
     } else {
         Database store(fileOf(id), password_);
@@ -375,7 +385,7 @@ void ClientStores::exportTo(const QString& id, const QString& file) {
     if (!QFileInfo::exists(fileOf(id)))
         throw ClientError(ClientError::Kind::Unknown,
                           QStringLiteral("这位客户的数据文件已不在客户文件夹中。"));
-    if (id == currentId_) {
+    if (id == currentId()) {
         db_.copyTo(file, "main");
     } else {
         Database store(fileOf(id), password_);
@@ -448,7 +458,7 @@ ClientEntry ClientStores::importFrom(const QString& file, const QString& givenNa
 }
 
 void ClientStores::remove(const QString& id) {
-    if (id == currentId_)
+    if (id == currentId())
         throw ClientError(ClientError::Kind::Busy,
                           QStringLiteral("正在使用的客户不能删除，请先打开另一位客户。"));
     const QString file = fileOf(id);

@@ -83,7 +83,9 @@ public:
 
     // Makes her store the connection's; the empty id goes back to the shared store alone.
     void open(const QString& id);
-    QString currentId() const { return currentId_; }
+    // Read from the connection, so that a store opened some other way (nurelle --store)
+    // counts as well.
+    QString currentId() const;
     QString currentName(); // empty for the default client
 
     void rename(const QString& id, const QString& name);
@@ -122,7 +124,6 @@ private:
     QString dataDir_;
     QString sharedPath_;
     QString password_;
-    QString currentId_;
 };
 
 } // namespace store
