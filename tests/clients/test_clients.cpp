@@ -171,6 +171,16 @@ private slots:
         QCOMPARE(shared.recipes, sharedBefore.recipes);
         QCOMPARE(shared.due, sharedBefore.due);
 
+        // Both stores whole, seen through the connection that holds them together. (Each
+        // schema on its own: this SQLite's check of all attached schemas at once reports
+        // index rows missing from a whole store.)
+        clients().open(a.id);
+        QCOMPARE(scalar(*db_, QStringLiteral("PRAGMA main.integrity_check")).toString(),
+                 QStringLiteral("ok"));
+        QCOMPARE(scalar(*db_, QStringLiteral("PRAGMA shared.integrity_check")).toString(),
+                 QStringLiteral("ok"));
+        clients().open(QString());
+
         // The list shows what each record says.
         const auto list = clients().list();
         QCOMPARE(names(list), (QStringList{QStringLiteral("李娜"), QStringLiteral("王芳")}));

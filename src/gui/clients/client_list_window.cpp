@@ -28,6 +28,11 @@ QString& nextFile() {
     return file;
 }
 
+std::function<QString(bool)>& fileAsker() {
+    static std::function<QString(bool)> asker;
+    return asker;
+}
+
 // 孕周 for a pregnant woman, 产后 (weeks since the birth) for a mother.
 QString weekText(const store::ClientEntry& e) {
     if (e.stage == QLatin1String("孕妇"))
@@ -55,6 +60,10 @@ template <class Work> void asking(QWidget* parent, Work&& work) {
 
 void ClientListWindow::setNextFile(const QString& file) {
     nextFile() = file;
+}
+
+void ClientListWindow::setFileAsker(std::function<QString(bool save)> asker) {
+    fileAsker() = std::move(asker);
 }
 
 ClientListWindow::ClientListWindow(QWidget* opener, store::ClientStores& clients,
@@ -204,6 +213,8 @@ void ClientListWindow::selectId(const QString& id) {
 QString ClientListWindow::askFile(bool save, const QString& suggested) {
     if (!nextFile().isEmpty())
         return std::exchange(nextFile(), QString());
+    if (fileAsker())
+        return fileAsker()(save);
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString filter = QStringLiteral("客户数据文件 (*.dbz)");
     return save ? QFileDialog::getSaveFileName(this, QStringLiteral("导出客户"),

@@ -38,6 +38,8 @@ public:
 
     // The file the next 导出 / 导入 uses instead of asking (tests); empty: ask.
     static void setNextFile(const QString& file);
+    // Answers every 导出 / 导入 instead of the file dialog (the window fuzzer); empty: ask.
+    static void setFileAsker(std::function<QString(bool save)> asker);
 
     void reload();
     void applyFilter();
