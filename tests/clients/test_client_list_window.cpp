@@ -6,6 +6,7 @@
 #include "gui/shell/main_window.h"
 #include "gui/theme.h"
 #include "gui/window_opener.h"
+#include "store/backup.h"
 #include "store/clients.h"
 #include "store/query.h"
 
@@ -125,6 +126,31 @@ private slots:
         QCOMPARE(caseOf(*main_), QStringLiteral("李娜"));
         QCOMPARE(main_->windowTitle(), caption + QStringLiteral(" — 李娜"));
         QCOMPARE(main_->clients().currentName(), QStringLiteral("李娜"));
+        // Her store was copied on opening, beside the shared store's copies.
+        const QString id = main_->clients().currentId();
+        QCOMPARE(store::keptBackups(QDir(fixture_->dir()).filePath(QStringLiteral("backup")), id).size(), 1);
+    }
+
+    void theListIsShownAtStartWhenClientsExist_data() {
+        QTest::addColumn<bool>("withClient");
+        QTest::newRow("no client: the main window alone") << false;
+        QTest::newRow("a client: the list") << true;
+    }
+    void theListIsShownAtStartWhenClientsExist() {
+        QFETCH(bool, withClient);
+        if (withClient)
+            main_->clients().create(QStringLiteral("王芳"));
+        int lists = 0;
+        gui::setModalHook([&lists](QDialog* d) {
+            lists += qobject_cast<ClientListWindow*>(d) ? 1 : 0;
+            return 0;
+        });
+        main_->startUpChecks();
+        // The list comes once the start-up work has ended and been told.
+        QTRY_VERIFY(main_->startUpDone());
+        QTest::qWait(100);
+        QCOMPARE(lists, withClient ? 1 : 0);
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 
     void renameDeleteAndRestore() {

@@ -194,6 +194,18 @@ void TForm1::openClient(const QString& id) {
             w->close();
     clients_->open(id);
     updateCaption();
+    // Her store is copied as it was found, as the store of a start is: a store that
+    // changed since its last copy gets a new one.
+    try {
+        store::backupStore(ADOConnection1, QDir(common::dataDir()).filePath(QStringLiteral("backup")),
+                           common::now());
+    } catch (const store::Error& e) {
+        gui::MessageBox::error(
+            this,
+            QStringLiteral("打开客户时的自动备份未能完成。程序照常运行，已保存的记录不受影响。"
+                           "请检查数据文件夹中的 backup 文件夹是否可以写入、磁盘空间是否充足。"),
+            {}, QStringLiteral("数据库信息：%1").arg(e.message()));
+    }
 }
 
 void TForm1::updateCaption() {
