@@ -106,8 +106,6 @@ QList<WindowEntry> windows() {
              static ClientsHolder* holder = nullptr;
              if (!holder || holder->parent() != opener)
                  holder = new ClientsHolder(opener, db);
-             gui::ClientListWindow::setFileAsker(
-                 [](bool) { return QDir(QDir::currentPath()).filePath(QStringLiteral("handed-over.dbz")); });
              store::ClientStores& clients = holder->clients;
              return new gui::ClientListWindow(opener, clients,
                                               [&clients](const QString& id) { clients.open(id); });
@@ -147,6 +145,10 @@ void TestFuzzWindows::fuzz() {
         QFile::copy(projects.filePath(project), QDir(fixture.dir()).filePath(project));
     common::setTodayOverride(QDate(2026, 12, 16));
     auto db = fixture.open();
+    // The client list's 导出 / 导入 (reached from the main window too) take a file of the
+    // fixture's folder instead of the file dialog.
+    gui::ClientListWindow::setFileAsker(
+        [](bool) { return QDir(QDir::currentPath()).filePath(QStringLiteral("handed-over.dbz")); });
     const quint64 seed = qEnvironmentVariableIsSet("NURELLE_FUZZ_SEED")
                              ? qEnvironmentVariable("NURELLE_FUZZ_SEED").toULongLong()
                              : 20261216ull + quint64(index);
