@@ -3,8 +3,10 @@
 
 int main(int argc, char** argv) {
     bool quitWhenStarted = false;
-    if (const auto code = common::handleCommandLine(argc, argv, &quitWhenStarted))
+    QString store;
+    if (const auto code = common::handleCommandLine(argc, argv, &quitWhenStarted, &store))
         return *code;
     gui::Application app(argc, argv);
-    return gui::run(app, {.showSplash = !quitWhenStarted, .quitWhenStarted = quitWhenStarted});
+    return gui::run(app,
+                    {.showSplash = !quitWhenStarted, .quitWhenStarted = quitWhenStarted, .store = store});
 }

@@ -33,7 +33,9 @@ QString helpText(const QString& program) {
                           "                   不显示启动画面，主窗口出现、数据文件打开并备份后即退出\n"
                           "                   （用于检查安装）/ skip the splash and exit once the main\n"
                           "                   window is shown and the store is opened and backed up\n"
-                          "                   (for checking an installation)\n")
+                          "                   (for checking an installation)\n"
+                          "  --store 文件     打开指定的客户数据文件（用于脚本和技术支持）/ open the given\n"
+                          "                   client store (for scripts and support)\n")
         .arg(program);
 }
 
@@ -57,22 +59,40 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             result.output = versionText();
         } else if (a == QLatin1String("--quit-when-shown")) {
             result.quitWhenShown = true;
+        } else if (a == QLatin1String("--store") || a.startsWith(QLatin1String("--store="))) {
+            QString file;
+            if (a == QLatin1String("--store")) {
+                if (i + 1 < arguments.size())
+                    file = arguments.at(++i);
+            } else {
+                file = a.mid(int(qstrlen("--store=")));
+            }
+            if (file.isEmpty()) {
+                result.exitCode = 2;
+                result.output = QStringLiteral("--store 后面需要一个数据文件的路径。\n"
+                                               "--store needs the path of a store file.\n");
+                return result;
+            }
+            result.store = QFileInfo(file).absoluteFilePath();
         }
     }
     return result;
 }
 
-std::optional<int> handleCommandLine(int argc, char** argv, bool* quitWhenShown) {
+std::optional<int> handleCommandLine(int argc, char** argv, bool* quitWhenShown, QString* store) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine line = parseCommandLine(arguments);
     if (quitWhenShown)
         *quitWhenShown = line.quitWhenShown;
+    if (store)
+        *store = line.store;
     if (line.exitCode) {
         const QByteArray text = line.output.toUtf8();
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-        std::fflush(stdout);
+        std::FILE* to = *line.exitCode == 0 ? stdout : stderr;
+        std::fwrite(text.constData(), 1, size_t(text.size()), to);
+        std::fflush(to);
     }
     return line.exitCode;
 }

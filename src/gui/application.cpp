@@ -144,6 +144,8 @@ int run(Application& app, const StartOptions& options) {
 
     TForm1 mainWindow(config);
     Form1 = &mainWindow;
+    if (!options.store.isEmpty())
+        mainWindow.useStoreFile(options.store);
     // The store's open and the backup wait for the first paint (and then run on a thread
     // of their own): the window is on screen and answers from the start. Without a paint
     // (a window system that never exposes it) they start a moment later all the same.

@@ -30,6 +30,8 @@ struct StartOptions {
     bool quitWhenStarted = false;
     // Called once, right after the main window's first paint.
     std::function<void()> whenPainted;
+    // A client store to work on instead of the data folder's (nurelle --store PATH).
+    QString store;
 };
 
 // Start-up in its fixed order: splash, title, main window, event loop. Returns the

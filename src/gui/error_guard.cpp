@@ -36,17 +36,26 @@ StoreErrorText describeStoreError(const store::Error& error) {
     // store's own sentence goes in the box itself, not only under the details.
     bool withStoreSentence = false;
     QString what;
+    // The file that failed, as the user finds it in the data folder: the shared store, or
+    // a client's under clients/.
+    QString file = QString::fromLatin1(common::kStoreFileName);
+    if (!error.file().isEmpty()) {
+        const QString relative = QDir(common::dataDir()).relativeFilePath(error.file());
+        file = relative.startsWith(QLatin1String("..")) ? QDir::toNativeSeparators(error.file()) : relative;
+    }
     switch (error.kind()) {
     case Kind::Missing:
-        what = QStringLiteral("找不到数据文件 yfdb.dbz。请确认它与程序放在同一文件夹中；"
-                              "如果文件已丢失，可以用 backup 文件夹中的备份恢复。");
+        what = QStringLiteral("找不到数据文件 %1。请确认它与程序放在同一文件夹中；"
+                              "如果文件已丢失，可以用 backup 文件夹中的备份恢复。")
+                   .arg(file);
         break;
     case Kind::NotADatabase:
-        what = QStringLiteral("无法打开数据文件 yfdb.dbz：数据库密码不正确，或文件已损坏。"
-                              "请检查设置文件中的密码；如果文件已损坏，可以用 backup 文件夹中的备份恢复。");
+        what = QStringLiteral("无法打开数据文件 %1：数据库密码不正确，或文件已损坏。"
+                              "请检查设置文件中的密码；如果文件已损坏，可以用 backup 文件夹中的备份恢复。")
+                   .arg(file);
         break;
     case Kind::Corrupt:
-        what = QStringLiteral("数据文件 yfdb.dbz 已损坏，无法读取。请用 backup 文件夹中的备份恢复。");
+        what = QStringLiteral("数据文件 %1 已损坏，无法读取。请用 backup 文件夹中的备份恢复。").arg(file);
         break;
     case Kind::Busy:
         what = QStringLiteral("数据文件正被另一个程序使用，本次操作未完成。"
@@ -65,13 +74,14 @@ StoreErrorText describeStoreError(const store::Error& error) {
         // the protected file keeps it from being rolled back: until then nothing reads.
         what =
             error.act() == store::Error::Act::Read
-                ? QStringLiteral("数据文件只读且有未完成的修改，暂时无法读取。请去掉数据文件 yfdb.dbz 的只读"
+                ? QStringLiteral("数据文件只读且有未完成的修改，暂时无法读取。请去掉数据文件 %1 的只读"
                                  "属性（或恢复文件夹的写入权限）后重试，未完成的修改会被撤销；"
                                  "已保存的记录不受影响。")
-                : QStringLiteral("数据文件 yfdb.dbz 是只读的，未能%1。请检查文件是否只读"
+                      .arg(file)
+                : QStringLiteral("数据文件 %1 是只读的，未能%2。请检查文件是否只读"
                                  "（文件属性、文件夹的写入权限），或把程序和数据文件复制到可以写入的文件夹。"
                                  "已保存的记录不受影响。")
-                      .arg(act);
+                      .arg(file, act);
         break;
     case Kind::Full:
         what = QStringLiteral("磁盘空间不足，未能%1。请清理磁盘空间后重试。已保存的记录不受影响。").arg(act);
@@ -81,15 +91,17 @@ StoreErrorText describeStoreError(const store::Error& error) {
         break;
     case Kind::Removed:
         what = error.sqliteCode() == 0
-                   ? QStringLiteral("数据文件 yfdb.dbz 在程序运行时被删除或移走。程序已把仍在使用的数据"
+                   ? QStringLiteral("数据文件 %1 在程序运行时被删除或移走。程序已把仍在使用的数据"
                                     "写回原处，已保存的记录没有丢失。本次操作未完成，请重试。")
-                   : QStringLiteral("数据文件 yfdb.dbz 在程序运行时被删除或移走，且无法写回原处。"
+                         .arg(file)
+                   : QStringLiteral("数据文件 %1 在程序运行时被删除或移走，且无法写回原处。"
                                     "请先不要关闭程序：恢复文件夹的写入权限后重试；"
-                                    "或用 backup 文件夹中的备份恢复。");
+                                    "或用 backup 文件夹中的备份恢复。")
+                         .arg(file);
         break;
     case Kind::Replaced:
-        what = QStringLiteral(
-            "数据文件 yfdb.dbz 在程序运行时被替换，程序已改用新的文件。本次操作未完成，请重试。");
+        what = QStringLiteral("数据文件 %1 在程序运行时被替换，程序已改用新的文件。本次操作未完成，请重试。")
+                   .arg(file);
         break;
     case Kind::Usage:
     case Kind::Other:
@@ -100,8 +112,10 @@ StoreErrorText describeStoreError(const store::Error& error) {
     }
     if (withStoreSentence && !error.message().isEmpty())
         what += QStringLiteral("\n数据库信息：%1").arg(error.message());
-    const QString details = QStringLiteral("数据库信息：%1\n数据文件：%2")
-                                .arg(error.message(), QDir::toNativeSeparators(common::storePath()));
+    const QString details =
+        QStringLiteral("数据库信息：%1\n数据文件：%2")
+            .arg(error.message(),
+                 QDir::toNativeSeparators(error.file().isEmpty() ? common::storePath() : error.file()));
     return {what, details};
 }
 

@@ -19,8 +19,17 @@ namespace store {
 
 namespace {
 
-// Remembers the store's bytes at the newest copy: "<sha-256> <copy file name>".
-constexpr const char* kStateFile = "last-backup.txt";
+// Remembers a store's bytes at its newest copy: "<sha-256> <copy file name>". The shared
+// store keeps the name it always had; a client's store has one of its own.
+QString stateFile(const QString& prefix) {
+    return prefix == QLatin1String("yfdb") ? QStringLiteral("last-backup.txt")
+                                           : QStringLiteral("last-backup-%1.txt").arg(prefix);
+}
+
+// The copies of a store are named after its file: backup/<store>-<stamp>.dbz.
+QString prefixOf(const QString& storeFile) {
+    return QFileInfo(storeFile).completeBaseName();
+}
 
 QByteArray fileHash(const QString& path) {
     QFile file(path);
@@ -40,13 +49,13 @@ constexpr const char* kPartSuffix = ".part";
 
 // Removes what a copy cut short left behind: temporary copies with their journals, and a
 // named copy with a journal beside it or with no bytes at all.
-void removeLeftovers(const QDir& dir) {
+void removeLeftovers(const QDir& dir, const QString& prefix) {
     const QString part = QString::fromLatin1(kPartSuffix);
-    for (const QString& file : dir.entryList({QStringLiteral("yfdb-*")}, QDir::Files)) {
+    for (const QString& file : dir.entryList({prefix + QStringLiteral("-*")}, QDir::Files)) {
         if (file.endsWith(part) || file.endsWith(part + QStringLiteral("-journal")))
             QFile::remove(dir.filePath(file));
     }
-    for (const QString& file : dir.entryList({QStringLiteral("yfdb-*.dbz")}, QDir::Files)) {
+    for (const QString& file : dir.entryList({prefix + QStringLiteral("-*.dbz")}, QDir::Files)) {
         const QString journal = file + QStringLiteral("-journal");
         if (dir.exists(journal) || QFileInfo(dir.filePath(file)).size() == 0) {
             QFile::remove(dir.filePath(file));
@@ -57,10 +66,11 @@ void removeLeftovers(const QDir& dir) {
 
 // Oldest first: by the time stamp in the name, then by the number a second copy within
 // the same second gets ("yfdb-<stamp>-2.dbz").
-QStringList copiesIn(const QDir& dir) {
-    QStringList copies = dir.entryList({QStringLiteral("yfdb-*.dbz")}, QDir::Files);
-    static const QRegularExpression name(QStringLiteral("^yfdb-(\\d{8}-\\d{6})(?:-(\\d+))?\\.dbz$"));
-    auto key = [](const QString& file) {
+QStringList copiesIn(const QDir& dir, const QString& prefix) {
+    QStringList copies = dir.entryList({prefix + QStringLiteral("-*.dbz")}, QDir::Files);
+    const QRegularExpression name(
+        QStringLiteral("^%1-(\\d{8}-\\d{6})(?:-(\\d+))?\\.dbz$").arg(QRegularExpression::escape(prefix)));
+    auto key = [&name](const QString& file) {
         const QRegularExpressionMatch m = name.match(file);
         return std::make_pair(m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt());
     };
@@ -75,17 +85,21 @@ QStringList copiesIn(const QDir& dir) {
 
 } // namespace
 
-BackupOutcome backupStore(Database& db, const QString& folder, const QDateTime& now, int keep) {
-    db.handle(); // a store that cannot be opened is reported here, at start
+namespace {
+
+// One store of the connection: "main" (its file db.path()) or the attached shared one.
+BackupOutcome backupOne(Database& db, const char* schema, const QString& storeFile, const QString& folder,
+                        const QDateTime& now, int keep) {
+    const QString prefix = prefixOf(storeFile);
     QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder))
         throw backupError(QStringLiteral("cannot make the backup folder %1").arg(folder));
-    removeLeftovers(dir);
+    removeLeftovers(dir, prefix);
 
-    const QByteArray hash = fileHash(db.path());
+    const QByteArray hash = fileHash(storeFile);
     if (hash.isEmpty())
-        throw backupError(QStringLiteral("cannot read %1").arg(db.path()));
-    QFile state(dir.filePath(QString::fromLatin1(kStateFile)));
+        throw backupError(QStringLiteral("cannot read %1").arg(storeFile));
+    QFile state(dir.filePath(stateFile(prefix)));
     if (state.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> parts = state.readAll().trimmed().split(' ');
         state.close();
@@ -94,33 +108,47 @@ BackupOutcome backupStore(Database& db, const QString& folder, const QDateTime& 
     }
 
     const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = QStringLiteral("yfdb-%1.dbz").arg(stamp);
+    QString name = QStringLiteral("%1-%2.dbz").arg(prefix, stamp);
     for (int n = 2; dir.exists(name); ++n) // two starts within one second
-        name = QStringLiteral("yfdb-%1-%2.dbz").arg(stamp).arg(n);
+        name = QStringLiteral("%1-%2-%3.dbz").arg(prefix, stamp).arg(n);
     const QString copy = dir.filePath(name);
     const QString part = copy + QString::fromLatin1(kPartSuffix);
-    db.copyTo(part);
+    db.copyTo(part, schema);
     // The copy is closed and synced to disk by the store; the rename makes it whole at once.
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(copy).constData()) != 0) {
         QFile::remove(part);
         throw backupError(QStringLiteral("cannot rename %1 to %2").arg(part, name));
     }
 
-    QSaveFile newState(dir.filePath(QString::fromLatin1(kStateFile)));
+    QSaveFile newState(dir.filePath(stateFile(prefix)));
     if (!newState.open(QIODevice::WriteOnly) || newState.write(hash + ' ' + name.toUtf8() + '\n') < 0 ||
         !newState.commit())
         throw backupError(QStringLiteral("cannot write %1").arg(newState.fileName()));
 
-    const QStringList copies = copiesIn(dir);
+    const QStringList copies = copiesIn(dir, prefix);
     for (int i = 0; i + keep < copies.size(); ++i)
         dir.remove(copies[i]);
     return {BackupOutcome::Kind::Made, dir.filePath(name)};
 }
 
-QStringList keptBackups(const QString& folder) {
+} // namespace
+
+BackupOutcome backupStore(Database& db, const QString& folder, const QDateTime& now, int keep) {
+    db.handle(); // a store that cannot be opened is reported here, at start
+    return backupOne(db, "main", db.path(), folder, now, keep);
+}
+
+QList<BackupOutcome> backupStores(Database& db, const QString& folder, const QDateTime& now, int keep) {
+    QList<BackupOutcome> outcomes{backupStore(db, folder, now, keep)};
+    if (!db.sharedPath().isEmpty())
+        outcomes << backupOne(db, Database::kSharedSchema, db.sharedPath(), folder, now, keep);
+    return outcomes;
+}
+
+QStringList keptBackups(const QString& folder, const QString& store) {
     const QDir dir(folder);
     QStringList files;
-    for (const QString& file : copiesIn(dir))
+    for (const QString& file : copiesIn(dir, store))
         files << dir.filePath(file);
     return files;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace store {
 
 class Database;
 
-// The automatic copies made at start: backup/yfdb-<yyyyMMdd-HHmmss>.dbz beside the store,
+// The automatic copies made at start: backup/<store>-<yyyyMMdd-HHmmss>.dbz beside the store
+// (yfdb for the shared store, a client's id for hers),
 // each a whole, consistent copy written with SQLite's online backup and encrypted with
 // the store's own key, so a copy opens exactly as the store does.
 struct BackupOutcome {
@@ -26,10 +28,15 @@ inline constexpr int kBackupsKept = 10;
 // A copy is written under a temporary name and takes its own name only when complete,
 // so a crash in the middle leaves no copy that looks whole; such leftovers (and any copy
 // an older version left with its journal beside it) are removed here first.
+// The connection's main store only.
 BackupOutcome backupStore(Database& db, const QString& folder, const QDateTime& now, int keep = kBackupsKept);
+// Every store of the connection that changed since its last copy: the main one and, while
+// a client is open, the shared one; `keep` copies of each.
+QList<BackupOutcome> backupStores(Database& db, const QString& folder, const QDateTime& now,
+                                  int keep = kBackupsKept);
 
 // The complete copies in `folder`, oldest first: what is kept and counted, and what a
 // user may restore from.
-QStringList keptBackups(const QString& folder);
+QStringList keptBackups(const QString& folder, const QString& store = QStringLiteral("yfdb"));
 
 } // namespace store

@@ -6,11 +6,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace store {
+
+namespace {
+// A failure of the connection is about its main file unless it says otherwise.
+Error withFile(Error error, const QString& file) {
+    if (error.file().isEmpty())
+        error.setFile(file);
+    return error;
+}
+} // namespace
 
 Database::Database(const QString& path, const QString& password, Mode mode)
     : path_(path), password_(password.toUtf8()), mode_(mode) {}
@@ -23,15 +34,21 @@ void Database::open() {
     if (db_)
         return;
     const QFileInfo info(path_);
-    if (mode_ == Mode::OpenExisting && (!info.exists() || !info.isFile()))
-        throw Error(Error::Kind::Missing, SQLITE_CANTOPEN,
+    if (mode_ == Mode::OpenExisting && (!info.exists() || !info.isFile())) {
+        Error error(Error::Kind::Missing, SQLITE_CANTOPEN,
                     QStringLiteral("unable to open database file: %1").arg(path_));
+        error.setFile(path_);
+        throw error;
+    }
 
     // SQLite takes an empty file for a new, empty database and would start writing one
     // into it; for the application that is no data store at all.
-    if (mode_ == Mode::OpenExisting && info.size() == 0)
-        throw Error(Error::Kind::NotADatabase, SQLITE_NOTADB,
+    if (mode_ == Mode::OpenExisting && info.size() == 0) {
+        Error error(Error::Kind::NotADatabase, SQLITE_NOTADB,
                     QStringLiteral("the file is empty: %1").arg(path_));
+        error.setFile(path_);
+        throw error;
+    }
 
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file must stay missing.
@@ -41,7 +58,9 @@ void Database::open() {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
         sqlite3_close(db);
-        throw Error(Error::kindOf(code), code, message);
+        Error error(Error::kindOf(code), code, message);
+        error.setFile(path_);
+        throw error;
     };
     if (rc != SQLITE_OK)
         fail(rc);
@@ -57,6 +76,16 @@ void Database::open() {
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
+    if (!sharedPath_.isEmpty()) {
+        QString failure;
+        rc = attachShared(db, &failure);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(db);
+            Error error(Error::kindOf(rc), rc, QStringLiteral("%1: %2").arg(failure, sharedPath_));
+            error.setFile(sharedPath_);
+            throw error;
+        }
+    }
     db_ = db;
     struct stat opened {};
     if (::stat(QFile::encodeName(path_).constData(), &opened) == 0) {
@@ -73,6 +102,69 @@ void Database::open() {
             throw;
         }
     }
+}
+
+int Database::attachShared(sqlite3* db, QString* failure) const {
+    const QFileInfo info(sharedPath_);
+    if (!info.isFile() || info.size() == 0) {
+        *failure = QStringLiteral("unable to open database file");
+        return info.exists() ? SQLITE_NOTADB : SQLITE_CANTOPEN;
+    }
+    // Both values bound: the path is the user's folder, the key the settings' password.
+    sqlite3_stmt* attach = nullptr;
+    int rc = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS shared KEY ?2;", -1, &attach, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray file = sharedPath_.toUtf8();
+        sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(attach, 2, password_.constData(), int(password_.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(attach);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    sqlite3_finalize(attach);
+    // The food table lives there: the same cache as a store of its own would have.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA shared.cache_size = -32768; SELECT count(*) FROM shared.sqlite_master;",
+                          nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        *failure = QString::fromUtf8(sqlite3_errmsg(db));
+    return rc;
+}
+
+void Database::switchTo(const QString& mainPathIn, const QString& sharedPathIn) {
+    // Copies: the caller may pass this connection's own path().
+    const QString mainPath = mainPathIn;
+    const QString sharedPath = sharedPathIn;
+    if (transactionDepth_ > 0)
+        throw withFile(
+            Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("switching stores inside a transaction")),
+            path_);
+    sqlite3* old = db_;
+    const QString oldPath = std::exchange(path_, mainPath);
+    const QString oldShared = std::exchange(sharedPath_, sharedPath);
+    const unsigned long long oldDevice = fileDevice_, oldInode = fileInode_;
+    db_ = nullptr;
+    try {
+        open();
+    } catch (const Error&) {
+        path_ = oldPath;
+        sharedPath_ = oldShared;
+        db_ = old;
+        fileDevice_ = oldDevice;
+        fileInode_ = oldInode;
+        throw;
+    }
+    if (old)
+        sqlite3_close_v2(old);
+}
+
+void Database::setPaths(const QString& mainPath, const QString& sharedPath) {
+    if (db_)
+        throw withFile(
+            Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("setting the files of an open store")),
+            path_);
+    path_ = mainPath;
+    sharedPath_ = sharedPath;
 }
 
 void Database::close() {
@@ -121,33 +213,49 @@ void Database::setBusyTimeout(int ms) {
         sqlite3_busy_timeout(db_, ms);
 }
 
+namespace {
+bool isWriteProtected(const QString& path) {
+    return QFileInfo::exists(path) &&
+           (::access(QFile::encodeName(path).constData(), W_OK) != 0 ||
+            ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) != 0);
+}
+} // namespace
+
 Error::Kind Database::kindOfFailure(int code) const {
     const Error::Kind kind = Error::kindOf(code);
     if (kind != Error::Kind::Io && kind != Error::Kind::Missing && kind != Error::Kind::Other)
         return kind;
     // An immutable or write-protected file fails a write with a disk error; say what it is.
-    const QByteArray file = QFile::encodeName(path_);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
-    if (QFileInfo::exists(path_) &&
-        (::access(file.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0))
+    if (isWriteProtected(path_) || (!sharedPath_.isEmpty() && isWriteProtected(sharedPath_)))
         return Error::Kind::ReadOnly;
     return kind;
+}
+
+QString Database::failedFile(Error::Kind kind) const {
+    // With two stores on the connection, a write refused for protection is the shared
+    // store's when hers can be written.
+    if (kind == Error::Kind::ReadOnly && !sharedPath_.isEmpty() && !isWriteProtected(path_) &&
+        isWriteProtected(sharedPath_))
+        return sharedPath_;
+    return path_;
 }
 
 void Database::raise(int code, Error::Act act) const {
     const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw Error(kindOfFailure(code), code, message, act);
+    Error error(kindOfFailure(code), code, message, act);
+    error.setFile(failedFile(error.kind()));
+    throw error;
 }
 
-int Database::copyOpenStoreTo(const QString& target, QString* failure) {
+int Database::copyOpenStoreTo(const QString& target, QString* failure, const char* schema) {
     const QByteArray file = QFile::encodeName(target);
     sqlite3* copy = nullptr;
     int rc = sqlite3_open_v2(file.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_key(copy, password_.constData(), static_cast<int>(password_.size()));
     if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, schema);
         rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
         if (backup) {
             const int finished = sqlite3_backup_finish(backup);
@@ -164,13 +272,17 @@ int Database::copyOpenStoreTo(const QString& target, QString* failure) {
 }
 
 void Database::copyTo(const QString& file) {
+    copyTo(file, "main");
+}
+
+void Database::copyTo(const QString& file, const char* schema) {
     handle();
     QFile::remove(file);
     QString failure;
-    const int rc = copyOpenStoreTo(file, &failure);
+    const int rc = copyOpenStoreTo(file, &failure, schema);
     if (rc != SQLITE_OK) {
         QFile::remove(file); // never leave half a copy behind
-        throw Error(kindOfFailure(rc), rc, QStringLiteral("%1: %2").arg(failure, file));
+        throw withFile(Error(kindOfFailure(rc), rc, QStringLiteral("%1: %2").arg(failure, file)), file);
     }
 }
 
@@ -200,10 +312,11 @@ bool Database::writeBackIfRemoved() {
     QString failure;
     const int rc = restoreRemovedFile(&failure);
     if (rc != SQLITE_OK)
-        throw Error(Error::Kind::Removed, rc,
-                    QStringLiteral("the data store file was removed while in use and could not be "
-                                   "written back (%1): %2")
-                        .arg(failure, path_));
+        throw withFile(Error(Error::Kind::Removed, rc,
+                             QStringLiteral("the data store file was removed while in use and could not be "
+                                            "written back (%1): %2")
+                                 .arg(failure, path_)),
+                       path_);
     return true;
 }
 
@@ -213,19 +326,23 @@ void Database::writeBackRemovedFile() {
     if (QFileInfo::exists(path_)) {
         close();
         open();
-        throw Error(Error::Kind::Replaced, SQLITE_OK,
-                    QStringLiteral("the data store file was replaced while in use: %1").arg(path_));
+        throw withFile(Error(Error::Kind::Replaced, SQLITE_OK,
+                             QStringLiteral("the data store file was replaced while in use: %1").arg(path_)),
+                       path_);
     }
     QString failure;
     const int rc = restoreRemovedFile(&failure);
     if (rc != SQLITE_OK)
-        throw Error(Error::Kind::Removed, rc,
-                    QStringLiteral("the data store file was removed while in use and could not be "
-                                   "written back (%1): %2")
-                        .arg(failure, path_));
-    throw Error(Error::Kind::Removed, SQLITE_OK,
-                QStringLiteral("the data store file was removed while in use and has been written back: %1")
-                    .arg(path_));
+        throw withFile(Error(Error::Kind::Removed, rc,
+                             QStringLiteral("the data store file was removed while in use and could not be "
+                                            "written back (%1): %2")
+                                 .arg(failure, path_)),
+                       path_);
+    throw withFile(
+        Error(Error::Kind::Removed, SQLITE_OK,
+              QStringLiteral("the data store file was removed while in use and has been written back: %1")
+                  .arg(path_)),
+        path_);
 }
 
 void Database::exec(const QString& sql) {
@@ -239,7 +356,8 @@ void Database::execAs(const QString& sql, Error::Act act) {
         const QString message =
             errorText ? QString::fromUtf8(errorText) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(errorText);
-        throw Error(kindOfFailure(rc), rc, message, act);
+        const Error::Kind kind = kindOfFailure(rc);
+        throw withFile(Error(kind, rc, message, act), failedFile(kind));
     }
 }
 
@@ -257,7 +375,8 @@ void Database::begin() {
 
 void Database::commit() {
     if (transactionDepth_ == 0)
-        throw Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("commit without a transaction"));
+        throw withFile(
+            Error(Error::Kind::Usage, SQLITE_MISUSE, QStringLiteral("commit without a transaction")), path_);
     --transactionDepth_;
     try {
         // A failed commit is the failure of the writes it holds.

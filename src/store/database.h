@@ -29,6 +29,19 @@ public:
     const QString& path() const { return path_; }
     bool isOpen() const { return db_ != nullptr; }
 
+    // A second store opened beside the main one under the name "shared": an unqualified
+    // table name is looked up in the main store first and then there. Empty when the
+    // connection has only its main store.
+    static constexpr const char* kSharedSchema = "shared";
+    const QString& sharedPath() const { return sharedPath_; }
+
+    // Moves the connection to another main store (and shared store, or none). The new
+    // pair is opened first: when that fails the connection stays on the old one and the
+    // failure is thrown. Not inside a transaction.
+    void switchTo(const QString& mainPath, const QString& sharedPath);
+    // The same before the first statement: the pair opens when first needed.
+    void setPaths(const QString& mainPath, const QString& sharedPath);
+
     // Opens the connection if it is not open yet; throws store::Error.
     void open();
     void close();
@@ -62,6 +75,8 @@ public:
     // Writes a consistent copy of the whole store to `file` with SQLite's online backup,
     // encrypted with the same key; an existing file is replaced. Throws store::Error.
     void copyTo(const QString& file);
+    // The same for one schema of the connection ("main" or kSharedSchema).
+    void copyTo(const QString& file, const char* schema);
 
     // How long a writer waits for another program's lock (tests shorten it).
     void setBusyTimeout(int ms);
@@ -79,11 +94,16 @@ private:
     // protection need not restart.
     void reopenIfNowWritable();
     Error::Kind kindOfFailure(int code) const;
+    // The file a failure of that kind is about.
+    QString failedFile(Error::Kind kind) const;
     void execAs(const QString& sql, Error::Act act);
     // copyTo without the checks of handle(); an SQLite result code.
-    int copyOpenStoreTo(const QString& file, QString* failure);
+    int copyOpenStoreTo(const QString& file, QString* failure, const char* schema = "main");
+    // Opens the shared store beside the main one on a fresh handle; an SQLite code.
+    int attachShared(sqlite3* db, QString* failure) const;
 
     QString path_;
+    QString sharedPath_;
     QByteArray password_;
     Mode mode_;
     sqlite3* db_ = nullptr;

@@ -39,6 +39,11 @@ public:
     // The store's message, e.g. "file is not a database".
     QString message() const { return message_; }
 
+    // The store file the failure is about, when one is known (a connection holds two
+    // stores while a client is open, and the user must be told which one failed).
+    QString file() const { return file_; }
+    void setFile(const QString& file) { file_ = file; }
+
     // Maps an SQLite result code (and the file's state) to a kind.
     static Kind kindOf(int sqliteCode);
 
@@ -47,6 +52,7 @@ private:
     Act act_;
     int sqliteCode_;
     QString message_;
+    QString file_;
 };
 
 // Names the act of every store failure raised on this thread while it lives, over what

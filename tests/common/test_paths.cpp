@@ -91,6 +91,8 @@ private slots:
     void reportProjectFromCurrentFolderElseResources();
     void commandLine_data();
     void commandLine();
+    void commandLineStore_data();
+    void commandLineStore();
 };
 
 void TestPaths::installedFolders_data() {
@@ -331,6 +333,37 @@ void TestPaths::commandLine_data() {
         << QStringList{"nurelle", "--", "--help"} << -1 << QStringList{} << false;
     QTest::newRow("check start") << QStringList{"nurelle", "--quit-when-shown"} << -1 << QStringList{}
                                  << true;
+    QTest::newRow("help names --store") << QStringList{"nurelle", "--help"} << 0
+                                        << QStringList{"--store", "客户数据文件", "client store"} << false;
+    QTest::newRow("--store without a file")
+        << QStringList{"nurelle", "--store"} << 2 << QStringList{"--store", "路径", "path"} << false;
+    QTest::newRow("--store= without a file")
+        << QStringList{"nurelle", "--store="} << 2 << QStringList{"--store needs"} << false;
+    QTest::newRow("--store with a file")
+        << QStringList{"nurelle", "--store", "a.dbz"} << -1 << QStringList{} << false;
+}
+
+void TestPaths::commandLineStore_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("store");
+    const QString here = QDir::currentPath();
+    QTest::newRow("none") << QStringList{"nurelle"} << QString();
+    QTest::newRow("relative") << QStringList{"nurelle", "--store", "clients/a.dbz"}
+                              << here + "/clients/a.dbz";
+    QTest::newRow("absolute, joined") << QStringList{"nurelle", "--store=/data/王芳.dbz"} << "/data/王芳.dbz";
+    QTest::newRow("with other options")
+        << QStringList{"nurelle", "--quit-when-shown", "--store", "/x/b.dbz"} << "/x/b.dbz";
+    QTest::newRow("a file named like an option")
+        << QStringList{"nurelle", "--store", "--help"} << here + "/--help";
+    QTest::newRow("after --") << QStringList{"nurelle", "--", "--store", "/x/b.dbz"} << QString();
+}
+
+void TestPaths::commandLineStore() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, store);
+    const common::CommandLine line = common::parseCommandLine(arguments);
+    QVERIFY(!line.exitCode);
+    QCOMPARE(line.store, store);
 }
 
 void TestPaths::commandLine() {

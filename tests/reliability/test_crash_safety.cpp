@@ -14,6 +14,7 @@
 #include "profile/profile_store.h"
 #include "profile/weight_log.h"
 #include "store/backup.h"
+#include "store/clients.h"
 #include "store/database.h"
 #include "store/query.h"
 #include "store/row_set.h"
@@ -190,6 +191,8 @@ void downgrade(store::Database& db) {
     run(db, QStringLiteral("PRAGMA user_version = 0"));
     transaction.commit();
 }
+
+QList<Operation> clientOperations();
 
 QList<Operation> operations() {
     QList<Operation> ops;
@@ -472,6 +475,153 @@ QList<Operation> operations() {
                     .arg(version)
                     .arg(log);
             return oneOf(dump(db, kProfileTables), expected, "the other tables");
+        }};
+    ops << clientOperations();
+    return ops;
+}
+
+// The clients beside the store the operation works on.
+store::ClientStores clientsOf(store::Database& db) {
+    return store::ClientStores(db, QFileInfo(db.path()).absolutePath(), db.path(),
+                               testsupport::defaultPassword());
+}
+
+// Every client store in `folder` opens whole and holds a named record with its fixed rows;
+// their count, or -1 with `problem` set.
+int wholeClientsIn(const QString& folder, QString* problem) {
+    const QDir dir(folder);
+    int n = 0;
+    for (const QString& file : dir.entryList({QStringLiteral("*.dbz")}, QDir::Files)) {
+        try {
+            store::Database own(dir.filePath(file), testsupport::defaultPassword());
+            store::Query q(own);
+            q.setSql(QStringLiteral("PRAGMA integrity_check"));
+            q.open();
+            const QString integrity = q.scalar().asString();
+            const qint64 fixed = number(own, QStringLiteral("select count(*) from lsyysfx"));
+            const qint64 named =
+                number(own, QStringLiteral("select count(*) from personinf where name <> ''"));
+            const qint64 days = number(own, QStringLiteral("select count(*) from ts"));
+            const qint64 entries = number(own, QStringLiteral("select count(*) from foodcheck"));
+            if (integrity != QLatin1String("ok") || fixed != 14 || named != 1 || entries != 3 * days) {
+                *problem =
+                    QStringLiteral("client %1: integrity %2, %3 fixed rows, %4 names, %5 days, %6 entries")
+                        .arg(file, integrity)
+                        .arg(fixed)
+                        .arg(named)
+                        .arg(days)
+                        .arg(entries);
+                return -1;
+            }
+        } catch (const store::Error& e) {
+            *problem = QStringLiteral("client %1 does not open: %2").arg(file, e.message());
+            return -1;
+        }
+        ++n;
+    }
+    return n;
+}
+
+QList<Operation> clientOperations() {
+    QList<Operation> ops;
+    // New clients one after another: each file in clients/ is a whole client, whatever
+    // moment the kill came; a store cut short under its temporary name is no client.
+    ops << Operation{"create a client", [](store::Database&) {},
+                     [](store::Database& db) {
+                         store::ClientStores clients = clientsOf(db);
+                         const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+                         for (int i = 0;; ++i)
+                             clients.create(QStringLiteral("客户%1-%2").arg(stamp).arg(i));
+                     },
+                     [](const QString&) { return QStringList{}; },
+                     [](store::Database& db, const QStringList&) {
+                         store::ClientStores clients = clientsOf(db);
+                         const int listed = int(clients.list().size()); // clears what was cut short
+                         QString problem;
+                         const int whole = wholeClientsIn(clients.clientsFolder(), &problem);
+                         if (whole >= 0 && whole != listed)
+                             problem = QStringLiteral("%1 whole clients, %2 listed").arg(whole).arg(listed);
+                         QDir(clients.clientsFolder()).removeRecursively(); // each round afresh
+                         return problem;
+                     }};
+    // Two clients put aside and brought back in turn: each is in clients/ or in deleted/,
+    // never in both, never lost.
+    ops << Operation{
+        "delete a client",
+        [](store::Database& db) {
+            store::ClientStores clients = clientsOf(db);
+            clients.create(QStringLiteral("王芳"));
+            clients.create(QStringLiteral("李娜"));
+        },
+        [](store::Database& db) {
+            store::ClientStores clients = clientsOf(db);
+            for (;;) {
+                for (const store::ClientEntry& e : clients.list())
+                    clients.remove(e.id);
+                for (const store::DeletedClient& d : clients.deleted())
+                    clients.restore(d.key);
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            store::ClientStores clients = clientsOf(db);
+            QString problem;
+            const int here = wholeClientsIn(clients.clientsFolder(), &problem);
+            const int aside =
+                wholeClientsIn(QDir(clients.clientsFolder()).filePath(QStringLiteral("deleted")), &problem);
+            if (here >= 0 && aside >= 0 && here + aside != 2)
+                problem = QStringLiteral("%1 clients and %2 deleted, not 2 in all").arg(here).arg(aside);
+            return problem;
+        }};
+    // Switching back and forth, writing a day of three entries in each client's record
+    // and a food in the shared store at once: every store whole, every day whole.
+    ops << Operation{
+        "switch client",
+        [](store::Database& db) {
+            store::ClientStores clients = clientsOf(db);
+            clients.create(QStringLiteral("王芳"));
+            clients.create(QStringLiteral("李娜"));
+        },
+        [](store::Database& db) {
+            store::ClientStores clients = clientsOf(db);
+            const QList<store::ClientEntry> both = clients.list();
+            for (int n = 0;; ++n) {
+                clients.open(both[n % 2].id);
+                store::Transaction t(db);
+                run(db, QStringLiteral("insert into ts (tsid) select coalesce(max(tsid), 0) + 1 from ts"));
+                for (int i = 0; i < 3; ++i)
+                    run(db,
+                        QStringLiteral("insert into foodcheck (tc, swname, zl) "
+                                       "select max(tsid), :n, 50 from ts"),
+                        {{QStringLiteral("n"), kRice}});
+                run(db, QStringLiteral("insert into Foodnurti (foodid, foodname) values ('29000', :n)"),
+                    {{QStringLiteral("n"), QStringLiteral("切换%1").arg(n)}});
+                t.commit();
+                clients.open(QString());
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            store::ClientStores clients = clientsOf(db);
+            QString problem;
+            const int whole = wholeClientsIn(clients.clientsFolder(), &problem);
+            if (whole < 0)
+                return problem;
+            // Each food written went with its day, and each day with its food.
+            qint64 days = 0;
+            for (const store::ClientEntry& e : clients.list()) {
+                store::Database own(QDir(clients.clientsFolder()).filePath(e.id + QStringLiteral(".dbz")),
+                                    testsupport::defaultPassword());
+                days += number(own, QStringLiteral("select count(*) from ts"));
+                // The next round starts from the filled store again: so do the clients.
+                run(own, QStringLiteral("delete from ts; delete from foodcheck;"));
+            }
+            const qint64 foods =
+                number(db, QStringLiteral("select count(*) from Foodnurti where foodid = '29000'"));
+            return foods == days ? QString()
+                                 : QStringLiteral("%1 days in the clients, %2 foods in the shared store")
+                                       .arg(days)
+                                       .arg(foods);
         }};
     return ops;
 }

@@ -11,6 +11,7 @@
 #include "common/config.h"
 #include "gui/analysis/analysis_window.h"
 #include "gui/analysis/summary_window.h"
+#include "gui/clients/client_list_window.h"
 #include "gui/diet/diet_record_window.h"
 #include "gui/foods/food_card_window.h"
 #include "gui/foods/food_maintenance_window.h"
@@ -25,6 +26,7 @@
 #include "gui/shell/splash_window.h"
 #include "gui/window_opener.h"
 #include "reports/report_runner.h"
+#include "store/clients.h"
 #include "store/query.h"
 
 #include <QComboBox>
@@ -35,6 +37,17 @@
 using testsupport::FixtureStore;
 
 namespace {
+
+// The clients of the fixture's folder, for as long as the window's opener lives, on a
+// connection of their own: opening a client moves it, and the run's store checks stay on
+// the shared store.
+struct ClientsHolder : QObject {
+    ClientsHolder(QObject* parent, store::Database& db)
+        : QObject(parent), connection(db.path(), testsupport::defaultPassword()),
+          clients(connection, QDir::currentPath(), db.path(), testsupport::defaultPassword()) {}
+    store::Database connection;
+    store::ClientStores clients;
+};
 
 using Factory = std::function<QWidget*(store::Database& db, QWidget* opener)>;
 
@@ -91,6 +104,15 @@ QList<WindowEntry> windows() {
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm13(opener, db); }},
         {"TForm14 summary",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm14(opener, db); }},
+        {"ClientListWindow clients",
+         [](store::Database& db, QWidget* opener) -> QWidget* {
+             static ClientsHolder* holder = nullptr;
+             if (!holder || holder->parent() != opener)
+                 holder = new ClientsHolder(opener, db);
+             store::ClientStores& clients = holder->clients;
+             return new gui::ClientListWindow(opener, clients,
+                                              [&clients](const QString& id) { clients.open(id); });
+         }},
     };
 }
 
@@ -126,6 +148,10 @@ void TestFuzzWindows::fuzz() {
         QFile::copy(projects.filePath(project), QDir(fixture.dir()).filePath(project));
     common::setTodayOverride(QDate(2026, 12, 16));
     auto db = fixture.open();
+    // The client list's 导出 / 导入 (reached from the main window too) take a file of the
+    // fixture's folder instead of the file dialog.
+    gui::ClientListWindow::setFileAsker(
+        [](bool) { return QDir(QDir::currentPath()).filePath(QStringLiteral("handed-over.dbz")); });
     const quint64 seed = qEnvironmentVariableIsSet("NURELLE_FUZZ_SEED")
                              ? qEnvironmentVariable("NURELLE_FUZZ_SEED").toULongLong()
                              : 20261216ull + quint64(index);

@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/paths.h"
+#include "gui/clients/client_list_window.h"
 #include "gui/diet/diet_record_window.h"
 #include "gui/error_guard.h"
 #include "gui/foods/food_maintenance_window.h"
@@ -15,10 +16,12 @@
 #include "gui/window_opener.h"
 #include "store/backup.h"
 #include "store/error.h"
+#include "store/query.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTimer>
 
@@ -47,6 +50,8 @@ constexpr ButtonPlace kButtons[] = {
     {"Image11", "推荐食谱", 72, 344, 144, 42, 341, 344},
     {"Image12", "系统信息", 379, 343, 144, 41, 341, 344},
     {"Image13", "退出", 660, 471, 104, 54, 466, 469},
+    // Added later, in free space to the right, so the buttons above keep their places.
+    {"Image14", "客户管理", 600, 165, 160, 43, 162, 165},
 };
 
 void drawMainBackground(QPainter& p, const QRect& r) {
@@ -109,6 +114,7 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     Image11 = buttons[3];
     Image12 = buttons[4];
     Image13 = buttons[5];
+    Image14 = buttons[6];
     Image1->restoresOnMouseMove(buttons);
 
     gui::connectGuarded(Image8, &gui::ImageButton::clicked, this, &TForm1::Image8Click);
@@ -117,6 +123,10 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     gui::connectGuarded(Image11, &gui::ImageButton::clicked, this, &TForm1::Image11Click);
     gui::connectGuarded(Image12, &gui::ImageButton::clicked, this, &TForm1::Image12Click);
     gui::connectGuarded(Image13, &gui::ImageButton::clicked, this, &TForm1::Image13Click);
+    gui::connectGuarded(Image14, &gui::ImageButton::clicked, this, &TForm1::Image14Click);
+
+    clients_ = std::make_unique<store::ClientStores>(ADOConnection1, common::dataDir(), common::storePath(),
+                                                     config_.value(common::Config::Key::StorePassword));
 }
 
 TForm1::~TForm1() {
@@ -137,7 +147,7 @@ void TForm1::startUpChecks() {
         try {
             ADOConnection1.handle();
             try {
-                store::backupStore(ADOConnection1, backupFolder, startedAt);
+                store::backupStores(ADOConnection1, backupFolder, startedAt);
             } catch (const store::Error& e) {
                 backupFailure_ = e;
             }
@@ -149,6 +159,13 @@ void TForm1::startUpChecks() {
     connect(startUpWork_.get(), &QThread::finished, this, [this] {
         if (!settingsBoxShowing_)
             reportStartUp();
+        // A dietitian with clients starts on her list, unless a store was named or a
+        // window is already open.
+        if (!storeGiven_ && !openFailure_ && !QApplication::activeModalWidget() && clients_->hasClients())
+            QTimer::singleShot(0, this, [this] {
+                if (!QApplication::activeModalWidget())
+                    gui::guarded(this, [this] { Image14Click(); });
+            });
     });
     startUpWork_->start(QThread::LowPriority);
 
@@ -160,6 +177,49 @@ void TForm1::startUpChecks() {
         if (!startUpRunning())
             reportStartUp();
     }
+}
+
+void TForm1::useStoreFile(const QString& file) {
+    const QString shared = common::storePath();
+    const bool isShared = QFileInfo(file).canonicalFilePath() == QFileInfo(shared).canonicalFilePath();
+    ADOConnection1.setPaths(file, isShared ? QString() : shared);
+    storeGiven_ = true;
+}
+
+void TForm1::openClient(const QString& id) {
+    finishStartUp();
+    // Nothing may go on working on the store being left.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w != ClientList && w->isVisible())
+            w->close();
+    clients_->open(id);
+    updateCaption();
+    // Her store is copied as it was found, as the store of a start is: a store that
+    // changed since its last copy gets a new one.
+    try {
+        store::backupStore(ADOConnection1, QDir(common::dataDir()).filePath(QStringLiteral("backup")),
+                           common::now());
+    } catch (const store::Error& e) {
+        gui::MessageBox::error(
+            this,
+            QStringLiteral("打开客户时的自动备份未能完成。程序照常运行，已保存的记录不受影响。"
+                           "请检查数据文件夹中的 backup 文件夹是否可以写入、磁盘空间是否充足。"),
+            {}, QStringLiteral("数据库信息：%1").arg(e.message()));
+    }
+}
+
+void TForm1::updateCaption() {
+    QString caption = config_.value(common::Config::Key::MainCaption);
+    // The default client (the shared store alone) is named by nothing, as ever.
+    if (!ADOConnection1.sharedPath().isEmpty() && ADOConnection1.isOpen()) {
+        store::Query q(ADOConnection1);
+        q.setSql(QStringLiteral("SELECT name FROM main.personinf LIMIT 1"));
+        q.open();
+        const QString name = q.eof() ? QString() : q.scalar().asString().trimmed();
+        if (!name.isEmpty())
+            caption += QStringLiteral(" — ") + name;
+    }
+    setWindowTitle(caption);
 }
 
 void TForm1::finishStartUp() {
@@ -178,6 +238,7 @@ void TForm1::reportStartUp() {
         gui::showStoreError(this, *openFailure_);
         return;
     }
+    gui::guarded(this, [this] { updateCaption(); });
     if (backupFailure_)
         gui::MessageBox::error(this,
                                QStringLiteral("启动时的自动备份未能完成，这次没有新的备份。程序照常运行，"
@@ -211,6 +272,11 @@ void TForm1::Image11Click() {
 
 void TForm1::Image12Click() {
     gui::openModal(Form9, this, config_);
+}
+
+void TForm1::Image14Click() {
+    finishStartUp();
+    gui::openModal(ClientList, this, *clients_, [this](const QString& id) { openClient(id); });
 }
 
 void TForm1::Image13Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/config.h"
+#include "store/clients.h"
 #include "store/database.h"
 
 #include <QWidget>
@@ -36,6 +37,13 @@ public:
     gui::ImageButton* Image11; // 推荐食谱
     gui::ImageButton* Image12; // 系统信息
     gui::ImageButton* Image13; // 退出
+    gui::ImageButton* Image14; // 客户管理
+
+    // The clients of the data folder, worked on through the connection.
+    store::ClientStores& clients() { return *clients_; }
+    // Closes every window but this one and works on her store from now on ("" for the
+    // default record).
+    void openClient(const QString& id);
 
     void Image8Click();
     void Image9Click();
@@ -43,6 +51,7 @@ public:
     void Image11Click();
     void Image12Click();
     void Image13Click();
+    void Image14Click();
 
     // Run once when the window is first on screen: opens the store and makes the
     // automatic backup copy on a thread of their own (the key derivation and the copy
@@ -54,6 +63,12 @@ public:
     void finishStartUp();
     bool startUpRunning() const { return startUpWork_ && !startUpDone_; }
     bool startUpDone() const { return startUpDone_; }
+
+    // Works on this store file instead of the data folder's, with the data folder's store
+    // attached for the shared food table (unless it is that very file). Before start-up.
+    void useStoreFile(const QString& file);
+    // The configured caption, followed by the open client's name.
+    void updateCaption();
 
     // Writes the store file back if it was removed while the program ran (see
     // store::Database::writeBackIfRemoved); a failure is told. Returns false then.
@@ -71,6 +86,8 @@ private:
     void reportStartUp();
 
     common::Config config_;
+    std::unique_ptr<store::ClientStores> clients_;
+    bool storeGiven_ = false; // nurelle --store: no client list at start
     // The start-up work and what it found; its faults are told on the GUI thread.
     std::unique_ptr<QThread> startUpWork_;
     std::optional<store::Error> openFailure_;

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The clients' benchmarks:  bash bench/clients/run.sh <bench dir> <store path> [runs]
+set -euo pipefail
+bench=$1
+store=$2
+runs=${3:-15}
+echo "== clients =="
+"$bench/clients/bench_clients" "$store" "$runs"

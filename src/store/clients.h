@@ -1,0 +1,129 @@
+#pragma once
+
+#include "store/error.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace store {
+
+class Database;
+
+// One woman the dietitian follows, as the client list shows her.
+struct ClientEntry {
+    QString id;            // the store's file name without ".dbz"; never shown
+    QString name;          // personinf.name
+    QString stage;         // personinf.csjd as stored ("育龄", "孕妇", "乳母")
+    int pregnancyWeek = 0; // personinf.yq_week (pregnant)
+    QString dueDate;       // personinf.ycq, yyyy-MM-dd (the birth, for a mother)
+    QDate lastChanged;     // the day her record was last written
+};
+
+// A store put aside by 删除, which the list can bring back.
+struct DeletedClient {
+    QString key; // names it to restore(); never shown
+    QString name;
+    QDate deletedOn;
+};
+
+// What a client operation refused, in words the user can act on.
+class ClientError : public std::runtime_error {
+public:
+    enum class Kind {
+        EmptyName,  // no name given
+        NameTaken,  // another client has this name
+        NotAClient, // the file is no client store of this program (wrong key, other tables)
+        Unknown,    // no such client (removed meanwhile)
+        Busy,       // the client is the one open, and the act needs her closed
+        Files,      // a file could not be written, moved or read
+    };
+    ClientError(Kind kind, const QString& message);
+    Kind kind() const { return kind_; }
+    QString message() const { return message_; }
+
+private:
+    Kind kind_;
+    QString message_;
+};
+
+// The clients of one data folder: clients/<id>.dbz beside the shared store, each holding
+// only the personal tables, encrypted with the same password. The shared store (the food
+// table, its kinds, the appraisal texts) is also the record of the default client, worked
+// on when no client is open.
+//
+// While a client is open, the connection's main store is hers and the shared store is
+// attached, so every statement of the windows finds her personal tables and the shared
+// food table by their plain names.
+//
+// The list is read from a small index kept in the shared store (one row per client with
+// her file's size and time), so that listing does not open and decrypt every store; a
+// row whose file changed, or a file the index lacks, is read from the store itself and
+// the index corrected.
+class ClientStores {
+public:
+    // `db` is the connection of every window, set up on `sharedPath`; the client files
+    // live in `dataDir`/clients.
+    ClientStores(Database& db, const QString& dataDir, const QString& sharedPath, const QString& password);
+
+    // The personal tables: what a client store holds and what the shared store keeps for
+    // the default client. Any other table of the schema is shared.
+    static QStringList sharedTables();
+
+    QString clientsFolder() const;
+    bool hasClients() const; // any client store in the folder, without opening one
+
+    // The clients, by name.
+    QList<ClientEntry> list();
+
+    // A new client with a fresh record (the fixed rows, her name). `keepCurrentRecord`
+    // takes the default client's record (the shared store's personal tables) over as
+    // hers instead; the shared store keeps its copy.
+    ClientEntry create(const QString& name, bool keepCurrentRecord = false);
+
+    // Makes her store the connection's; the empty id goes back to the shared store alone.
+    void open(const QString& id);
+    // Read from the connection, so that a store opened some other way (nurelle --store)
+    // counts as well.
+    QString currentId() const;
+    QString currentName(); // empty for the default client
+
+    void rename(const QString& id, const QString& name);
+
+    // One file to hand over: a copy of her store, encrypted with the same password.
+    void exportTo(const QString& id, const QString& file);
+    // Adopts such a file as a new client. The name is the one in the file unless given;
+    // a name already in use is refused (NameTaken) so that the caller asks for another.
+    ClientEntry importFrom(const QString& file, const QString& name = {});
+    // The name the file's record carries; throws NotAClient.
+    QString nameInFile(const QString& file);
+
+    // Moves her store to clients/deleted/ with the day; the open client cannot be deleted.
+    void remove(const QString& id);
+    QList<DeletedClient> deleted() const;
+    ClientEntry restore(const QString& key);
+
+    // The stores a backup must cover: the shared one and the open client's.
+    Database& connection() { return db_; }
+
+private:
+    QString fileOf(const QString& id) const;
+    QString newId() const;
+    // Makes a client store from the schema in `file` (not yet existing).
+    void buildStore(const QString& file, const QString& name, bool keepCurrentRecord);
+    // Refuses a file that is not a client store of this program.
+    void checkClientStore(const QString& file) const;
+    ClientEntry readEntry(const QString& id);
+    void ensureIndex();
+    void writeIndex(const ClientEntry& entry, qint64 size, qint64 modified);
+    void dropFromIndex(const QString& id);
+    QString indexTable() const;
+    void requireFreeName(const QString& name, const QString& except = {});
+
+    Database& db_;
+    QString dataDir_;
+    QString sharedPath_;
+    QString password_;
+};
+
+} // namespace store

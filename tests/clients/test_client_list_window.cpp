@@ -1,0 +1,205 @@
+#include "fixture_store.h"
+
+#include "common/config.h"
+#include "gui/clients/client_list_window.h"
+#include "gui/message_box.h"
+#include "gui/shell/main_window.h"
+#include "gui/theme.h"
+#include "gui/window_opener.h"
+#include "store/backup.h"
+#include "store/clients.h"
+#include "store/query.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using gui::ClientListWindow;
+using gui::MessageBox;
+
+namespace {
+
+QStringList visibleNames(const ClientListWindow& w) {
+    QStringList names;
+    for (int r = 0; r < w.GridClients->rowCount(); ++r)
+        if (!w.GridClients->isRowHidden(r))
+            names << w.GridClients->item(r, 0)->text();
+    return names;
+}
+
+bool select(ClientListWindow& w, const QString& name) {
+    for (int r = 0; r < w.GridClients->rowCount(); ++r)
+        if (w.GridClients->item(r, 0)->text() == name) {
+            w.GridClients->selectRow(r);
+            return true;
+        }
+    return false;
+}
+
+QString caseOf(TForm1& main) {
+    store::Query q(main.ADOConnection1);
+    q.setSql(QStringLiteral("SELECT name FROM personinf"));
+    q.open();
+    return q.scalar().asString();
+}
+
+} // namespace
+
+class TestClientListWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::FixtureStore> fixture_;
+    std::unique_ptr<TForm1> main_;
+
+private slots:
+    void initTestCase() {
+        gui::theme::apply(*qApp);
+        MessageBox::setRecording(true);
+    }
+    void init() {
+        MessageBox::clearRecord();
+        fixture_ = std::make_unique<testsupport::FixtureStore>();
+        main_ = std::make_unique<TForm1>(common::Config::load());
+    }
+    void cleanup() {
+        gui::setModalHook({});
+        main_.reset();
+        fixture_.reset();
+    }
+
+    void newClientsAreListedAndFilteredByNameOrInitials_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("all") << QString() << QStringList{"李娜", "王芳", "王丽"};
+        QTest::newRow("part of a name") << QStringLiteral("王") << QStringList{"王芳", "王丽"};
+        QTest::newRow("initials") << QStringLiteral("wf") << QStringList{"王芳"};
+        QTest::newRow("initials, capitals") << QStringLiteral("WL") << QStringList{"王丽"};
+        QTest::newRow("nobody") << QStringLiteral("zz") << QStringList{};
+    }
+    void newClientsAreListedAndFilteredByNameOrInitials() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        ClientListWindow w(main_.get(), main_->clients(), [](const QString&) {});
+        MessageBox::setNextAnswer(MessageBox::Answer::No); // the first: a fresh record
+        for (const QString& name : {QStringLiteral("王芳"), QStringLiteral("李娜"), QStringLiteral("王丽")}) {
+            w.EditName->setText(name);
+            w.ButtonNew->click();
+        }
+        QCOMPARE(MessageBox::shown().size(), 1); // only the first asks
+        w.EditFilter->setText(filter);
+        QCOMPARE(visibleNames(w), shown);
+        QCOMPARE(w.GridClients->horizontalHeaderItem(3)->text(), QStringLiteral("最近记录日期"));
+    }
+
+    void aNameInUseIsRefusedWithABox() {
+        ClientListWindow w(main_.get(), main_->clients(), [](const QString&) {});
+        MessageBox::setNextAnswer(MessageBox::Answer::No);
+        w.EditName->setText(QStringLiteral("王芳"));
+        w.ButtonNew->click();
+        w.EditName->setText(QStringLiteral("王芳"));
+        w.ButtonNew->click();
+        QCOMPARE(visibleNames(w), QStringList{"王芳"});
+        QVERIFY(MessageBox::shownTexts().last().contains(QStringLiteral("已有名为“王芳”的客户")));
+    }
+
+    void openingSwitchesTheMainWindowAndClosesOthers() {
+        main_->clients().create(QStringLiteral("王芳"));
+        main_->clients().create(QStringLiteral("李娜"));
+        QWidget other;
+        other.show();
+        gui::setModalHook([](QDialog* d) {
+            auto* list = qobject_cast<ClientListWindow*>(d);
+            if (!list)
+                return 0;
+            select(*list, QStringLiteral("李娜"));
+            // Enter on the list opens her.
+            QTest::keyClick(list->GridClients, Qt::Key_Return);
+            return list->result();
+        });
+        const QString caption = main_->windowTitle();
+        main_->Image14Click();
+        QVERIFY(!other.isVisible());
+        QCOMPARE(caseOf(*main_), QStringLiteral("李娜"));
+        QCOMPARE(main_->windowTitle(), caption + QStringLiteral(" — 李娜"));
+        QCOMPARE(main_->clients().currentName(), QStringLiteral("李娜"));
+        // Her store was copied on opening, beside the shared store's copies.
+        const QString id = main_->clients().currentId();
+        QCOMPARE(store::keptBackups(QDir(fixture_->dir()).filePath(QStringLiteral("backup")), id).size(), 1);
+    }
+
+    void theListIsShownAtStartWhenClientsExist_data() {
+        QTest::addColumn<bool>("withClient");
+        QTest::newRow("no client: the main window alone") << false;
+        QTest::newRow("a client: the list") << true;
+    }
+    void theListIsShownAtStartWhenClientsExist() {
+        QFETCH(bool, withClient);
+        if (withClient)
+            main_->clients().create(QStringLiteral("王芳"));
+        int lists = 0;
+        gui::setModalHook([&lists](QDialog* d) {
+            lists += qobject_cast<ClientListWindow*>(d) ? 1 : 0;
+            return 0;
+        });
+        main_->startUpChecks();
+        // The list comes once the start-up work has ended and been told.
+        QTRY_VERIFY(main_->startUpDone());
+        QTest::qWait(100);
+        QCOMPARE(lists, withClient ? 1 : 0);
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void renameDeleteAndRestore() {
+        main_->clients().create(QStringLiteral("王芳"));
+        main_->clients().create(QStringLiteral("李娜"));
+        ClientListWindow w(main_.get(), main_->clients(), [](const QString&) {});
+        QVERIFY(select(w, QStringLiteral("李娜")));
+        w.EditName->setText(QStringLiteral("李娜娜"));
+        w.ButtonRename->click();
+        QCOMPARE(visibleNames(w), (QStringList{"李娜娜", "王芳"}));
+        QVERIFY(select(w, QStringLiteral("王芳")));
+        MessageBox::setNextAnswer(MessageBox::Answer::No);
+        w.ButtonDelete->click();
+        QCOMPARE(visibleNames(w).size(), 2); // not asked for: kept
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        w.ButtonDelete->click();
+        QCOMPARE(visibleNames(w), QStringList{"李娜娜"});
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        w.ButtonRestore->click();
+        QCOMPARE(visibleNames(w), (QStringList{"李娜娜", "王芳"}));
+    }
+
+    void exportAndImportThroughTheWindow() {
+        main_->clients().create(QStringLiteral("王芳"));
+        ClientListWindow w(main_.get(), main_->clients(), [](const QString&) {});
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("wf.dbz"));
+        QVERIFY(select(w, QStringLiteral("王芳")));
+        ClientListWindow::setNextFile(file);
+        w.ButtonExport->click();
+        QVERIFY(QFileInfo::exists(file));
+        // Her name is taken here: told, nothing added; with a new name, adopted.
+        ClientListWindow::setNextFile(file);
+        w.ButtonImport->click();
+        QCOMPARE(visibleNames(w), QStringList{"王芳"});
+        QVERIFY(MessageBox::shownTexts().last().contains(QStringLiteral("新的姓名")));
+        w.EditName->setText(QStringLiteral("王芳二"));
+        ClientListWindow::setNextFile(file);
+        w.ButtonImport->click();
+        QCOMPARE(visibleNames(w), (QStringList{"王芳", "王芳二"}));
+        // A file of another kind is refused with a clear box.
+        const QString foreign = QDir(out.path()).filePath(QStringLiteral("x.dbz"));
+        QVERIFY(QFile::copy(fixture_->path(), foreign));
+        ClientListWindow::setNextFile(foreign);
+        w.ButtonImport->click();
+        QVERIFY(MessageBox::shownTexts().last().contains(QStringLiteral("不是本程序的客户数据文件")));
+        QCOMPARE(visibleNames(w).size(), 2);
+    }
+};
+
+QTEST_MAIN(TestClientListWindow)
+#include "test_client_list_window.moc"

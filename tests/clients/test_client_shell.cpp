@@ -1,0 +1,81 @@
+#include "fixture_store.h"
+
+#include "common/config.h"
+#include "gui/message_box.h"
+#include "gui/shell/main_window.h"
+#include "gui/theme.h"
+#include "store/clients.h"
+#include "store/query.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using gui::MessageBox;
+
+// The main window working on a store named on the command line.
+class TestClientShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        gui::theme::apply(*qApp);
+        MessageBox::setRecording(true);
+    }
+    void init() { MessageBox::clearRecord(); }
+
+    void storeOptionOpensHerStoreWithTheSharedFoods() {
+        testsupport::FixtureStore fixture;
+        QString file;
+        {
+            auto db = fixture.open();
+            store::ClientStores clients(*db, fixture.dir(), fixture.path(), testsupport::defaultPassword());
+            const auto a = clients.create(QStringLiteral("王芳"));
+            file = QDir(clients.clientsFolder()).filePath(a.id + QStringLiteral(".dbz"));
+        }
+        TForm1 w(common::Config::load());
+        const QString caption = w.windowTitle();
+        w.useStoreFile(file);
+        w.startUpChecks();
+        w.finishStartUp();
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(w.ADOConnection1.path(), file);
+        QCOMPARE(w.windowTitle(), caption + QStringLiteral(" — 王芳"));
+        store::Query q(w.ADOConnection1);
+        q.setSql(QStringLiteral("SELECT count(*) FROM Foodnurti"));
+        q.open();
+        QVERIFY(q.scalar().asInt() > 0);
+        // Her own copy went to the backups beside the shared store's.
+        const QStringList copies = QDir(QDir(fixture.dir()).filePath(QStringLiteral("backup")))
+                                       .entryList({QStringLiteral("*.dbz")}, QDir::Files);
+        QCOMPARE(copies.size(), 2);
+    }
+
+    void storeOptionOnTheSharedStoreIsTheDefaultClient() {
+        testsupport::FixtureStore fixture;
+        TForm1 w(common::Config::load());
+        const QString caption = w.windowTitle();
+        w.useStoreFile(fixture.path());
+        w.startUpChecks();
+        w.finishStartUp();
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(w.ADOConnection1.sharedPath().isEmpty());
+        QCOMPARE(w.windowTitle(), caption);
+    }
+
+    void aMissingStoreIsToldByItsName() {
+        testsupport::FixtureStore fixture;
+        TForm1 w(common::Config::load());
+        const QString missing = QDir(fixture.dir()).filePath(QStringLiteral("clients/nobody.dbz"));
+        w.useStoreFile(missing);
+        w.startUpChecks();
+        w.finishStartUp();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY2(MessageBox::shown().first().text.contains(QStringLiteral("clients/nobody.dbz")),
+                 qPrintable(MessageBox::shown().first().text));
+    }
+};
+
+QTEST_MAIN(TestClientShell)
+#include "test_client_shell.moc"

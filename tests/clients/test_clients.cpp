@@ -1,0 +1,542 @@
+#include "fixture_store.h"
+
+#include "store/backup.h"
+#include "store/clients.h"
+#include "store/database.h"
+#include "store/error.h"
+#include "store/query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using store::ClientError;
+using store::ClientStores;
+using store::Database;
+
+namespace {
+
+// The windows' query with the values bound; "?" marks them in order.
+void prepare(store::Query& q, QString sql, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i)
+        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral(":p%1").arg(i));
+    q.setSql(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bind(QStringLiteral("p%1").arg(i), params[i]);
+}
+
+// One value of a one-row, one-column select.
+QVariant scalar(Database& db, const QString& sql, const QVariantList& params = {}) {
+    store::Query q(db);
+    prepare(q, sql, params);
+    q.open();
+    return q.eof() ? QVariant() : q.scalar().variant();
+}
+
+void exec(Database& db, const QString& sql, const QVariantList& params = {}) {
+    store::Query q(db);
+    prepare(q, sql, params);
+    q.execute();
+}
+
+// A woman's whole record, written through the plain table names the windows use.
+void writeRecord(Database& db, const QString& tag) {
+    store::Transaction t(db);
+    exec(db, QStringLiteral("UPDATE personinf SET csjd = '孕妇', yq_week = 20, high = 160, ycq = ?"), {tag});
+    exec(db, QStringLiteral("INSERT INTO ts (tsid) VALUES (1)"));
+    exec(db, QStringLiteral("INSERT INTO foodcheck (foodid, tc, swname, zl) VALUES ('001', 1, ?, 100)"),
+         {tag});
+    exec(db,
+         QStringLiteral(
+             "INSERT INTO sps (spname, sptime, foodid, swname, zl) VALUES (?, '早餐', '001', 'x', 50)"),
+         {tag});
+    exec(db, QStringLiteral("UPDATE lsyysfx SET srl = 42 WHERE id = 1"));
+    exec(db, QStringLiteral("UPDATE lstzpj SET week_dj = ?"), {tag});
+    t.commit();
+}
+
+struct Counts {
+    int days, entries, recipes;
+    double intake;
+    QString due, physique;
+};
+
+Counts countsOf(Database& db) {
+    return {scalar(db, QStringLiteral("SELECT count(*) FROM ts")).toInt(),
+            scalar(db, QStringLiteral("SELECT count(*) FROM foodcheck")).toInt(),
+            scalar(db, QStringLiteral("SELECT count(*) FROM sps")).toInt(),
+            scalar(db, QStringLiteral("SELECT srl FROM lsyysfx WHERE id = 1")).toDouble(),
+            scalar(db, QStringLiteral("SELECT ycq FROM personinf")).toString(),
+            scalar(db, QStringLiteral("SELECT week_dj FROM lstzpj")).toString()};
+}
+
+QStringList names(const QList<store::ClientEntry>& entries) {
+    QStringList result;
+    for (const auto& e : entries)
+        result << e.name;
+    return result;
+}
+
+} // namespace
+
+class TestClients : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::FixtureStore> fixture_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<ClientStores> clients_;
+
+    ClientStores& clients() { return *clients_; }
+
+private slots:
+    void init() {
+        fixture_ = std::make_unique<testsupport::FixtureStore>();
+        QVERIFY(fixture_->isValid());
+        db_ = fixture_->open();
+        clients_ = std::make_unique<ClientStores>(*db_, fixture_->dir(), fixture_->path(),
+                                                  testsupport::defaultPassword());
+    }
+    void cleanup() {
+        clients_.reset();
+        db_.reset();
+        fixture_.reset();
+    }
+
+    void noClientsMeansTheSharedStoreAlone() {
+        QVERIFY(!clients().hasClients());
+        QVERIFY(clients().list().isEmpty());
+        QCOMPARE(db_->path(), fixture_->path());
+        QVERIFY(db_->sharedPath().isEmpty());
+        QVERIFY(clients().currentName().isEmpty());
+    }
+
+    void aNewClientHasOnlyThePersonalTablesAndTheFixedRows() {
+        const store::ClientEntry a = clients().create(QStringLiteral("王芳"));
+        QVERIFY(clients().hasClients());
+        QVERIFY(QFile::exists(QDir(clients().clientsFolder()).filePath(a.id + QStringLiteral(".dbz"))));
+        Database own(QDir(clients().clientsFolder()).filePath(a.id + QStringLiteral(".dbz")),
+                     testsupport::defaultPassword());
+        QCOMPARE(scalar(own, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                            "name IN ('Foodnurti', 'foodkind', 'app_pj')"))
+                     .toInt(),
+                 0);
+        QCOMPARE(scalar(own, QStringLiteral("SELECT name FROM personinf")).toString(),
+                 QStringLiteral("王芳"));
+        QCOMPARE(scalar(own, QStringLiteral("SELECT count(*) FROM personinf")).toInt(), 1);
+        QCOMPARE(scalar(own, QStringLiteral("SELECT count(*) FROM lsyysfx")).toInt(), 14);
+        QCOMPARE(scalar(own, QStringLiteral("SELECT count(*) FROM sdrn")).toInt(), 3);
+        QCOMPARE(scalar(own, QStringLiteral("SELECT count(*) FROM lstzpj")).toInt(), 1);
+        QCOMPARE(scalar(own, QStringLiteral("SELECT count(*) FROM ts")).toInt(), 0);
+    }
+
+    void twoClientsRecordsNeverMix() {
+        const Counts sharedBefore = countsOf(*db_);
+        const auto a = clients().create(QStringLiteral("王芳"));
+        const auto b = clients().create(QStringLiteral("李娜"));
+        clients().open(a.id);
+        QCOMPARE(clients().currentName(), QStringLiteral("王芳"));
+        writeRecord(*db_, QStringLiteral("2027-05-01"));
+        clients().open(b.id);
+        QCOMPARE(clients().currentName(), QStringLiteral("李娜"));
+        Counts seen = countsOf(*db_);
+        QCOMPARE(seen.days, 0);
+        QCOMPARE(seen.entries, 0);
+        QCOMPARE(seen.recipes, 0);
+        QCOMPARE(seen.intake, 0.0);
+        QVERIFY(seen.due.isEmpty());
+        QVERIFY(seen.physique.isEmpty());
+        writeRecord(*db_, QStringLiteral("2027-09-09"));
+        exec(*db_, QStringLiteral("INSERT INTO ts (tsid) VALUES (2)"));
+
+        clients().open(a.id);
+        seen = countsOf(*db_);
+        QCOMPARE(seen.days, 1);
+        QCOMPARE(seen.entries, 1);
+        QCOMPARE(seen.recipes, 1);
+        QCOMPARE(seen.intake, 42.0);
+        QCOMPARE(seen.due, QStringLiteral("2027-05-01"));
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT swname FROM foodcheck")).toString(),
+                 QStringLiteral("2027-05-01"));
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT spname FROM sps")).toString(),
+                 QStringLiteral("2027-05-01"));
+
+        // The default client's record is untouched by both.
+        clients().open(QString());
+        const Counts shared = countsOf(*db_);
+        QCOMPARE(shared.days, sharedBefore.days);
+        QCOMPARE(shared.entries, sharedBefore.entries);
+        QCOMPARE(shared.recipes, sharedBefore.recipes);
+        QCOMPARE(shared.due, sharedBefore.due);
+
+        // Both stores whole, seen through the connection that holds them together. (Each
+        // schema on its own: this SQLite's check of all attached schemas at once reports
+        // index rows missing from a whole store.)
+        clients().open(a.id);
+        QCOMPARE(scalar(*db_, QStringLiteral("PRAGMA main.integrity_check")).toString(),
+                 QStringLiteral("ok"));
+        QCOMPARE(scalar(*db_, QStringLiteral("PRAGMA shared.integrity_check")).toString(),
+                 QStringLiteral("ok"));
+        clients().open(QString());
+
+        // The list shows what each record says.
+        const auto list = clients().list();
+        QCOMPARE(names(list), (QStringList{QStringLiteral("李娜"), QStringLiteral("王芳")}));
+        QCOMPARE(list[1].stage, QStringLiteral("孕妇"));
+        QCOMPARE(list[1].pregnancyWeek, 20);
+        QCOMPARE(list[1].dueDate, QStringLiteral("2027-05-01"));
+        QCOMPARE(list[1].lastChanged, QDate::currentDate());
+    }
+
+    void aFoodAddedForOneServesEveryClient() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        const auto b = clients().create(QStringLiteral("李娜"));
+        clients().open(a.id);
+        exec(*db_, QStringLiteral(
+                       "INSERT INTO Foodnurti (foodid, foodname, energy) VALUES ('T901', '自制豆浆', 31)"));
+        clients().open(b.id);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT energy FROM Foodnurti WHERE foodname = ?"),
+                        {QStringLiteral("自制豆浆")})
+                     .toDouble(),
+                 31.0);
+        clients().open(QString());
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM Foodnurti WHERE foodid = 'T901'")).toInt(),
+                 1);
+        // The food went to the shared store, not into her own.
+        Database own(QDir(clients().clientsFolder()).filePath(a.id + QStringLiteral(".dbz")),
+                     testsupport::defaultPassword());
+        QCOMPARE(scalar(own, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Foodnurti'"))
+                     .toInt(),
+                 0);
+    }
+
+    void aWriteTouchingBothStoresIsWhole() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        clients().open(a.id);
+        const int foods = scalar(*db_, QStringLiteral("SELECT count(*) FROM Foodnurti")).toInt();
+        {
+            store::Transaction t(*db_);
+            exec(*db_, QStringLiteral("INSERT INTO Foodnurti (foodid, foodname) VALUES ('T902', '半途')"));
+            exec(*db_, QStringLiteral(
+                           "INSERT INTO foodcheck (foodid, tc, swname, zl) VALUES ('T902', 1, '半途', 10)"));
+            QVERIFY_THROWS_EXCEPTION(store::Error,
+                                     exec(*db_, QStringLiteral("INSERT INTO no_such_table VALUES (1)")));
+            // Not committed: both writes go.
+        }
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM Foodnurti")).toInt(), foods);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM foodcheck")).toInt(), 0);
+        {
+            store::Transaction t(*db_);
+            exec(*db_, QStringLiteral("INSERT INTO Foodnurti (foodid, foodname) VALUES ('T903', '整体')"));
+            exec(*db_, QStringLiteral(
+                           "INSERT INTO foodcheck (foodid, tc, swname, zl) VALUES ('T903', 1, '整体', 10)"));
+            t.commit();
+        }
+        // Read back through fresh connections: both files hold their half.
+        Database shared(fixture_->path(), testsupport::defaultPassword());
+        QCOMPARE(
+            scalar(shared, QStringLiteral("SELECT count(*) FROM Foodnurti WHERE foodid = 'T903'")).toInt(),
+            1);
+        QCOMPARE(
+            scalar(shared, QStringLiteral("SELECT count(*) FROM foodcheck WHERE foodid = 'T903'")).toInt(),
+            0);
+        Database own(db_->path(), testsupport::defaultPassword());
+        QCOMPARE(scalar(own, QStringLiteral("SELECT count(*) FROM foodcheck WHERE foodid = 'T903'")).toInt(),
+                 1);
+    }
+
+    void theFirstClientCanKeepTodaysRecord() {
+        writeRecord(*db_, QStringLiteral("2027-01-15"));
+        const auto first = clients().create(QStringLiteral("张敏"), true);
+        clients().open(first.id);
+        const Counts kept = countsOf(*db_);
+        QCOMPARE(kept.days, 1);
+        QCOMPARE(kept.entries, 1);
+        QCOMPARE(kept.intake, 42.0);
+        QCOMPARE(kept.due, QStringLiteral("2027-01-15"));
+        QCOMPARE(clients().currentName(), QStringLiteral("张敏"));
+    }
+
+    void namesMustBeGivenAndFree_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("empty") << QString() << int(ClientError::Kind::EmptyName);
+        QTest::newRow("blanks") << QStringLiteral("  \t ") << int(ClientError::Kind::EmptyName);
+        QTest::newRow("taken") << QStringLiteral("王芳") << int(ClientError::Kind::NameTaken);
+        QTest::newRow("taken with blanks around")
+            << QStringLiteral(" 王芳 ") << int(ClientError::Kind::NameTaken);
+    }
+    void namesMustBeGivenAndFree() {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        const auto a = clients().create(QStringLiteral("王芳"));
+        const auto b = clients().create(QStringLiteral("李娜"));
+        try {
+            clients().create(name);
+            QFAIL("a new client with that name was made");
+        } catch (const ClientError& e) {
+            QCOMPARE(int(e.kind()), kind);
+        }
+        try {
+            clients().rename(b.id, name);
+            QFAIL("a client was renamed to that name");
+        } catch (const ClientError& e) {
+            QCOMPARE(int(e.kind()), kind);
+        }
+        QCOMPARE(clients().list().size(), 2);
+    }
+
+    void renameChangesHerRecordAndTheList() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        const auto b = clients().create(QStringLiteral("李娜"));
+        clients().open(a.id);
+        clients().rename(b.id, QStringLiteral("李娜娜"));
+        clients().rename(a.id, QStringLiteral("王芳芳")); // the open one, through the connection
+        QCOMPARE(clients().currentName(), QStringLiteral("王芳芳"));
+        QCOMPARE(names(clients().list()), (QStringList{QStringLiteral("李娜娜"), QStringLiteral("王芳芳")}));
+        // Renaming to her own name is no clash.
+        clients().rename(a.id, QStringLiteral("王芳芳"));
+    }
+
+    void exportAndImportHandHerOver() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        clients().open(a.id);
+        writeRecord(*db_, QStringLiteral("2027-03-03"));
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("王芳.dbz"));
+        clients().exportTo(a.id, file);
+        QVERIFY(QFile::exists(file));
+
+        // Her name is in use here: refused, nothing added.
+        try {
+            clients().importFrom(file);
+            QFAIL("imported over a client of the same name");
+        } catch (const ClientError& e) {
+            QCOMPARE(e.kind(), ClientError::Kind::NameTaken);
+        }
+        QCOMPARE(clients().list().size(), 1);
+        QCOMPARE(clients().nameInFile(file), QStringLiteral("王芳"));
+
+        const auto copy = clients().importFrom(file, QStringLiteral("王芳（转入）"));
+        QVERIFY(copy.id != a.id);
+        clients().open(copy.id);
+        const Counts c = countsOf(*db_);
+        QCOMPARE(c.days, 1);
+        QCOMPARE(c.entries, 1);
+        QCOMPARE(c.due, QStringLiteral("2027-03-03"));
+        QCOMPARE(clients().currentName(), QStringLiteral("王芳（转入）"));
+
+        // A colleague's program, with its own folder, adopts it under her name.
+        QTemporaryDir other;
+        QVERIFY(QFile::copy(fixture_->path(), QDir(other.path()).filePath(QStringLiteral("yfdb.dbz"))));
+        Database otherDb(QDir(other.path()).filePath(QStringLiteral("yfdb.dbz")),
+                         testsupport::defaultPassword());
+        ClientStores colleague(otherDb, other.path(), otherDb.path(), testsupport::defaultPassword());
+        const auto adopted = colleague.importFrom(file);
+        QCOMPARE(adopted.name, QStringLiteral("王芳"));
+        QCOMPARE(names(colleague.list()), QStringList{QStringLiteral("王芳")});
+    }
+
+    void foreignFilesAreRefused_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("another password") << QStringLiteral("password");
+        QTest::newRow("a whole data store") << QStringLiteral("shared");
+        QTest::newRow("a client store with a table too many") << QStringLiteral("extra");
+        QTest::newRow("a text file") << QStringLiteral("text");
+        QTest::newRow("an empty file") << QStringLiteral("empty");
+        QTest::newRow("no file") << QStringLiteral("missing");
+    }
+    void foreignFilesAreRefused() {
+        QFETCH(QString, what);
+        const auto a = clients().create(QStringLiteral("王芳"));
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("in.dbz"));
+        const QString own = QDir(clients().clientsFolder()).filePath(a.id + QStringLiteral(".dbz"));
+        if (what == QLatin1String("password")) {
+            Database store(own, testsupport::defaultPassword());
+            store.copyTo(file);
+            Database copy(file, testsupport::defaultPassword());
+            exec(copy, QStringLiteral("PRAGMA rekey = 'another-password'"));
+        } else if (what == QLatin1String("shared")) {
+            QVERIFY(QFile::copy(fixture_->path(), file));
+        } else if (what == QLatin1String("extra")) {
+            Database store(own, testsupport::defaultPassword());
+            store.copyTo(file);
+            Database copy(file, testsupport::defaultPassword());
+            exec(copy, QStringLiteral("CREATE TABLE stranger (x)"));
+        } else if (what != QLatin1String("missing")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (what == QLatin1String("text"))
+                f.write("name\tage\n王芳\t30\n");
+        }
+        try {
+            clients().importFrom(file, QStringLiteral("新名字"));
+            QFAIL("a foreign file was imported");
+        } catch (const ClientError& e) {
+            QCOMPARE(e.kind(), ClientError::Kind::NotAClient);
+            QVERIFY(e.message().contains(QStringLiteral("in.dbz")));
+        }
+        QCOMPARE(names(clients().list()), QStringList{QStringLiteral("王芳")});
+        // Nothing half-adopted stays behind.
+        QCOMPARE(QDir(clients().clientsFolder()).entryList(QDir::Files).size(), 1);
+    }
+
+    void deleteMovesAsideAndRestoreBringsBack() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        const auto b = clients().create(QStringLiteral("李娜"));
+        clients().open(b.id);
+        writeRecord(*db_, QStringLiteral("2027-07-07"));
+        // The open client cannot go.
+        QVERIFY_THROWS_EXCEPTION(ClientError, clients().remove(b.id));
+        clients().open(a.id);
+        clients().remove(b.id);
+        QCOMPARE(names(clients().list()), QStringList{QStringLiteral("王芳")});
+        const QDir deletedDir(QDir(clients().clientsFolder()).filePath(QStringLiteral("deleted")));
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        QCOMPARE(deletedDir.entryList(QDir::Files), QStringList{QStringLiteral("%1-%2.dbz").arg(b.id, day)});
+        const auto gone = clients().deleted();
+        QCOMPARE(gone.size(), 1);
+        QCOMPARE(gone[0].name, QStringLiteral("李娜"));
+        QCOMPARE(gone[0].deletedOn, QDate::currentDate());
+
+        // A new client took her name meanwhile: restoring must not make two of one name.
+        const auto c = clients().create(QStringLiteral("李娜"));
+        QVERIFY_THROWS_EXCEPTION(ClientError, clients().restore(gone[0].key));
+        clients().rename(c.id, QStringLiteral("李娜（新）"));
+
+        const auto back = clients().restore(gone[0].key);
+        QCOMPARE(back.name, QStringLiteral("李娜"));
+        QVERIFY(clients().deleted().isEmpty());
+        clients().open(back.id);
+        QCOMPARE(countsOf(*db_).due, QStringLiteral("2027-07-07"));
+        QCOMPARE(clients().list().size(), 3);
+    }
+
+    void theListIndexFollowsTheStores() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        const auto b = clients().create(QStringLiteral("李娜"));
+        QCOMPARE(clients().list().size(), 2);
+        // Changed behind the index's back (another program, a restored copy): read anew.
+        {
+            Database own(QDir(clients().clientsFolder()).filePath(b.id + QStringLiteral(".dbz")),
+                         testsupport::defaultPassword());
+            exec(own, QStringLiteral("UPDATE personinf SET name = '李娜改'"));
+        }
+        QCOMPARE(names(clients().list()), (QStringList{QStringLiteral("李娜改"), QStringLiteral("王芳")}));
+        // A store copied in by hand is listed; a removed one goes.
+        QVERIFY(QFile::copy(QDir(clients().clientsFolder()).filePath(a.id + QStringLiteral(".dbz")),
+                            QDir(clients().clientsFolder()).filePath(QStringLiteral("0000000000aa.dbz"))));
+        QVERIFY(QFile::remove(QDir(clients().clientsFolder()).filePath(b.id + QStringLiteral(".dbz"))));
+        QCOMPARE(names(clients().list()), (QStringList{QStringLiteral("王芳"), QStringLiteral("王芳")}));
+        // The index lost: rebuilt from the stores.
+        exec(*db_, QStringLiteral("DROP TABLE client_index"));
+        QCOMPARE(clients().list().size(), 2);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM client_index")).toInt(), 2);
+    }
+
+    void theIndexSavesOpeningTheStores() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        clients().list();
+        // An index row that matches the file's size and time is believed: a store the
+        // list could not open is still shown by the name the index remembers.
+        const QString file = QDir(clients().clientsFolder()).filePath(a.id + QStringLiteral(".dbz"));
+        ClientStores otherPassword(*db_, fixture_->dir(), fixture_->path(),
+                                   QStringLiteral("not-the-password"));
+        QCOMPARE(names(otherPassword.list()), QStringList{QStringLiteral("王芳")});
+        // Stale, the store itself is read: with the wrong password she shows without a name.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        f.close();
+        const auto unreadable = otherPassword.list();
+        QCOMPARE(unreadable.size(), 1);
+        QVERIFY(unreadable[0].name.isEmpty());
+    }
+
+    void aCreationCutShortLeavesNoClient() {
+        clients().create(QStringLiteral("王芳"));
+        // What a killed creation leaves: a store under its temporary name.
+        const QDir dir(clients().clientsFolder());
+        QVERIFY(QFile::copy(dir.filePath(dir.entryList({QStringLiteral("*.dbz")}).first()),
+                            dir.filePath(QStringLiteral("00000000beef.dbz.part"))));
+        QCOMPARE(clients().list().size(), 1);
+        QVERIFY(!dir.exists(QStringLiteral("00000000beef.dbz.part")));
+    }
+
+    void backupsCoverEveryStoreThatChanged() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        clients().open(a.id);
+        const QString folder = QDir(fixture_->dir()).filePath(QStringLiteral("backup"));
+        const QDateTime start(QDate(2026, 12, 16), QTime(9, 0));
+        auto outcomes = store::backupStores(*db_, folder, start);
+        QCOMPARE(outcomes.size(), 2);
+        QCOMPARE(QFileInfo(outcomes[0].file).fileName(), QStringLiteral("%1-20261216-090000.dbz").arg(a.id));
+        QCOMPARE(QFileInfo(outcomes[1].file).fileName(), QStringLiteral("yfdb-20261216-090000.dbz"));
+        // Nothing changed: no copy of either.
+        outcomes = store::backupStores(*db_, folder, start.addSecs(60));
+        QCOMPARE(outcomes[0].kind, store::BackupOutcome::Kind::Unchanged);
+        QCOMPARE(outcomes[1].kind, store::BackupOutcome::Kind::Unchanged);
+        // Only her record changed: only hers is copied.
+        exec(*db_, QStringLiteral("INSERT INTO ts (tsid) VALUES (1)"));
+        outcomes = store::backupStores(*db_, folder, start.addSecs(120));
+        QCOMPARE(outcomes[0].kind, store::BackupOutcome::Kind::Made);
+        QCOMPARE(outcomes[1].kind, store::BackupOutcome::Kind::Unchanged);
+        // A food added: only the shared store is copied; ten of each are kept.
+        for (int i = 0; i < 12; ++i) {
+            exec(*db_, QStringLiteral("INSERT INTO Foodnurti (foodid, foodname) VALUES (?, ?)"),
+                 {QStringLiteral("T%1").arg(i), QStringLiteral("食物%1").arg(i)});
+            exec(*db_, QStringLiteral("INSERT INTO ts (tsid) VALUES (?)"), {i + 10});
+            outcomes = store::backupStores(*db_, folder, start.addSecs(3600 * (i + 1)));
+            QCOMPARE(outcomes[1].kind, store::BackupOutcome::Kind::Made);
+        }
+        QCOMPARE(store::keptBackups(folder, a.id).size(), store::kBackupsKept);
+        QCOMPARE(store::keptBackups(folder).size(), store::kBackupsKept);
+        // Each copy opens as the store it was taken from.
+        Database copy(store::keptBackups(folder, a.id).last(), testsupport::defaultPassword());
+        QCOMPARE(scalar(copy, QStringLiteral("SELECT count(*) FROM ts")).toInt(), 13);
+        Database sharedCopy(store::keptBackups(folder).last(), testsupport::defaultPassword());
+        QCOMPARE(scalar(sharedCopy, QStringLiteral("SELECT count(*) FROM Foodnurti WHERE foodid LIKE 'T%'"))
+                     .toInt(),
+                 12);
+    }
+
+    void faultsNameTheFileThatFailed() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        const QString own = QDir(clients().clientsFolder()).filePath(a.id + QStringLiteral(".dbz"));
+        // Her store damaged: the fault names it, and the connection stays where it was.
+        {
+            QFile f(own);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        try {
+            clients().open(a.id);
+            QFAIL("a damaged store was opened");
+        } catch (const store::Error& e) {
+            QCOMPARE(e.file(), own);
+        }
+        QCOMPARE(db_->path(), fixture_->path());
+        QVERIFY(clients().currentId().isEmpty());
+        QVERIFY(scalar(*db_, QStringLiteral("SELECT count(*) FROM Foodnurti")).toInt() > 0);
+
+        // The shared store missing: the fault names the shared store.
+        const auto b = clients().create(QStringLiteral("李娜"));
+        Database alone(QDir(clients().clientsFolder()).filePath(b.id + QStringLiteral(".dbz")),
+                       testsupport::defaultPassword());
+        const QString missing = QDir(fixture_->dir()).filePath(QStringLiteral("gone.dbz"));
+        try {
+            alone.switchTo(alone.path(), missing);
+            QFAIL("opened without its shared store");
+        } catch (const store::Error& e) {
+            QCOMPARE(e.kind(), store::Error::Kind::Missing);
+            QCOMPARE(e.file(), missing);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClients)
+#include "test_clients.moc"
