@@ -329,10 +329,13 @@ ClientEntry ClientStores::create(const QString& rawName, bool keepCurrentRecord)
         QFile::remove(part + QStringLiteral("-journal"));
         throw;
     }
+    return adoptFinished(part, id, QStringLiteral("无法保存新客户的数据文件 %1。"));
+}
+
+ClientEntry ClientStores::adoptFinished(const QString& part, const QString& id, const QString& failure) {
     if (!renameFile(part, fileOf(id))) {
         QFile::remove(part);
-        throw ClientError(ClientError::Kind::Files,
-                          QStringLiteral("无法保存新客户的数据文件 %1。").arg(fileOf(id)));
+        throw ClientError(ClientError::Kind::Files, failure.arg(fileOf(id)));
     }
     const QFileInfo info(fileOf(id));
     ClientEntry entry = readEntry(id);
@@ -448,15 +451,7 @@ ClientEntry ClientStores::importFrom(const QString& file, const QString& givenNa
         QFile::remove(part + QStringLiteral("-journal"));
         throw;
     }
-    if (!renameFile(part, fileOf(id))) {
-        QFile::remove(part);
-        throw ClientError(ClientError::Kind::Files,
-                          QStringLiteral("无法保存导入的数据文件 %1。").arg(fileOf(id)));
-    }
-    const QFileInfo info(fileOf(id));
-    ClientEntry entry = readEntry(id);
-    writeIndex(entry, info.size(), modifiedMs(info));
-    return entry;
+    return adoptFinished(part, id, QStringLiteral("无法保存导入的数据文件 %1。"));
 }
 
 void ClientStores::remove(const QString& id) {

@@ -111,6 +111,8 @@ private:
     QString newId() const;
     // Makes a client store from the schema in `file` (not yet existing).
     void buildStore(const QString& file, const QString& name, bool keepCurrentRecord);
+    // Moves a finished store from its temporary name to the client's file and lists it.
+    ClientEntry adoptFinished(const QString& part, const QString& id, const QString& failure);
     // Refuses a file that is not a client store of this program.
     void checkClientStore(const QString& file) const;
     ClientEntry readEntry(const QString& id);
