@@ -19,6 +19,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -169,12 +173,16 @@ QString ratioText(double ratio) {
 }
 
 // One line of the benchmark table: what, ours, yardstick, ratio, goal, verdict.
+// A goal of 0 makes a row for reading, with no goal.
 void benchRow(const QString& what, double ours, double yardstick, double goal) {
     const double ratio = yardstick > 0 ? ours / yardstick : 0.0;
+    const QString verdict = goal <= 0      ? QStringLiteral("for reading")
+                            : ratio <= goal ? QStringLiteral("met")
+                                            : QStringLiteral("not met");
     const QString line =
-        QStringLiteral("bench-row:\t%1\t%2 ms\t%3 ms\t%4\t≤ %5\t%6")
+        QStringLiteral("bench-row:\t%1\t%2 ms\t%3 ms\t%4\t%5\t%6")
             .arg(what, QString::number(ours, 'f', 2), QString::number(yardstick, 'f', 2), ratioText(ratio),
-                 ratioText(goal), ratio <= goal ? QStringLiteral("met") : QStringLiteral("not met"));
+                 goal <= 0 ? QStringLiteral("-") : QStringLiteral("≤ ") + ratioText(goal), verdict);
     std::printf("%s\n", line.toUtf8().constData());
 }
 
@@ -189,6 +197,59 @@ void profileStages(TForm15& w, const foods::SearchCondition& c) {
     const Timing paint = timeMs([&] { w.DBGrid1->viewport()->repaint(); });
     std::printf("  %-28s %6s | stages, cpu ms: statement and rows %.2f, column widths %.2f, paint %.2f\n", "",
                 "", fill.cpu, sizing.cpu, paint.cpu);
+}
+
+// The grid's visible cells as the grid shows them: place, text and alignment, read before
+// any timing.
+struct Cell {
+    QRect rect;
+    QString text;
+    int alignment;
+    QStaticText laidOut; // the text laid out once, before timing
+    QPointF at;          // where it goes
+};
+
+std::vector<Cell> visibleCells(QTableView& grid) {
+    std::vector<Cell> cells;
+    const QAbstractItemModel* model = grid.model();
+    const int viewHeight = grid.viewport()->height();
+    const int first = grid.rowAt(0);
+    if (first < 0)
+        return cells;
+    for (int row = first; row < model->rowCount() && grid.rowViewportPosition(row) < viewHeight; ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (grid.isColumnHidden(column) || grid.columnViewportPosition(column) >= grid.viewport()->width())
+                continue;
+            const QModelIndex index = model->index(row, column);
+            const QVariant alignment = model->data(index, Qt::TextAlignmentRole);
+            Cell c{grid.visualRect(index).adjusted(3, 0, -3, 0), model->data(index).toString(),
+                   alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter), {}, {}};
+            c.laidOut = QStaticText(c.text);
+            c.laidOut.setTextFormat(Qt::PlainText);
+            c.laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+            c.laidOut.prepare(QTransform(), grid.font());
+            const QSizeF size = c.laidOut.size();
+            const qreal x = (c.alignment & Qt::AlignRight) ? c.rect.right() + 1 - size.width()
+                            : (c.alignment & Qt::AlignHCenter) ? c.rect.center().x() - size.width() / 2
+                                                                : c.rect.left();
+            c.at = QPointF(x, c.rect.top() + (c.rect.height() - size.height()) / 2);
+            cells.push_back(std::move(c));
+        }
+    }
+    return cells;
+}
+
+// About the least painting those cells can cost: one background fill, then every text,
+// laid out beforehand, drawn where it goes, into an image of the grid's size in the
+// screen's format. No grid lines, no selection, no headers: what is left is putting the
+// glyphs on the pixels.
+void paintBare(QImage& image, const std::vector<Cell>& cells, const QFont& font) {
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::white);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (const Cell& c : cells)
+        p.drawStaticText(c.at, c.laidOut);
 }
 
 // `goal`: the largest ratio of the click (rows shown) to the bare statement.
@@ -248,10 +309,24 @@ void measureSearches(const char* storeName, store::Database& db, double goal, co
                     window.cpu, bare.wall, bare.cpu, bare.wall > 0 ? window.wall / bare.wall : 0.0,
                     bare.cpu > 0 ? window.cpu / bare.cpu : 0.0);
         profileStages(w, s.condition);
-        if (label)
+        // A floor for reading: the bare statement plus the bare painting of what the grid
+        // shows. What the window costs beyond it is its own.
+        const std::vector<Cell> cells = visibleCells(*w.DBGrid1);
+        QImage image(w.DBGrid1->viewport()->size(), QImage::Format_RGB32);
+        const Timing barePaint = timeMs([&] { paintBare(image, cells, w.DBGrid1->font()); });
+        const double floor = bare.cpu + barePaint.cpu;
+        std::printf("  %-28s %6s | floor, cpu ms: bare statement %.2f + bare painting of %d cells %.2f = %.2f;"
+                    " window/floor %.2f\n",
+                    "", "", bare.cpu, static_cast<int>(cells.size()), barePaint.cpu, floor,
+                    floor > 0 ? window.cpu / floor : 0.0);
+        if (label) {
             benchRow(QStringLiteral("food query, click to rows shown (CPU), %1, %2")
                          .arg(QString::fromUtf8(s.what), QString::fromUtf8(label)),
                      window.cpu, bare.cpu, goal);
+            benchRow(QStringLiteral("floor: same, vs bare statement + bare painting of the shown cells, %1, %2")
+                         .arg(QString::fromUtf8(s.what), QString::fromUtf8(label)),
+                     window.cpu, floor, 0.0);
+        }
         w.Image3Click();
     }
 }

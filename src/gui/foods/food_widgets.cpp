@@ -9,6 +9,7 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
@@ -321,6 +322,21 @@ int rowSetRowOf(const QTableView* grid, int gridRow) {
     return view->mapToSource(view->index(gridRow, 0)).row();
 }
 
+namespace {
+
+// The titles never change and every search sizes the columns anew: each title line is
+// measured once per font.
+int titleWidth(const QFont& font, const QString& line) {
+    static QHash<QString, int> widths;
+    const QString key = font.key() + QChar(0x1f) + line;
+    auto it = widths.constFind(key);
+    if (it == widths.constEnd())
+        it = widths.insert(key, QFontMetrics(font).horizontalAdvance(line));
+    return it.value();
+}
+
+} // namespace
+
 void fitFoodColumns(QTableView* grid, const std::function<QList<int>(int column)>& sampleRows) {
     const QAbstractItemModel* model = grid->model();
     const int columns = std::min(model->columnCount(), ::foods::kFoodFieldCount);
@@ -335,7 +351,7 @@ void fitFoodColumns(QTableView* grid, const std::function<QList<int>(int column)
     const int sorted = grid->horizontalHeader()->sortIndicatorSection();
     const QFontMetrics cellFont(grid->font());
     const auto* cells = dynamic_cast<const FoodCellDelegate*>(grid->itemDelegate());
-    const QFontMetrics titleFont(grid->horizontalHeader()->font());
+    const QFont titleFont = grid->horizontalHeader()->font();
     std::vector<int> widths(static_cast<size_t>(columns));
     int others = 0;
     for (int c = 0; c < columns; ++c) {
@@ -343,7 +359,7 @@ void fitFoodColumns(QTableView* grid, const std::function<QList<int>(int column)
         const QStringList lines = model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n'));
         for (const QString& line : lines)
             width = std::max(width,
-                             titleFont.horizontalAdvance(line) + titleMargin + (c == sorted ? arrowRoom : 0));
+                             titleWidth(titleFont, line) + titleMargin + (c == sorted ? arrowRoom : 0));
         for (int r : sampleRows(c)) {
             const QString text = model->index(r, c).data().toString();
             const int advance =
