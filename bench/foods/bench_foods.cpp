@@ -190,10 +190,13 @@ void benchRow(const QString& what, double ours, double yardstick, double goal) {
 // and its rows into the model, the column widths, and painting the grid.
 void profileStages(TForm15& w, const foods::SearchCondition& c) {
     const Timing fill = timeMs([&] { w.ADOQuery_swcf->setQuery(foods::foodListSql(c.condition), c.params); });
-    const Timing sizing = timeMs([&] {
+    // The widths are measured once per fill: timed as a fill with them, less the fill.
+    const Timing fillAndSizing = timeMs([&] {
+        w.ADOQuery_swcf->setQuery(foods::foodListSql(c.condition), c.params);
         gui::foods::fitFoodColumns(w.DBGrid1,
                                    [&](int column) { return w.ADOQuery_swcf->sampleRows(column, 24); });
     });
+    const Timing sizing{fillAndSizing.wall - fill.wall, fillAndSizing.cpu - fill.cpu};
     const Timing paint = timeMs([&] { w.DBGrid1->viewport()->repaint(); });
     std::printf("  %-28s %6s | stages, cpu ms: statement and rows %.2f, column widths %.2f, paint %.2f\n", "",
                 "", fill.cpu, sizing.cpu, paint.cpu);

@@ -96,6 +96,7 @@ void ResultTableModel::setQuery(const QString& sql, const QVariantMap& params) {
     cells_ = std::move(cells);
     text_ = std::move(texts);
     rows_ = rows;
+    sampledCount_ = -1;
     order_.resize(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r)
         order_[static_cast<size_t>(r)] = r;
@@ -110,6 +111,7 @@ void ResultTableModel::clear() {
     text_.clear();
     order_.clear();
     rows_ = 0;
+    sampledCount_ = -1;
     endResetModel();
 }
 
@@ -236,41 +238,51 @@ void ResultTableModel::applySort() {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return less(b, a); });
 }
 
+// One pass over the rows in the order they lie in memory, for all columns at once: the
+// grid sizes every column after a fill, and walking the block column by column would
+// touch every row's cells once per column.
+void ResultTableModel::sampleAllColumns(int count) const {
+    const size_t width = static_cast<size_t>(columns_.size());
+    samples_.assign(width, ColumnSample{});
+    const size_t keep = static_cast<size_t>(count);
+    const Cell* c = cells_.data();
+    for (int r = 0; r < rows_; ++r) {
+        for (size_t col = 0; col < width; ++col, ++c) {
+            ColumnSample& s = samples_[col];
+            if (c->type == Text) {
+                if (s.longest.size() < keep || c->length > s.longest.back().first) {
+                    auto at = std::upper_bound(
+                        s.longest.begin(), s.longest.end(), c->length,
+                        [](quint32 l, const std::pair<quint32, int>& e) { return l > e.first; });
+                    s.longest.insert(at, {c->length, r});
+                    if (s.longest.size() > keep)
+                        s.longest.pop_back();
+                }
+            } else if (c->type == Number) {
+                if (s.largest < 0 || c->number > cells_[static_cast<size_t>(s.largest) * width + col].number)
+                    s.largest = r;
+                if (s.smallest < 0 || c->number < cells_[static_cast<size_t>(s.smallest) * width + col].number)
+                    s.smallest = r;
+            }
+        }
+    }
+    sampledCount_ = count;
+}
+
 QList<int> ResultTableModel::sampleRows(int column, int count) const {
     QList<int> rows;
     if (column < 0 || column >= columns_.size() || rows_ == 0 || count <= 0)
         return rows;
-    const size_t width = static_cast<size_t>(columns_.size());
-    const size_t col = static_cast<size_t>(column);
+    if (sampledCount_ != count)
+        sampleAllColumns(count);
+    const ColumnSample& sample = samples_[static_cast<size_t>(column)];
     // Read rows first, turned into shown rows at the end.
     std::vector<int> picked;
-    // The longest texts: a small list kept in order while the column is scanned.
-    std::vector<std::pair<quint32, int>> longest;
-    int largest = -1;
-    int smallest = -1;
-    for (int r = 0; r < rows_; ++r) {
-        const Cell& c = cells_[static_cast<size_t>(r) * width + col];
-        if (c.type == Text) {
-            if (longest.size() < static_cast<size_t>(count) || c.length > longest.back().first) {
-                auto at =
-                    std::upper_bound(longest.begin(), longest.end(), c.length,
-                                     [](quint32 l, const std::pair<quint32, int>& e) { return l > e.first; });
-                longest.insert(at, {c.length, r});
-                if (longest.size() > static_cast<size_t>(count))
-                    longest.pop_back();
-            }
-        } else if (c.type == Number) {
-            if (largest < 0 || c.number > cells_[static_cast<size_t>(largest) * width + col].number)
-                largest = r;
-            if (smallest < 0 || c.number < cells_[static_cast<size_t>(smallest) * width + col].number)
-                smallest = r;
-        }
-    }
-    for (const auto& [length, r] : longest)
+    for (const auto& [length, r] : sample.longest)
         picked.push_back(r);
-    if (largest >= 0) {
-        picked.push_back(largest);
-        picked.push_back(smallest);
+    if (sample.largest >= 0) {
+        picked.push_back(sample.largest);
+        picked.push_back(sample.smallest);
         const int step = std::max(1, rows_ / count);
         for (int r = 0; r < rows_; r += step)
             picked.push_back(r);

@@ -71,6 +71,7 @@ private:
                       static_cast<size_t>(column)];
     }
     void applySort();
+    void sampleAllColumns(int count) const;
 
     Database& db_;
     QList<Column> columns_;
@@ -80,6 +81,16 @@ private:
     int rows_ = 0;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+
+    // What sampleRows picks from, found for every column in one pass over the rows at the
+    // first call after a fill.
+    struct ColumnSample {
+        std::vector<std::pair<quint32, int>> longest; // (bytes, read row), longest first
+        int largest = -1;                             // read rows; -1: no number
+        int smallest = -1;
+    };
+    mutable std::vector<ColumnSample> samples_;
+    mutable int sampledCount_ = -1; // the count samples_ were taken for; -1: none
 };
 
 } // namespace store

@@ -3,6 +3,7 @@
 #include "store/error.h"
 #include "store/query.h"
 #include "store/row_set.h"
+#include "store/result_table_model.h"
 #include "store/row_set_model.h"
 
 #include <QSignalSpy>
@@ -97,6 +98,9 @@ private slots:
     void namesAreCheckedAndQuoted_data();
     void namesAreCheckedAndQuoted();
     void masterOpenReloadsDetailOnce();
+    void resultSampleRows_data();
+    void resultSampleRows();
+    void resultSampleRowsFollowANewFill();
 };
 
 void TestRowSet::appendPostWritesAtOnce() {
@@ -555,6 +559,69 @@ void TestRowSet::masterOpenReloadsDetailOnce() {
     QCOMPARE(reloads.count(), 1);
     days.last();
     QCOMPARE(reloads.count(), 1); // already on the last row: nothing to follow
+}
+
+namespace {
+// A result model over literal rows: a text column `name` and a number column `n`.
+QList<store::ResultTableModel::Column> nameAndNumber() {
+    return {{QStringLiteral("name"), QStringLiteral("名称")}, {QStringLiteral("n"), QStringLiteral("数")}};
+}
+
+QString valuesSql(const QString& rows) {
+    return QStringLiteral("with t(name, n) as (values %1) select name, n from t").arg(rows);
+}
+} // namespace
+
+// The rows a grid measures for a column's width, as shown: the longest texts (by bytes),
+// or the largest and smallest numbers and rows spread over the result.
+void TestRowSet::resultSampleRows_data() {
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("sortColumn"); // -1: unsorted
+    QTest::addColumn<QList<int>>("expected");
+
+    const QString six = QStringLiteral("('米', 5), ('小米粥', -2), ('米饭（蒸）', 40.25), ('粳米', NULL), "
+                                       "(NULL, 7), ('糯米', 1)");
+    QTest::newRow("two longest texts") << six << 0 << 2 << -1 << QList<int>{1, 2};
+    // Largest (row 2) and smallest (row 1), then every third row from the first.
+    QTest::newRow("numbers: extremes and spread") << six << 1 << 2 << -1 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("count beyond the rows") << six << 0 << 10 << -1 << QList<int>{0, 1, 2, 3, 5};
+    // Sorted by number, NULL first: the same read rows, at their shown places.
+    QTest::newRow("texts after sorting") << six << 0 << 2 << 1 << QList<int>{1, 5};
+    QTest::newRow("no values in the column") << QStringLiteral("('a', NULL), ('b', NULL)") << 1 << 3 << -1
+                                             << QList<int>{};
+}
+
+void TestRowSet::resultSampleRows() {
+    QFETCH(QString, rows);
+    QFETCH(int, column);
+    QFETCH(int, count);
+    QFETCH(int, sortColumn);
+    QFETCH(QList<int>, expected);
+    FixtureStore fixture;
+    QVERIFY(fixture.isValid());
+    auto db = fixture.open();
+    store::ResultTableModel model(*db, nameAndNumber());
+    model.setQuery(valuesSql(rows));
+    if (sortColumn >= 0)
+        model.sort(sortColumn, Qt::AscendingOrder);
+    QCOMPARE(model.sampleRows(column, count), expected);
+}
+
+// Samples are taken once per fill: a new fill must not be measured by the old rows.
+void TestRowSet::resultSampleRowsFollowANewFill() {
+    FixtureStore fixture;
+    QVERIFY(fixture.isValid());
+    auto db = fixture.open();
+    store::ResultTableModel model(*db, nameAndNumber());
+    model.setQuery(valuesSql(QStringLiteral("('很长的食物名称', 1), ('短', 2), ('中等名称', 3)")));
+    QCOMPARE(model.sampleRows(0, 1), QList<int>{0});
+    model.setQuery(valuesSql(QStringLiteral("('短', 1), ('中等名称', 2), ('更长的食物名称啊', 3)")));
+    QCOMPARE(model.sampleRows(0, 1), QList<int>{2});
+    QCOMPARE(model.sampleRows(1, 1), (QList<int>{0, 2}));
+    model.clear();
+    QCOMPARE(model.sampleRows(0, 1), QList<int>{});
 }
 
 QTEST_GUILESS_MAIN(TestRowSet)
