@@ -116,7 +116,7 @@ void load() {
     const char* missing = nullptr;
 #define NURELLE_LOOK_UP(ret, name, params, args, ...)                                                        \
     if (!missing) {                                                                                          \
-        found.name = reinterpret_cast<decltype(found.name)>(::dlsym(handle, #name));                        \
+        found.name = reinterpret_cast<decltype(found.name)>(::dlsym(handle, #name));                         \
         if (!found.name)                                                                                     \
             missing = #name;                                                                                 \
     }

@@ -70,7 +70,8 @@ void TestSqliteLoaderMissing::laterWorkFailsAlike() {
             QFAIL("the store opened without its library");
         } catch (const store::Error& e) {
             QCOMPARE(e.kind(), store::Error::Kind::Other);
-            QVERIFY2(e.message().contains(QString::fromLatin1(store::sqliteLibraryName())), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QString::fromLatin1(store::sqliteLibraryName())),
+                     qPrintable(e.message()));
         }
         QVERIFY(!db->isOpen());
     }
