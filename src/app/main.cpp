@@ -7,6 +7,9 @@ int main(int argc, char** argv) {
     if (const auto code = common::handleCommandLine(argc, argv, &quitWhenStarted, &store))
         return *code;
     gui::Application app(argc, argv);
-    return gui::run(app,
-                    {.showSplash = !quitWhenStarted, .quitWhenStarted = quitWhenStarted, .store = store});
+    gui::StartOptions options;
+    options.showSplash = !quitWhenStarted;
+    options.quitWhenStarted = quitWhenStarted;
+    options.store = store;
+    return gui::run(app, options);
 }
