@@ -21,10 +21,13 @@ namespace {
 
 using Entry = const PrintModule* (*)();
 
-// The library takes these from the program. A program links only the parts of nurelle_reports
-// and nurelle_core it calls itself; naming them here links them into every program that can
-// load the library, so that loading it never fails for want of one of them.
-[[maybe_unused]] __attribute__((used)) void* const kTakenFromProgram[] = {
+} // namespace
+
+// What the library takes from the program. A program links only the parts of
+// nurelle_reports and nurelle_core it calls itself; naming them here links them into every
+// program that can load the library (src/CMakeLists.txt has programs link this table), so
+// that loading it never fails for want of one of them.
+extern "C" __attribute__((used)) void* const nurelle_print_takes[] = {
     reinterpret_cast<void*>(&chartDrawing),
     reinterpret_cast<void*>(&bmiAxisTop),
     reinterpret_cast<void*>(&csvBytes),
@@ -34,6 +37,8 @@ using Entry = const PrintModule* (*)();
     reinterpret_cast<void*>(&metaContent),
     reinterpret_cast<void*>(static_cast<QDate (*)()>(&common::today)),
 };
+
+namespace {
 
 const PrintModule& checked(const PrintModule* table, const QString& file) {
     if (!table || table->size != sizeof(PrintModule))
