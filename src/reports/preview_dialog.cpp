@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "reports/report_document.h"
 #include "reports/report_runner.h"
+#include "reports/runner_state.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -27,11 +28,6 @@
 #include <cmath>
 
 namespace reports {
-
-std::function<QString(const QString&)>& saveFileNameProvider() {
-    static std::function<QString(const QString&)> provider;
-    return provider;
-}
 
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
                        const QString& filter) {

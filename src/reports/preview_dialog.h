@@ -64,8 +64,6 @@ void announceExport(QWidget* parent, const QString& path);
 // provider); empty when cancelled.
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
                        const QString& filter);
-// The test provider that answers chooseSaveFile (ReportRunner::setSaveFileNameProvider).
-std::function<QString(const QString& suggested)>& saveFileNameProvider();
 // A folder and a file name for an export of a report: "<title> <date>.<ext>" in the
 // user's documents folder, with characters a file name cannot hold replaced.
 QString suggestedExportPath(const QString& title, const QString& extension);

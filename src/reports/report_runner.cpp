@@ -2,8 +2,8 @@
 
 #include "common/clock.h"
 #include "common/paths.h"
-#include "reports/preview_dialog.h"
-#include "reports/report_document.h"
+#include "reports/print_module.h"
+#include "reports/runner_state.h"
 #include "reports/template.h"
 #include "store/field.h"
 #include "store/query.h"
@@ -12,25 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPrinter>
-#include <QSaveFile>
-#include <QTimer>
 
 namespace reports {
 
 namespace {
-struct Recorder {
-    bool on = false;
-    QString pdfFolder;
-    QList<ReportRunner::RecordedRun> runs;
-    std::function<void(QDialog*)> previewHook;
-};
-Recorder& recorder() {
-    static Recorder r;
-    return r;
-}
-
 // A text a spreadsheet would read as a formula (=, +, - or @ first) gets a leading
 // apostrophe, so an entry named "=HYPERLINK(…)" opens as the text it is. Numbers the store
 // holds as numbers are never formulas and stay numbers.
@@ -48,14 +33,17 @@ QByteArray csvField(const QVariant& value) {
     }
     return out.toUtf8();
 }
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ReportError(
-            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
-}
 } // namespace
+
+RunnerState& runnerState() {
+    static RunnerState state;
+    return state;
+}
+
+std::function<QString(const QString&)>& saveFileNameProvider() {
+    static std::function<QString(const QString&)> provider;
+    return provider;
+}
 
 ReportError::ReportError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
@@ -141,83 +129,26 @@ void ReportRunner::execute() {
             throw ReportError(QStringLiteral("报表 %1 的导出没有数据连接 %2").arg(project_, e.connection));
 
     const QString html = fillTemplate(templateText, data, project_);
-    const ReportDocument document(html, QDir::currentPath(), file.completeBaseName());
-
-    if (recorder().on) {
-        RecordedRun run;
-        run.project = project_;
-        run.printJobTitle = printJobTitle_;
-        run.parameters = parameters_;
-        run.connections = connections_.keys();
-        run.text = document.plainText();
-        run.title = document.title();
-        run.pageCount = document.pageCount();
-        run.missingPictures = document.missingPictures();
-        run.html = html;
-        for (const auto& action : previewActions_)
-            run.previewActions.append(action.first);
-        for (const CsvExport& e : csvExports_) {
-            run.previewActions.append(e.label);
-            run.exports.insert(e.label, csvBytes(connections_.value(e.connection), e.headers));
-        }
-        if (!recorder().pdfFolder.isEmpty()) {
-            QDir().mkpath(recorder().pdfFolder);
-            run.pdfPath =
-                QDir(recorder().pdfFolder).filePath(file.completeBaseName() + QStringLiteral(".pdf"));
-            document.writePdf(run.pdfPath);
-        }
-        recorder().runs.append(run);
-        return;
-    }
-
-    const QtChineseTexts chinese;
-    QPrinter printer(QPrinter::HighResolution);
-    PreviewDialog preview(document, &printer, printJobTitle_, parent_);
-    for (const auto& action : previewActions_) {
-        auto call = action.second;
-        preview.addToolAction(action.first, [call, &preview] { call(&preview); });
-    }
-    for (const CsvExport& e : csvExports_) {
-        const QByteArray bytes = csvBytes(connections_.value(e.connection), e.headers);
-        const QString title = document.title();
-        preview.addToolAction(e.label, [bytes, title, label = e.label, &preview] {
-            const QString path =
-                chooseSaveFile(&preview, label, suggestedExportPath(title, QStringLiteral("csv")),
-                               QStringLiteral("CSV 文件 (*.csv)"));
-            if (path.isEmpty())
-                return;
-            try {
-                writeFile(path, bytes);
-            } catch (const ReportError& error) {
-                QMessageBox::warning(&preview, QStringLiteral("提示"), error.message());
-                return;
-            }
-            announceExport(&preview, path);
-        });
-    }
-    if (recorder().previewHook) {
-        auto hook = recorder().previewHook;
-        QTimer::singleShot(0, &preview, [hook, &preview] { hook(&preview); });
-    }
-    preview.exec();
+    // Laying out, previewing and printing are in libnurelle_print.so.
+    printModule().presentReport(*this, html, file.completeBaseName());
 }
 
 void ReportRunner::setRecording(bool on, const QString& pdfFolder) {
-    recorder().on = on;
-    recorder().pdfFolder = pdfFolder;
+    runnerState().recording = on;
+    runnerState().pdfFolder = pdfFolder;
 }
 bool ReportRunner::isRecording() {
-    return recorder().on;
+    return runnerState().recording;
 }
 const QList<ReportRunner::RecordedRun>& ReportRunner::recorded() {
-    return recorder().runs;
+    return runnerState().runs;
 }
 void ReportRunner::clearRecord() {
-    recorder().runs.clear();
+    runnerState().runs.clear();
 }
 
 void ReportRunner::setPreviewHook(std::function<void(QDialog*)> hook) {
-    recorder().previewHook = std::move(hook);
+    runnerState().previewHook = std::move(hook);
 }
 
 void ReportRunner::setSaveFileNameProvider(std::function<QString(const QString&)> provider) {

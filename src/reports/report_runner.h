@@ -47,6 +47,11 @@ struct ConnectionRows {
 // they hold a comma, a quote or a line break, lines ended by CR LF.
 QByteArray csvBytes(const ConnectionRows& rows, const QStringList& headers = {});
 
+class ReportRunner;
+// The part of ReportRunner::execute after the template is filled, in libnurelle_print.so
+// (called through its table, print_module.h).
+void presentReport(const ReportRunner& runner, const QString& html, const QString& baseName);
+
 // Runs one report project, in the order the windows use: set the project file (a name
 // without a path, found in the current directory), hand over the named data connections
 // and text parameters, execute. Execute renders the project and shows the modal print
@@ -105,6 +110,8 @@ public:
     static void setSaveFileNameProvider(std::function<QString(const QString& suggested)> provider);
 
 private:
+    friend void presentReport(const ReportRunner& runner, const QString& html, const QString& baseName);
+
     QWidget* parent_;
     QString project_;
     QString printJobTitle_;
