@@ -161,17 +161,22 @@ bool sqliteLoaded() {
 
 } // namespace store
 
+// Hidden: programs that export their symbols for libnurelle_print.so must not offer these
+// to the SQLCipher library, whose own calls to its API would otherwise come back through
+// them.
+#define NURELLE_STUB __attribute__((visibility("hidden")))
+
 extern "C" {
 
 #define NURELLE_FORWARD(ret, name, params, args)                                                             \
-    ret name params {                                                                                        \
+    NURELLE_STUB ret name params {                                                                           \
         return library().name args;                                                                          \
     }
 NURELLE_SQLITE_CALLS(NURELLE_FORWARD)
 #undef NURELLE_FORWARD
 
 #define NURELLE_RELEASE(ret, name, params, args, result)                                                     \
-    ret name params {                                                                                        \
+    NURELLE_STUB ret name params {                                                                           \
         if (!loaded.load(std::memory_order_acquire))                                                         \
             return result;                                                                                   \
         return functions.name args;                                                                          \
@@ -180,3 +185,5 @@ NURELLE_SQLITE_RELEASES(NURELLE_RELEASE)
 #undef NURELLE_RELEASE
 
 } // extern "C"
+
+#undef NURELLE_STUB
