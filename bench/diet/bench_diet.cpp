@@ -3,6 +3,7 @@
 //   bench_diet <delivered store> [runs]
 // It works on a copy in a temporary folder; the delivered store is not changed.
 #include "common/config.h"
+#include "named_child.h"
 #include "gui/diet/diet_record_window.h"
 #include "gui/diet/food_name_completer.h"
 #include "gui/theme.h"
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
         }));
         if (!QTest::qWaitForWindowExposed(window.get()))
             return 1;
-        QTableView* days = window->DBGrid2;
+        QTableView* days = testsupport::child<QTableView>(window, "DBGrid2");
         QAbstractItemModel* dayRows = days->model();
 
         // Switching the day: a click on another row of the day grid.
@@ -153,14 +154,14 @@ int main(int argc, char** argv) {
         }
 
         // Adding an entry with its checks.
-        window->ComboBox2->setEditText(QStringLiteral("稻米（代表值）"));
-        window->LabeledEdit1->setText(QStringLiteral("125.5"));
+        testsupport::child<QComboBox>(window, "ComboBox2")->setEditText(QStringLiteral("稻米（代表值）"));
+        testsupport::child<QLineEdit>(window, "LabeledEdit1")->setText(QStringLiteral("125.5"));
         current = &addEntry;
         addEntry.wall.append(timeMs([&] { window->Image8Click(); }));
         window->Image9Click(); // keep the record at its size
 
         // The completion's answer to each key typed.
-        QLineEdit* edit = window->ComboBox2->lineEdit();
+        QLineEdit* edit = testsupport::child<QComboBox>(window, "ComboBox2")->lineEdit();
         for (const QString& word : {QStringLiteral("dmdbz"), QStringLiteral("zrs"), QStringLiteral("米饭"),
                                     QStringLiteral("jd"), QStringLiteral("白菜")}) {
             edit->clear();

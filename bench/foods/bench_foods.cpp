@@ -4,6 +4,7 @@
 //   bench_foods <delivered store> [runs]
 // A synthetic store of 50,000 foods is built from the schema in a temporary folder.
 #include "common/config.h"
+#include "named_child.h"
 #include "foods/food_search.h"
 #include "gui/foods/food_maintenance_window.h"
 #include "gui/foods/food_query_window.h"
@@ -189,15 +190,15 @@ void benchRow(const QString& what, double ours, double yardstick, double goal) {
 // Where a search's time goes, stage by stage, each stage timed on its own: the statement
 // and its rows into the model, the column widths, and painting the grid.
 void profileStages(TForm15& w, const foods::SearchCondition& c) {
-    const Timing fill = timeMs([&] { w.ADOQuery_swcf->setQuery(foods::foodListSql(c.condition), c.params); });
+    const Timing fill = timeMs([&] { testsupport::child<store::ResultTableModel>(w, "ADOQuery_swcf")->setQuery(foods::foodListSql(c.condition), c.params); });
     // The widths are measured once per fill: timed as a fill with them, less the fill.
     const Timing fillAndSizing = timeMs([&] {
-        w.ADOQuery_swcf->setQuery(foods::foodListSql(c.condition), c.params);
-        gui::foods::fitFoodColumns(w.DBGrid1,
-                                   [&](int column) { return w.ADOQuery_swcf->sampleRows(column, 24); });
+        testsupport::child<store::ResultTableModel>(w, "ADOQuery_swcf")->setQuery(foods::foodListSql(c.condition), c.params);
+        gui::foods::fitFoodColumns(testsupport::child<QTableView>(w, "DBGrid1"),
+                                   [&](int column) { return testsupport::child<store::ResultTableModel>(w, "ADOQuery_swcf")->sampleRows(column, 24); });
     });
     const Timing sizing{fillAndSizing.wall - fill.wall, fillAndSizing.cpu - fill.cpu};
-    const Timing paint = timeMs([&] { w.DBGrid1->viewport()->repaint(); });
+    const Timing paint = timeMs([&] { testsupport::child<QTableView>(w, "DBGrid1")->viewport()->repaint(); });
     std::printf("  %-28s %6s | stages, cpu ms: statement and rows %.2f, column widths %.2f, paint %.2f\n", "",
                 "", fill.cpu, sizing.cpu, paint.cpu);
 }
@@ -263,19 +264,19 @@ void measureSearches(const char* storeName, store::Database& db, double goal, co
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
         qWarning("the query window was not exposed");
-    const int all = w.DBGrid1->model()->rowCount();
+    const int all = testsupport::child<QTableView>(w, "DBGrid1")->model()->rowCount();
     std::printf("\n%s: %d foods\n", storeName, all);
 
-    const auto byName = [](const QString& text) { return [text](TForm15& f) { f.Edit1->setText(text); }; };
+    const auto byName = [](const QString& text) { return [text](TForm15& f) { testsupport::child<QLineEdit>(f, "Edit1")->setText(text); }; };
     const auto byNutrient = [](int nutrient, int op, const QString& number) {
         return [=](TForm15& f) {
-            f.ComboBox2->setCurrentIndex(nutrient);
-            f.ComboBox3->setCurrentIndex(op);
-            f.Edit2->setText(number);
+            testsupport::child<QComboBox>(f, "ComboBox2")->setCurrentIndex(nutrient);
+            testsupport::child<QComboBox>(f, "ComboBox3")->setCurrentIndex(op);
+            testsupport::child<QLineEdit>(f, "Edit2")->setText(number);
         };
     };
-    const auto clickName = [](TForm15& f) { QTest::mouseClick(f.Image6, Qt::LeftButton); };
-    const auto clickNutrient = [](TForm15& f) { QTest::mouseClick(f.Image7, Qt::LeftButton); };
+    const auto clickName = [](TForm15& f) { QTest::mouseClick(testsupport::child<gui::ImageButton>(f, "Image6"), Qt::LeftButton); };
+    const auto clickNutrient = [](TForm15& f) { QTest::mouseClick(testsupport::child<gui::ImageButton>(f, "Image7"), Qt::LeftButton); };
     const Search searches[] = {
         {"name search 米", byName(QStringLiteral("米")), clickName,
          foods::nameCondition(QStringLiteral("米"))},
@@ -289,7 +290,7 @@ void measureSearches(const char* storeName, store::Database& db, double goal, co
          foods::nutrientCondition(1, 1, 20)},
         {"nutrient 能量 >= 100 (broad)", byNutrient(0, 1, QStringLiteral("100")), clickNutrient,
          foods::nutrientCondition(0, 1, 100)},
-        {"all foods (全部)", [](TForm15&) {}, [](TForm15& f) { QTest::mouseClick(f.Image2, Qt::LeftButton); },
+        {"all foods (全部)", [](TForm15&) {}, [](TForm15& f) { QTest::mouseClick(testsupport::child<gui::ImageButton>(f, "Image2"), Qt::LeftButton); },
          foods::SearchCondition{}},
     };
     std::printf("  %-28s %6s | %-21s | %-21s | %s\n", "", "", "window: click to grid", "bare statement",
@@ -303,7 +304,7 @@ void measureSearches(const char* storeName, store::Database& db, double goal, co
             s.click(w);
             QApplication::processEvents();
         });
-        const int rows = w.DBGrid1->model()->rowCount();
+        const int rows = testsupport::child<QTableView>(w, "DBGrid1")->model()->rowCount();
         int bareRows = 0;
         const Timing bare = timeMs([&] { bareRows = stepBare(db.handle(), s.condition); });
         if (bareRows != rows)
@@ -314,9 +315,9 @@ void measureSearches(const char* storeName, store::Database& db, double goal, co
         profileStages(w, s.condition);
         // A floor for reading: the bare statement plus the bare painting of what the grid
         // shows. What the window costs beyond it is its own.
-        const std::vector<Cell> cells = visibleCells(*w.DBGrid1);
-        QImage image(w.DBGrid1->viewport()->size(), QImage::Format_RGB32);
-        const Timing barePaint = timeMs([&] { paintBare(image, cells, w.DBGrid1->font()); });
+        const std::vector<Cell> cells = visibleCells(*testsupport::child<QTableView>(w, "DBGrid1"));
+        QImage image(testsupport::child<QTableView>(w, "DBGrid1")->viewport()->size(), QImage::Format_RGB32);
+        const Timing barePaint = timeMs([&] { paintBare(image, cells, testsupport::child<QTableView>(w, "DBGrid1")->font()); });
         const double floor = bare.cpu + barePaint.cpu;
         std::printf("  %-28s %6s | floor, cpu ms: bare statement %.2f + bare painting of %d cells %.2f = %.2f;"
                     " window/floor %.2f\n",

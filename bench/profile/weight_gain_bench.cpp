@@ -2,6 +2,7 @@
 // once, from a copy of the store. Prints the median over the runs as a goal row.
 //   bench_weight_gain <store> [runs]
 #include "common/clock.h"
+#include "named_child.h"
 #include "common/config.h"
 #include "gui/profile/weight_gain_window.h"
 #include "gui/theme.h"
@@ -64,8 +65,8 @@ int main(int argc, char** argv) {
             window.repaint(); // the first paint, chart included
             if (run > 0)      // the first run warms the caches and fonts
                 ms.push_back(clock.nsecsElapsed() / 1e6);
-            if (window.LogTable->rowCount() != 40) {
-                std::fprintf(stderr, "the log shows %d rows, not 40\n", window.LogTable->rowCount());
+            if (testsupport::child<QTableWidget>(window, "LogTable")->rowCount() != 40) {
+                std::fprintf(stderr, "the log shows %d rows, not 40\n", testsupport::child<QTableWidget>(window, "LogTable")->rowCount());
                 return 1;
             }
         }

@@ -1,4 +1,5 @@
 #include "diet_record.h"
+#include "named_child.h"
 #include "fixture_store.h"
 
 #include "analysis/summary_report.h"
@@ -140,11 +141,11 @@ void TestAnalysisWindows::stripsLookAsGiven() {
     QTimer* timer = nullptr;
     if (analysis) {
         auto* w = new TForm13(&opener, *db);
-        timer = w->Timer1;
+        timer = testsupport::child<QTimer>(w, "Timer1");
         strip.reset(w);
     } else {
         auto* w = new TForm14(&opener, *db);
-        timer = w->Timer1;
+        timer = testsupport::child<QTimer>(w, "Timer1");
         strip.reset(w);
     }
     // No fixed wait: the work is started by the first paint, not by a clock.
@@ -266,10 +267,10 @@ void TestAnalysisWindows::analysisRunsReportOfTheStage() {
     int nutrientRows = -1;
     QString stripText;
     const int result = openAndRun<TForm13>(Form13, *db, [&](TForm13* w) {
-        stripText = w->Label1->text();
-        appraisalsBelow = w->ADOQuery1.recordCount();
-        appraisalsAbove = w->ADOQuery2.recordCount();
-        nutrientRows = w->ADOTable_ts.recordCount();
+        stripText = testsupport::child<QLabel>(w, "Label1")->text();
+        appraisalsBelow = w->appraisalsBelowCount();
+        appraisalsAbove = w->appraisalsAboveCount();
+        nutrientRows = w->nutrientRowCount();
     });
     QVERIFY(result != -1); // it closed itself
     QVERIFY(!Form13);
@@ -368,15 +369,15 @@ void TestAnalysisWindows::uncountedEntriesAreNeverSilent() {
     QString stripText;
     int listed = -1;
     QVERIFY(openAndRun<TForm13>(Form13, *db, [&](TForm13* w) {
-                stripText = w->Label1->text();
-                listed = w->ADOQuery3.recordCount();
+                stripText = testsupport::child<QLabel>(w, "Label1")->text();
+                listed = w->leftOutCount();
             }) != -1);
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
     // The strip said how many were left out, in words that fit on it.
     QCOMPARE(stripText, TForm13::uncountedText(2));
     QVERIFY(stripText.contains(QStringLiteral("2")));
     TForm13 unshown(nullptr, *db); // that strip is gone: measure with another one's font
-    QVERIFY(unshown.Label1->fontMetrics().horizontalAdvance(TForm13::uncountedText(999)) <= unshown.width());
+    QVERIFY(testsupport::child<QLabel>(unshown, "Label1")->fontMetrics().horizontalAdvance(TForm13::uncountedText(999)) <= unshown.width());
     QCOMPARE(listed, 2);
 
     // The report lists them by day, name and weight under their heading.
@@ -489,7 +490,7 @@ void TestAnalysisWindows::summaryRunsItsReport() {
     const QString before = analysisSnapshot(*db);
 
     int rows = -1;
-    QVERIFY(openAndRun<TForm14>(Form14, *db, [&](TForm14* w) { rows = w->ADOQuery1.recordCount(); }) != -1);
+    QVERIFY(openAndRun<TForm14>(Form14, *db, [&](TForm14* w) { rows = w->intakeRowCount(); }) != -1);
     QVERIFY(!Form14);
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
     QCOMPARE(rows, entries);

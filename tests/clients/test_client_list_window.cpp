@@ -1,4 +1,5 @@
 #include "fixture_store.h"
+#include "named_child.h"
 
 #include "common/config.h"
 #include "gui/clients/client_list_window.h"
@@ -25,23 +26,23 @@ namespace {
 
 QStringList visibleNames(const ClientListWindow& w) {
     QStringList names;
-    for (int r = 0; r < w.GridClients->rowCount(); ++r)
-        if (!w.GridClients->isRowHidden(r))
-            names << w.GridClients->item(r, 0)->text();
+    for (int r = 0; r < testsupport::child<QTableWidget>(w, "GridClients")->rowCount(); ++r)
+        if (!testsupport::child<QTableWidget>(w, "GridClients")->isRowHidden(r))
+            names << testsupport::child<QTableWidget>(w, "GridClients")->item(r, 0)->text();
     return names;
 }
 
 bool select(ClientListWindow& w, const QString& name) {
-    for (int r = 0; r < w.GridClients->rowCount(); ++r)
-        if (w.GridClients->item(r, 0)->text() == name) {
-            w.GridClients->selectRow(r);
+    for (int r = 0; r < testsupport::child<QTableWidget>(w, "GridClients")->rowCount(); ++r)
+        if (testsupport::child<QTableWidget>(w, "GridClients")->item(r, 0)->text() == name) {
+            testsupport::child<QTableWidget>(w, "GridClients")->selectRow(r);
             return true;
         }
     return false;
 }
 
 QString caseOf(TForm1& main) {
-    store::Query q(main.ADOConnection1);
+    store::Query q(main.clients().connection());
     q.setSql(QStringLiteral("SELECT name FROM personinf"));
     q.open();
     return q.scalar().asString();
@@ -86,22 +87,22 @@ private slots:
         ClientListWindow w(main_.get(), main_->clients(), [](const QString&) {});
         MessageBox::setNextAnswer(MessageBox::Answer::No); // the first: a fresh record
         for (const QString& name : {QStringLiteral("王芳"), QStringLiteral("李娜"), QStringLiteral("王丽")}) {
-            w.EditName->setText(name);
-            w.ButtonNew->click();
+            testsupport::child<QLineEdit>(w, "EditName")->setText(name);
+            testsupport::child<QPushButton>(w, "ButtonNew")->click();
         }
         QCOMPARE(MessageBox::shown().size(), 1); // only the first asks
-        w.EditFilter->setText(filter);
+        testsupport::child<QLineEdit>(w, "EditFilter")->setText(filter);
         QCOMPARE(visibleNames(w), shown);
-        QCOMPARE(w.GridClients->horizontalHeaderItem(3)->text(), QStringLiteral("最近记录日期"));
+        QCOMPARE(testsupport::child<QTableWidget>(w, "GridClients")->horizontalHeaderItem(3)->text(), QStringLiteral("最近记录日期"));
     }
 
     void aNameInUseIsRefusedWithABox() {
         ClientListWindow w(main_.get(), main_->clients(), [](const QString&) {});
         MessageBox::setNextAnswer(MessageBox::Answer::No);
-        w.EditName->setText(QStringLiteral("王芳"));
-        w.ButtonNew->click();
-        w.EditName->setText(QStringLiteral("王芳"));
-        w.ButtonNew->click();
+        testsupport::child<QLineEdit>(w, "EditName")->setText(QStringLiteral("王芳"));
+        testsupport::child<QPushButton>(w, "ButtonNew")->click();
+        testsupport::child<QLineEdit>(w, "EditName")->setText(QStringLiteral("王芳"));
+        testsupport::child<QPushButton>(w, "ButtonNew")->click();
         QCOMPARE(visibleNames(w), QStringList{"王芳"});
         QVERIFY(MessageBox::shownTexts().last().contains(QStringLiteral("已有名为“王芳”的客户")));
     }
@@ -117,7 +118,7 @@ private slots:
                 return 0;
             select(*list, QStringLiteral("李娜"));
             // Enter on the list opens her.
-            QTest::keyClick(list->GridClients, Qt::Key_Return);
+            QTest::keyClick(testsupport::child<QTableWidget>(list, "GridClients"), Qt::Key_Return);
             return list->result();
         });
         const QString caption = main_->windowTitle();
@@ -158,18 +159,18 @@ private slots:
         main_->clients().create(QStringLiteral("李娜"));
         ClientListWindow w(main_.get(), main_->clients(), [](const QString&) {});
         QVERIFY(select(w, QStringLiteral("李娜")));
-        w.EditName->setText(QStringLiteral("李娜娜"));
-        w.ButtonRename->click();
+        testsupport::child<QLineEdit>(w, "EditName")->setText(QStringLiteral("李娜娜"));
+        testsupport::child<QPushButton>(w, "ButtonRename")->click();
         QCOMPARE(visibleNames(w), (QStringList{"李娜娜", "王芳"}));
         QVERIFY(select(w, QStringLiteral("王芳")));
         MessageBox::setNextAnswer(MessageBox::Answer::No);
-        w.ButtonDelete->click();
+        testsupport::child<QPushButton>(w, "ButtonDelete")->click();
         QCOMPARE(visibleNames(w).size(), 2); // not asked for: kept
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-        w.ButtonDelete->click();
+        testsupport::child<QPushButton>(w, "ButtonDelete")->click();
         QCOMPARE(visibleNames(w), QStringList{"李娜娜"});
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-        w.ButtonRestore->click();
+        testsupport::child<QPushButton>(w, "ButtonRestore")->click();
         QCOMPARE(visibleNames(w), (QStringList{"李娜娜", "王芳"}));
     }
 
@@ -180,22 +181,22 @@ private slots:
         const QString file = QDir(out.path()).filePath(QStringLiteral("wf.dbz"));
         QVERIFY(select(w, QStringLiteral("王芳")));
         ClientListWindow::setNextFile(file);
-        w.ButtonExport->click();
+        testsupport::child<QPushButton>(w, "ButtonExport")->click();
         QVERIFY(QFileInfo::exists(file));
         // Her name is taken here: told, nothing added; with a new name, adopted.
         ClientListWindow::setNextFile(file);
-        w.ButtonImport->click();
+        testsupport::child<QPushButton>(w, "ButtonImport")->click();
         QCOMPARE(visibleNames(w), QStringList{"王芳"});
         QVERIFY(MessageBox::shownTexts().last().contains(QStringLiteral("新的姓名")));
-        w.EditName->setText(QStringLiteral("王芳二"));
+        testsupport::child<QLineEdit>(w, "EditName")->setText(QStringLiteral("王芳二"));
         ClientListWindow::setNextFile(file);
-        w.ButtonImport->click();
+        testsupport::child<QPushButton>(w, "ButtonImport")->click();
         QCOMPARE(visibleNames(w), (QStringList{"王芳", "王芳二"}));
         // A file of another kind is refused with a clear box.
         const QString foreign = QDir(out.path()).filePath(QStringLiteral("x.dbz"));
         QVERIFY(QFile::copy(fixture_->path(), foreign));
         ClientListWindow::setNextFile(foreign);
-        w.ButtonImport->click();
+        testsupport::child<QPushButton>(w, "ButtonImport")->click();
         QVERIFY(MessageBox::shownTexts().last().contains(QStringLiteral("不是本程序的客户数据文件")));
         QCOMPARE(visibleNames(w).size(), 2);
     }

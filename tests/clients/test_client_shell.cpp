@@ -40,9 +40,9 @@ private slots:
         w.startUpChecks();
         w.finishStartUp();
         QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(w.ADOConnection1.path(), file);
+        QCOMPARE(w.clients().connection().path(), file);
         QCOMPARE(w.windowTitle(), caption + QStringLiteral(" — 王芳"));
-        store::Query q(w.ADOConnection1);
+        store::Query q(w.clients().connection());
         q.setSql(QStringLiteral("SELECT count(*) FROM Foodnurti"));
         q.open();
         QVERIFY(q.scalar().asInt() > 0);
@@ -60,7 +60,7 @@ private slots:
         w.startUpChecks();
         w.finishStartUp();
         QVERIFY(MessageBox::shown().isEmpty());
-        QVERIFY(w.ADOConnection1.sharedPath().isEmpty());
+        QVERIFY(w.clients().connection().sharedPath().isEmpty());
         QCOMPARE(w.windowTitle(), caption);
     }
 

@@ -3,6 +3,7 @@
 //   diet_screenshots <delivered store> <output folder>
 // Not part of CTest; run under Xvfb.
 #include "common/config.h"
+#include "named_child.h"
 #include "gui/diet/diet_record_window.h"
 #include "gui/diet/food_name_completer.h"
 #include "gui/diet/recipe_browser_window.h"
@@ -48,8 +49,8 @@ bool shootScreen(QWidget& window, const QString& file) {
 }
 
 void add(TForm8& w, const QString& food, const char* grams) {
-    w.ComboBox2->setEditText(food);
-    w.LabeledEdit1->setText(QString::fromLatin1(grams));
+    testsupport::child<QComboBox>(w, "ComboBox2")->setEditText(food);
+    testsupport::child<QLineEdit>(w, "LabeledEdit1")->setText(QString::fromLatin1(grams));
     w.Image8Click();
 }
 
@@ -95,42 +96,42 @@ int main(int argc, char** argv) {
         w.Button2Click();
         for (const auto& [food, grams] : days[d])
             add(w, food, grams);
-        TForm4 save(&w, db, *w.ADOTable_ts);
-        save.Edit1->setText(recipes[d]);
+        TForm4 save(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
+        testsupport::child<QLineEdit>(save, "Edit1")->setText(recipes[d]);
         save.xpButton1Click();
     }
-    w.ComboBox1->setCurrentIndex(1);
-    w.ComboBox2->setEditText(QStringLiteral("番茄（整个，罐头）"));
-    w.LabeledEdit1->setText(QStringLiteral("120.5"));
+    testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(1);
+    testsupport::child<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("番茄（整个，罐头）"));
+    testsupport::child<QLineEdit>(w, "LabeledEdit1")->setText(QStringLiteral("120.5"));
     ok &= shoot(w, out.filePath(QStringLiteral("diet_record.png")));
 
     // Keyboard focus on 添加, as Tab from the weight box leaves it: the focus ring.
     w.activateWindow();
     if (!QTest::qWaitForWindowActive(&w))
         std::printf("the window did not become active; the focus ring may not show\n");
-    w.LabeledEdit1->setFocus();
-    QTest::keyClick(w.LabeledEdit1, Qt::Key_Tab);
+    testsupport::child<QLineEdit>(w, "LabeledEdit1")->setFocus();
+    QTest::keyClick(testsupport::child<QLineEdit>(w, "LabeledEdit1"), Qt::Key_Tab);
     ok &= shoot(w, out.filePath(QStringLiteral("diet_record_focus.png")));
 
     // The completion as the user types a short code.
-    QLineEdit* edit = w.ComboBox2->lineEdit();
+    QLineEdit* edit = testsupport::child<QComboBox>(w, "ComboBox2")->lineEdit();
     edit->clear();
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("jd"));
     ok &= shootScreen(w, out.filePath(QStringLiteral("diet_completion.png")));
     w.foodNameCompleter()->popup()->hide();
 
-    TForm16 browser(&w, db, *w.ADOTable_t, *w.ADOTable_ts);
+    TForm16 browser(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_t"), *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
     ok &= shoot(browser, out.filePath(QStringLiteral("diet_recipe_browser.png")));
     browser.hide();
 
-    TForm4 save(&w, db, *w.ADOTable_ts);
-    save.Edit1->setText(QStringLiteral("孕晚期加餐"));
+    TForm4 save(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
+    testsupport::child<QLineEdit>(save, "Edit1")->setText(QStringLiteral("孕晚期加餐"));
     ok &= shoot(save, out.filePath(QStringLiteral("diet_recipe_save.png")));
     save.hide();
 
-    TForm10 import(&w, db, *w.ADOTable_t, *w.ADOTable_ts);
-    import.ComboBox1->setCurrentIndex(0);
+    TForm10 import(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_t"), *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
+    testsupport::child<QComboBox>(import, "ComboBox1")->setCurrentIndex(0);
     ok &= shoot(import, out.filePath(QStringLiteral("diet_recipe_import.png")));
     import.hide();
     return ok ? 0 : 1;

@@ -1,6 +1,7 @@
 // The diet record, the recipe dialogs and the recipe browser, driven as a user drives
 // them: controls by name, clicks on the image buttons, typed keys, answered questions.
 #include "fixture_store.h"
+#include "named_child.h"
 
 #include "common/config.h"
 #include "gui/diet/diet_record_window.h"
@@ -146,18 +147,22 @@ struct Diet {
     }
     void addDays(int n) {
         for (int i = 0; i < n; ++i)
-            click(w->Image12);
+            click(testsupport::child<gui::ImageButton>(w, "Image12"));
     }
     void enter(const QString& food, const QString& weight) {
-        w->ComboBox2->setEditText(food);
-        w->LabeledEdit1->setText(weight);
-        click(w->Image8);
+        testsupport::child<QComboBox>(w, "ComboBox2")->setEditText(food);
+        testsupport::child<QLineEdit>(w, "LabeledEdit1")->setText(weight);
+        click(testsupport::child<gui::ImageButton>(w, "Image8"));
     }
-    int currentDay() const { return int(w->ADOTable_t->field(QStringLiteral("tsid")).asInt()); }
+    // The day the day grid shows as current.
+    int currentDay() const {
+        QTableView* days = testsupport::child<QTableView>(w, "DBGrid2");
+        return days->model()->index(days->selectionModel()->currentIndex().row(), 0).data().toInt();
+    }
     void selectDay(int day) {
-        for (int r = 0; r < w->DBGrid2->model()->rowCount(); ++r)
-            if (w->DBGrid2->model()->index(r, 0).data().toInt() == day)
-                clickRow(w->DBGrid2, r);
+        for (int r = 0; r < testsupport::child<QTableView>(w, "DBGrid2")->model()->rowCount(); ++r)
+            if (testsupport::child<QTableView>(w, "DBGrid2")->model()->index(r, 0).data().toInt() == day)
+                clickRow(testsupport::child<QTableView>(w, "DBGrid2"), r);
         QCOMPARE(currentDay(), day);
     }
 };
@@ -237,7 +242,7 @@ void TestDietWindows::mainWindowOpensDietRecord() {
         QCOMPARE(window->size(), QSize(798, 618));
         QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     };
-    click(main.Image9);
+    click(testsupport::child<gui::ImageButton>(main, "Image9"));
     QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm8")});
     QCOMPARE(caption, QStringLiteral("report"));
     QVERIFY(instanceSet);
@@ -246,8 +251,8 @@ void TestDietWindows::mainWindowOpensDietRecord() {
 
 void TestDietWindows::opensOnTheLastDayAndItsLastEntry() {
     Diet d;
-    QCOMPARE(d.w->DBGrid2->model()->rowCount(), 0);
-    QCOMPARE(d.w->DBGrid1->model()->rowCount(), 0);
+    QCOMPARE(testsupport::child<QTableView>(d.w, "DBGrid2")->model()->rowCount(), 0);
+    QCOMPARE(testsupport::child<QTableView>(d.w, "DBGrid1")->model()->rowCount(), 0);
     d.addDays(3);
     d.selectDay(2);
     d.enter(kRice, QStringLiteral("100"));
@@ -257,26 +262,26 @@ void TestDietWindows::opensOnTheLastDayAndItsLastEntry() {
     d.selectDay(2);
 
     d.open(); // again, as the user opens it again
-    QCOMPARE(shown(d.w->DBGrid2), (QStringList{"1", "2", "3"}));
-    QCOMPARE(selectedRow(d.w->DBGrid2), 2);
-    QCOMPARE(shown(d.w->DBGrid1), QStringList{kApple + "/200"});
-    QCOMPARE(selectedRow(d.w->DBGrid1), 0);
-    QCOMPARE(d.w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("食物名称"));
-    QCOMPARE(d.w->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(),
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid2")), (QStringList{"1", "2", "3"}));
+    QCOMPARE(selectedRow(testsupport::child<QTableView>(d.w, "DBGrid2")), 2);
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), QStringList{kApple + "/200"});
+    QCOMPARE(selectedRow(testsupport::child<QTableView>(d.w, "DBGrid1")), 0);
+    QCOMPARE(testsupport::child<QTableView>(d.w, "DBGrid1")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("食物名称"));
+    QCOMPARE(testsupport::child<QTableView>(d.w, "DBGrid1")->model()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("重量 (克/毫升)"));
-    QCOMPARE(d.w->DBGrid2->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("天次"));
+    QCOMPARE(testsupport::child<QTableView>(d.w, "DBGrid2")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("天次"));
 
     // The entry grid follows the day chosen in the day grid.
     d.selectDay(2);
-    QCOMPARE(shown(d.w->DBGrid1), (QStringList{kRice + "/100", kTofu + "/50"}));
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), (QStringList{kRice + "/100", kTofu + "/50"}));
     d.selectDay(1);
-    QCOMPARE(shown(d.w->DBGrid1), QStringList{});
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), QStringList{});
 }
 
 void TestDietWindows::kindsAndFoodNames() {
     Diet d;
-    QComboBox* kinds = d.w->ComboBox1;
-    QComboBox* foods = d.w->ComboBox2;
+    QComboBox* kinds = testsupport::child<QComboBox>(d.w, "ComboBox1");
+    QComboBox* foods = testsupport::child<QComboBox>(d.w, "ComboBox2");
     QStringList entries;
     for (int i = 0; i < kinds->count(); ++i)
         entries << kinds->itemText(i);
@@ -315,8 +320,8 @@ void TestDietWindows::addingDaysNumbersThem() {
     d.addDays(1);
     QCOMPARE(strings(*d.db, QStringLiteral("select tsid from ts order by tsid")), (QStringList{"1", "2"}));
     QCOMPARE(d.currentDay(), 2); // the new day is current, with no entries
-    QCOMPARE(selectedRow(d.w->DBGrid2), 1);
-    QCOMPARE(d.w->DBGrid1->model()->rowCount(), 0);
+    QCOMPARE(selectedRow(testsupport::child<QTableView>(d.w, "DBGrid2")), 1);
+    QCOMPARE(testsupport::child<QTableView>(d.w, "DBGrid1")->model()->rowCount(), 0);
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
@@ -348,21 +353,21 @@ void TestDietWindows::deletingADay() {
     }
     d.selectDay(day);
     MessageBox::setNextAnswer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
-    click(d.w->Image13);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image13"));
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Question);
     QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("确定要删除 第%1天 食谱吗?").arg(day));
     QCOMPARE(strings(*d.db, QStringLiteral("select tsid from ts order by tsid")), daysLeft);
     QCOMPARE(strings(*d.db, QStringLiteral("select distinct tc from foodcheck order by tc")), entryDaysLeft);
-    QCOMPARE(shown(d.w->DBGrid2), daysLeft);
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid2")), daysLeft);
     // The entry grid shows the current day's entries, whichever day that now is.
-    QCOMPARE(shown(d.w->DBGrid1), (QStringList{kRice + "/" + QString::number(10 * d.currentDay()),
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), (QStringList{kRice + "/" + QString::number(10 * d.currentDay()),
                                                kApple + "/" + QString::number(d.currentDay())}));
     if (!yes)
         QCOMPARE(d.currentDay(), day);
-    click(d.w->Image12);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image12"));
     QCOMPARE(QString::number(d.currentDay()), nextNewDay);
-    QCOMPARE(d.w->DBGrid1->model()->rowCount(), 0);
+    QCOMPARE(testsupport::child<QTableView>(d.w, "DBGrid1")->model()->rowCount(), 0);
 }
 
 void TestDietWindows::entryChecksInOrderThenAdd() {
@@ -379,19 +384,19 @@ void TestDietWindows::entryChecksInOrderThenAdd() {
     };
     const QList<Step> steps{
         {false, kRice, "10", "请先增加天数！", nullptr, "10"},
-        {true, "   ", "10", "请输入食物名称！", d.w->ComboBox2, "10"},
-        {false, "无此物", "", "请输入数值！", d.w->LabeledEdit1, ""},
-        {false, "无此物", "1.2.3", "请输入数值！", d.w->LabeledEdit1, ""},
-        {false, "无此物", "10", "无此食物！", d.w->ComboBox2, "10"},
+        {true, "   ", "10", "请输入食物名称！", testsupport::child<QWidget>(d.w, "ComboBox2"), "10"},
+        {false, "无此物", "", "请输入数值！", testsupport::child<QWidget>(d.w, "LabeledEdit1"), ""},
+        {false, "无此物", "1.2.3", "请输入数值！", testsupport::child<QWidget>(d.w, "LabeledEdit1"), ""},
+        {false, "无此物", "10", "无此食物！", testsupport::child<QWidget>(d.w, "ComboBox2"), "10"},
     };
     for (const Step& s : steps) {
         if (s.addDayFirst)
             d.addDays(1);
         MessageBox::clearRecord();
-        d.w->LabeledEdit1->setFocus();
+        testsupport::child<QLineEdit>(d.w, "LabeledEdit1")->setFocus();
         d.enter(s.name, s.weight);
         QCOMPARE(MessageBox::shownTexts(), QStringList{s.message});
-        QCOMPARE(d.w->LabeledEdit1->text(), s.weightAfter);
+        QCOMPARE(testsupport::child<QLineEdit>(d.w, "LabeledEdit1")->text(), s.weightAfter);
         if (s.focus)
             QVERIFY2(s.focus->isAncestorOf(QApplication::focusWidget()) ||
                          QApplication::focusWidget() == s.focus,
@@ -401,7 +406,7 @@ void TestDietWindows::entryChecksInOrderThenAdd() {
 
     // Blanks around the name are dropped; the kind box may show another kind; 0 is a weight.
     MessageBox::clearRecord();
-    d.w->ComboBox1->setCurrentIndex(3);
+    testsupport::child<QComboBox>(d.w, "ComboBox1")->setCurrentIndex(3);
     d.enter("  " + kRice + " ", QStringLiteral("12.5"));
     d.enter(kRice, QStringLiteral("0"));
     QVERIFY(MessageBox::shown().isEmpty());
@@ -409,11 +414,11 @@ void TestDietWindows::entryChecksInOrderThenAdd() {
                   QStringLiteral("select tc, swname, zl, ifnull(foodid, '-') from foodcheck order by rowid")),
              (QStringList{"1/" + kRice + "/12.5/-", "1/" + kRice + "/0/-"}));
     // The boxes keep what they held, and the new entry is the grid's current row.
-    QCOMPARE(d.w->ComboBox2->currentText(), kRice);
-    QCOMPARE(d.w->LabeledEdit1->text(), QStringLiteral("0"));
-    QCOMPARE(shown(d.w->DBGrid1), (QStringList{kRice + "/12.5", kRice + "/0"}));
-    QCOMPARE(selectedRow(d.w->DBGrid1), 1);
-    QCOMPARE(QApplication::focusWidget(), d.w->DBGrid1);
+    QCOMPARE(testsupport::child<QComboBox>(d.w, "ComboBox2")->currentText(), kRice);
+    QCOMPARE(testsupport::child<QLineEdit>(d.w, "LabeledEdit1")->text(), QStringLiteral("0"));
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), (QStringList{kRice + "/12.5", kRice + "/0"}));
+    QCOMPARE(selectedRow(testsupport::child<QTableView>(d.w, "DBGrid1")), 1);
+    QCOMPARE(QApplication::focusWidget(), testsupport::child<QTableView>(d.w, "DBGrid1"));
 }
 
 void TestDietWindows::weightBoxTakesDigitsAndPointOnly_data() {
@@ -453,7 +458,7 @@ void TestDietWindows::weightBoxEditingKeys() {
     QFETCH(int, modifiers);
     QFETCH(QString, result);
     Diet d;
-    QLineEdit* weight = d.w->LabeledEdit1;
+    QLineEdit* weight = testsupport::child<QLineEdit>(d.w, "LabeledEdit1");
     type(weight, QStringLiteral("123.5"));
     const auto mods = Qt::KeyboardModifiers(modifiers);
     if (key == Qt::Key_End)
@@ -484,7 +489,7 @@ void TestDietWindows::weightBoxTakesDigitsAndPointOnly() {
     QFETCH(int, key);
     QFETCH(QString, result);
     Diet d;
-    QLineEdit* weight = d.w->LabeledEdit1;
+    QLineEdit* weight = testsupport::child<QLineEdit>(d.w, "LabeledEdit1");
     weight->setText(start);
     weight->setCursorPosition(0);
     if (!typed.isEmpty()) {
@@ -502,14 +507,14 @@ void TestDietWindows::deletingEntries() {
     d.enter(kRice, QStringLiteral("1"));
     d.enter(kTofu, QStringLiteral("2"));
     d.enter(kApple, QStringLiteral("3"));
-    clickRow(d.w->DBGrid1, 1);
-    click(d.w->Image9);
-    QCOMPARE(shown(d.w->DBGrid1), (QStringList{kRice + "/1", kApple + "/3"}));
+    clickRow(testsupport::child<QTableView>(d.w, "DBGrid1"), 1);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), (QStringList{kRice + "/1", kApple + "/3"}));
     QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")),
              (QStringList{kRice, kApple}));
     // On a day without entries it does nothing, and asks nothing.
     d.selectDay(1);
-    click(d.w->Image9);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"2"});
     QVERIFY(MessageBox::shown().isEmpty());
 }
@@ -543,7 +548,7 @@ void TestDietWindows::inPlaceWeightEdit() {
     d.enter(kTofu, QStringLiteral("50"));
     MessageBox::clearRecord();
 
-    QTableView* grid = d.w->DBGrid1;
+    QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
     const QModelIndex cell = grid->model()->index(1, column);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
@@ -558,7 +563,7 @@ void TestDietWindows::inPlaceWeightEdit() {
     QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck order by rowid")),
              (QStringList{kRice + "/100", stored}));
     QCOMPARE(shown(grid).value(1), stored);
-    QCOMPARE(d.w->ADOTable_ts->state(), store::RowSet::State::Browse);
+    QCOMPARE(testsupport::child<store::RowSet>(d.w, "ADOTable_ts")->state(), store::RowSet::State::Browse);
 }
 
 void TestDietWindows::buttonsCheckBeforeOpening() {
@@ -572,21 +577,21 @@ void TestDietWindows::buttonsCheckBeforeOpening() {
     };
     // With no days at all.
     const QList<Press> empty{
-        {d.w->Image6, nullptr, "没有食物数据可以处理！", ""},
-        {d.w->Button1, nullptr, "请先增加天数！", ""},
-        {nullptr, d.w->xpBitBtn2, "请先增加天数！", ""},
-        {nullptr, d.w->xpBitBtn1, "", "TForm4"},
-        {d.w->Image3, nullptr, "没有选定食物或食物录入为空！", ""},
-        {d.w->Image4, nullptr, "", "TForm15"},
-        {d.w->Image7, nullptr, "", "TForm14"},
+        {testsupport::child<gui::ImageButton>(d.w, "Image6"), nullptr, "没有食物数据可以处理！", ""},
+        {testsupport::child<gui::ImageButton>(d.w, "Button1"), nullptr, "请先增加天数！", ""},
+        {nullptr, testsupport::child<QPushButton>(d.w, "xpBitBtn2"), "请先增加天数！", ""},
+        {nullptr, testsupport::child<QPushButton>(d.w, "xpBitBtn1"), "", "TForm4"},
+        {testsupport::child<gui::ImageButton>(d.w, "Image3"), nullptr, "没有选定食物或食物录入为空！", ""},
+        {testsupport::child<gui::ImageButton>(d.w, "Image4"), nullptr, "", "TForm15"},
+        {testsupport::child<gui::ImageButton>(d.w, "Image7"), nullptr, "", "TForm14"},
     };
     // With an entry on day 1 and the empty day 2 current.
     const QList<Press> filled{
-        {d.w->Image6, nullptr, "", "TForm13"},
-        {d.w->Button1, nullptr, "", "TForm16"},
-        {nullptr, d.w->xpBitBtn2, "", "TForm10"},
-        {nullptr, d.w->xpBitBtn1, "", "TForm4"},
-        {d.w->Image3, nullptr, "没有选定食物或食物录入为空！", ""},
+        {testsupport::child<gui::ImageButton>(d.w, "Image6"), nullptr, "", "TForm13"},
+        {testsupport::child<gui::ImageButton>(d.w, "Button1"), nullptr, "", "TForm16"},
+        {nullptr, testsupport::child<QPushButton>(d.w, "xpBitBtn2"), "", "TForm10"},
+        {nullptr, testsupport::child<QPushButton>(d.w, "xpBitBtn1"), "", "TForm4"},
+        {testsupport::child<gui::ImageButton>(d.w, "Image3"), nullptr, "没有选定食物或食物录入为空！", ""},
     };
     auto run = [&](const QList<Press>& presses) {
         for (const Press& p : presses) {
@@ -615,15 +620,15 @@ void TestDietWindows::foodCardGetsTheEntrysName() {
     d.addDays(1);
     d.enter(kRice, QStringLiteral("5"));
     d.enter(kPork, QStringLiteral("6"));
-    clickRow(d.w->DBGrid1, 0);
+    clickRow(testsupport::child<QTableView>(d.w, "DBGrid1"), 0);
     lsswname.clear();
     Modal modal;
     QString cardShows;
     modal.act = [&](QDialog* window) {
         if (auto* card = qobject_cast<TForm11*>(window))
-            cardShows = card->DBEdit[1]->text(); // DBEdit2: the food's name
+            cardShows = testsupport::child<QLineEdit>(card, "DBEdit2")->text(); // DBEdit2: the food's name
     };
-    click(d.w->Image3);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image3"));
     QCOMPARE(lsswname, kRice);
     QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm11")});
     QCOMPARE(cardShows, kRice);
@@ -676,7 +681,7 @@ void TestDietWindows::buttonsStandAndHover() {
     QCOMPARE(button->y(), designTop);
     moveOver(button);
     QCOMPARE(button->y(), hoverTop);
-    moveOver(d.w->Image1);
+    moveOver(testsupport::child<gui::Picture>(d.w, "Image1"));
     QCOMPARE(button->y(), restTop);
 }
 
@@ -699,8 +704,8 @@ void TestDietWindows::arrowsDropTheLists() {
     Diet d;
     d.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(d.w.get()));
-    const QList<std::pair<ImageButton*, QComboBox*>> arrows{{d.w->Image10, d.w->ComboBox1},
-                                                            {d.w->Image11, d.w->ComboBox2}};
+    const QList<std::pair<ImageButton*, QComboBox*>> arrows{{testsupport::child<gui::ImageButton>(d.w, "Image10"), testsupport::child<QComboBox>(d.w, "ComboBox1")},
+                                                            {testsupport::child<gui::ImageButton>(d.w, "Image11"), testsupport::child<QComboBox>(d.w, "ComboBox2")}};
     for (const auto& [arrow, box] : arrows) {
         // The arrow's panel lies over the list's own button, at its right end.
         const QRect panel = arrow->parentWidget()->geometry();
@@ -736,15 +741,15 @@ void TestDietWindows::recipeSaveAndImport() {
             auto* dialog = qobject_cast<TForm4*>(window);
             QVERIFY(dialog);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("保存为食谱"));
-            QCOMPARE(dialog->xpButton1->text(), QStringLiteral("保   存"));
-            QTest::keyClicks(dialog->Edit1, QStringLiteral("  A "));
+            QCOMPARE(testsupport::child<QPushButton>(dialog, "xpButton1")->text(), QStringLiteral("保   存"));
+            QTest::keyClicks(testsupport::child<QLineEdit>(dialog, "Edit1"), QStringLiteral("  A "));
             if (byEnter)
-                QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+                QTest::keyClick(testsupport::child<QLineEdit>(dialog, "Edit1"), Qt::Key_Return);
             else
-                click(dialog->xpButton1);
+                click(testsupport::child<QPushButton>(dialog, "xpButton1"));
             QVERIFY(!dialog->isVisible());
         };
-        d.w->xpBitBtn1->click();
+        testsupport::child<QPushButton>(d.w, "xpBitBtn1")->click();
     }
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(rows(*d.db, QStringLiteral("select spname, swname, zl from sps order by sptime, rowid")),
@@ -762,17 +767,17 @@ void TestDietWindows::recipeSaveAndImport() {
         auto* dialog = qobject_cast<TForm10*>(window);
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("导出食谱"));
-        for (int i = 0; i < dialog->ComboBox1->count(); ++i)
-            offered << dialog->ComboBox1->itemText(i);
-        QCOMPARE(dialog->ComboBox1->currentText(), QString());
-        dialog->ComboBox1->setCurrentIndex(0);
-        click(dialog->xpButton1);
+        for (int i = 0; i < testsupport::child<QComboBox>(dialog, "ComboBox1")->count(); ++i)
+            offered << testsupport::child<QComboBox>(dialog, "ComboBox1")->itemText(i);
+        QCOMPARE(testsupport::child<QComboBox>(dialog, "ComboBox1")->currentText(), QString());
+        testsupport::child<QComboBox>(dialog, "ComboBox1")->setCurrentIndex(0);
+        click(testsupport::child<QPushButton>(dialog, "xpButton1"));
         QVERIFY(!dialog->isVisible());
     };
-    d.w->xpBitBtn2->click();
+    testsupport::child<QPushButton>(d.w, "xpBitBtn2")->click();
     QCOMPARE(offered, QStringList{QStringLiteral("A")}); // once, however many items
     // The grid shows the imported entries at once, after the day's own.
-    QCOMPARE(shown(d.w->DBGrid1),
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")),
              (QStringList{kEgg + "/60", kTofu + "/30", kRice + "/90", kApple + "/10", kCabbage + "/200"}));
     QCOMPARE(strings(*d.db, QStringLiteral("select distinct tc from foodcheck where rowid > 5")),
              QStringList{"3"});
@@ -794,17 +799,17 @@ void TestDietWindows::recipeSaveRefusesABlankName() {
     Diet d;
     d.addDays(1);
     d.enter(kRice, QStringLiteral("1"));
-    TForm4 dialog(d.w.get(), *d.db, *d.w->ADOTable_ts);
+    TForm4 dialog(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_ts"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QTest::keyClicks(dialog.Edit1, typed);
+    QTest::keyClicks(testsupport::child<QLineEdit>(dialog, "Edit1"), typed);
     if (byEnter)
-        QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+        QTest::keyClick(testsupport::child<QLineEdit>(dialog, "Edit1"), Qt::Key_Return);
     else
-        click(dialog.xpButton1);
+        click(testsupport::child<QPushButton>(dialog, "xpButton1"));
     QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("食谱名称不能为空！")});
     QVERIFY(dialog.isVisible());
-    QCOMPARE(QApplication::focusWidget(), dialog.Edit1);
+    QCOMPARE(QApplication::focusWidget(), testsupport::child<QLineEdit>(dialog, "Edit1"));
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from sps")), QStringList{"0"});
 }
 
@@ -830,10 +835,10 @@ void TestDietWindows::recipeImportNeedsAChoice() {
         q.bind(QStringLiteral("n"), kApple);
         q.execute();
     }
-    TForm10 dialog(d.w.get(), *d.db, *d.w->ADOTable_t, *d.w->ADOTable_ts);
+    TForm10 dialog(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"), *testsupport::child<store::RowSet>(d.w, "ADOTable_ts"));
     dialog.show();
-    dialog.ComboBox1->setEditText(typed); // Chinese comes through the input method, not keys
-    click(dialog.xpButton1);
+    testsupport::child<QComboBox>(dialog, "ComboBox1")->setEditText(typed); // Chinese comes through the input method, not keys
+    click(testsupport::child<QPushButton>(dialog, "xpButton1"));
     QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("请选择食谱！")});
     QVERIFY(dialog.isVisible());
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"1"});
@@ -882,20 +887,20 @@ void TestDietWindows::recipeBrowser() {
          [](TForm16*) {},
          itemsA,
          {kTofu + "/30", kRice + "/90", kCabbage + "/200"}},
-        {"clicked", [](TForm16* w) { clickRow(w->DBGrid1, 1); }, itemsB, {kApple + "/150"}},
+        {"clicked", [](TForm16* w) { clickRow(testsupport::child<QTableView>(w, "DBGrid1"), 1); }, itemsB, {kApple + "/150"}},
         // Arrow keys move the selection without reloading the items; the copy follows the
         // name grid.
         {"arrow keys",
          [](TForm16* w) {
-             w->DBGrid1->setFocus();
-             QTest::keyClick(w->DBGrid1, Qt::Key_Down);
+             testsupport::child<QTableView>(w, "DBGrid1")->setFocus();
+             QTest::keyClick(testsupport::child<QTableView>(w, "DBGrid1"), Qt::Key_Down);
          },
          itemsA,
          {kApple + "/150"}},
     };
     for (const Case& c : cases) {
         d.selectDay(2);
-        const QStringList before = shown(d.w->DBGrid1);
+        const QStringList before = shown(testsupport::child<QTableView>(d.w, "DBGrid1"));
         QStringList namesShown, itemsShown, headers;
         modal.act = [&](QDialog* window) {
             auto* browser = qobject_cast<TForm16*>(window);
@@ -903,22 +908,22 @@ void TestDietWindows::recipeBrowser() {
             QCOMPARE(browser->windowTitle(), QStringLiteral("食谱明细"));
             browser->show();
             QVERIFY(QTest::qWaitForWindowActive(browser));
-            namesShown = shown(browser->DBGrid1);
-            QCOMPARE(selectedRow(browser->DBGrid1), 0);
+            namesShown = shown(testsupport::child<QTableView>(browser, "DBGrid1"));
+            QCOMPARE(selectedRow(testsupport::child<QTableView>(browser, "DBGrid1")), 0);
             for (int col = 0; col < 3; ++col)
-                headers << browser->DBGrid2->model()->headerData(col, Qt::Horizontal).toString();
+                headers << testsupport::child<QTableView>(browser, "DBGrid2")->model()->headerData(col, Qt::Horizontal).toString();
             c.choose(browser);
-            itemsShown = shown(browser->DBGrid2);
-            click(browser->xpButton1);
+            itemsShown = shown(testsupport::child<QTableView>(browser, "DBGrid2"));
+            click(testsupport::child<QPushButton>(browser, "xpButton1"));
             QVERIFY(!browser->isVisible());
         };
-        click(d.w->Button1);
+        click(testsupport::child<gui::ImageButton>(d.w, "Button1"));
         QCOMPARE(modal.opened.size(), 1);
         modal.opened.clear();
         QCOMPARE(namesShown, (QStringList{"A", "B"}));
         QCOMPARE(headers, (QStringList{"配餐时间", "食物名称", "重量（克/毫升）"}));
         QVERIFY2(itemsShown == c.expectItemsShown, c.how);
-        QVERIFY2(shown(d.w->DBGrid1) == before + c.appended, c.how);
+        QVERIFY2(shown(testsupport::child<QTableView>(d.w, "DBGrid1")) == before + c.appended, c.how);
         QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck where tc = 1")),
                  QStringList{"1"});
         // Every entry of day 2 is the recipe's copy; clear it for the next case.
@@ -934,11 +939,11 @@ void TestDietWindows::recipeBrowser() {
 void TestDietWindows::recipeBrowserWithoutRecipes() {
     Diet d;
     d.addDays(1);
-    TForm16 browser(d.w.get(), *d.db, *d.w->ADOTable_t, *d.w->ADOTable_ts);
+    TForm16 browser(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"), *testsupport::child<store::RowSet>(d.w, "ADOTable_ts"));
     browser.show();
-    QCOMPARE(browser.DBGrid1->model()->rowCount(), 0);
-    QCOMPARE(browser.DBGrid2->model()->rowCount(), 0);
-    click(browser.xpButton1);
+    QCOMPARE(testsupport::child<QTableView>(browser, "DBGrid1")->model()->rowCount(), 0);
+    QCOMPARE(testsupport::child<QTableView>(browser, "DBGrid2")->model()->rowCount(), 0);
+    click(testsupport::child<QPushButton>(browser, "xpButton1"));
     QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("食谱为空！")});
     QVERIFY(browser.isVisible());
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"0"});
@@ -960,7 +965,7 @@ void TestDietWindows::completionFindsFoods() {
     Diet d;
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
-    QLineEdit* edit = d.w->ComboBox2->lineEdit();
+    QLineEdit* edit = testsupport::child<QComboBox>(d.w, "ComboBox2")->lineEdit();
     edit->setFocus();
     type(edit, typed);
     QAbstractItemModel* matches = d.w->foodNameCompleter()->matches();
@@ -977,18 +982,18 @@ void TestDietWindows::completionPickFillsTheExactName() {
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
     d.addDays(1);
-    QLineEdit* edit = d.w->ComboBox2->lineEdit();
+    QLineEdit* edit = testsupport::child<QComboBox>(d.w, "ComboBox2")->lineEdit();
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("zrs"));
     QAbstractItemView* popup = d.w->foodNameCompleter()->popup();
     QVERIFY(popup->isVisible());
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
-    QCOMPARE(d.w->ComboBox2->currentText(), kPork);
+    QCOMPARE(testsupport::child<QComboBox>(d.w, "ComboBox2")->currentText(), kPork);
     // The kind list is as it was, and the name is good for an entry.
-    QCOMPARE(d.w->ComboBox2->itemText(0), kRice);
-    d.w->LabeledEdit1->setText(QStringLiteral("80"));
-    click(d.w->Image8);
+    QCOMPARE(testsupport::child<QComboBox>(d.w, "ComboBox2")->itemText(0), kRice);
+    testsupport::child<QLineEdit>(d.w, "LabeledEdit1")->setText(QStringLiteral("80"));
+    click(testsupport::child<gui::ImageButton>(d.w, "Image8"));
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck")), QStringList{kPork + "/80"});
 }
@@ -1004,7 +1009,7 @@ QLineEdit* openEditorWith(Diet& d, int column, const QString& typed) {
     d.enter(kRice, QStringLiteral("100"));
     d.enter(kTofu, QStringLiteral("50"));
     MessageBox::clearRecord();
-    QTableView* grid = d.w->DBGrid1;
+    QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
     const QModelIndex cell = grid->model()->index(1, column);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
@@ -1049,8 +1054,8 @@ void TestDietWindows::openEditorCommitsBeforeAButton() {
     Diet d;
     QLineEdit* editor = openEditorWith(d, column, typed);
     QVERIFY(editor);
-    d.w->ComboBox2->setEditText(kEgg); // for 添加
-    d.w->LabeledEdit1->setText(QStringLiteral("20"));
+    testsupport::child<QComboBox>(d.w, "ComboBox2")->setEditText(kEgg); // for 添加
+    testsupport::child<QLineEdit>(d.w, "LabeledEdit1")->setText(QStringLiteral("20"));
     Modal modal;
     QString cardFor;
     QStringList storedWhenOpened;
@@ -1104,8 +1109,8 @@ void TestDietWindows::refusedEditDropsTheClick() {
     QFETCH(QString, message);
     Diet d;
     QVERIFY(openEditorWith(d, column, typed));
-    d.w->ComboBox2->setEditText(kEgg);
-    d.w->LabeledEdit1->setText(QStringLiteral("20"));
+    testsupport::child<QComboBox>(d.w, "ComboBox2")->setEditText(kEgg);
+    testsupport::child<QLineEdit>(d.w, "LabeledEdit1")->setText(QStringLiteral("20"));
     Modal modal;
     auto* target = d.w->findChild<QWidget*>(button);
     QVERIFY(target);
@@ -1115,12 +1120,12 @@ void TestDietWindows::refusedEditDropsTheClick() {
     click(target);
     QCOMPARE(MessageBox::shownTexts(), QStringList{message});
     QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck order by rowid")), before);
-    QCOMPARE(shown(d.w->DBGrid1), before);
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), before);
     if (image)
         QVERIFY(!image->isPressed());
     else
         QVERIFY(!qobject_cast<QPushButton*>(target)->isDown());
-    QVERIFY(d.w->DBGrid1->hasFocus());
+    QVERIFY(testsupport::child<QTableView>(d.w, "DBGrid1")->hasFocus());
     QVERIFY(d.w->isVisible());
     QCOMPARE(modal.opened, QStringList{});
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from ts")), QStringList{"1"});
@@ -1145,14 +1150,14 @@ void TestDietWindows::opensWithFocusInTheFoodName() {
     Diet d;
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
-    QVERIFY(d.w->ComboBox2->hasFocus());
+    QVERIFY(testsupport::child<QComboBox>(d.w, "ComboBox2")->hasFocus());
 }
 
 void TestDietWindows::tabOrder() {
     Diet d;
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
-    d.w->ComboBox1->setFocus();
+    testsupport::child<QComboBox>(d.w, "ComboBox1")->setFocus();
     const QStringList order{"ComboBox1", "ComboBox2", "LabeledEdit1", "Image8",  "Image9",  "DBGrid1",
                             "xpBitBtn1", "xpBitBtn2", "DBGrid2",      "Image12", "Image13", "Image6",
                             "Image7",    "Button1",   "Image3",       "Image4",  "Image5",  "Image2"};
@@ -1182,9 +1187,9 @@ void TestDietWindows::recipeDialogsTabOrder() {
         q.execute();
     }
     const QList<std::pair<QDialog*, QStringList>> dialogs{
-        {new TForm4(d.w.get(), *d.db, *d.w->ADOTable_ts), {"Edit1", "xpButton1"}},
-        {new TForm10(d.w.get(), *d.db, *d.w->ADOTable_t, *d.w->ADOTable_ts), {"ComboBox1", "xpButton1"}},
-        {new TForm16(d.w.get(), *d.db, *d.w->ADOTable_t, *d.w->ADOTable_ts),
+        {new TForm4(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")), {"Edit1", "xpButton1"}},
+        {new TForm10(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"), *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")), {"ComboBox1", "xpButton1"}},
+        {new TForm16(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"), *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")),
          {"DBGrid1", "DBGrid2", "xpButton1"}},
     };
     for (const auto& [dialog, order] : dialogs) {
@@ -1218,14 +1223,14 @@ void TestDietWindows::imageButtonsByKeyboard() {
     Diet d;
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
-    d.w->Image12->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(d.w->Image12, Qt::Key(key));
+    testsupport::child<gui::ImageButton>(d.w, "Image12")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(testsupport::child<gui::ImageButton>(d.w, "Image12"), Qt::Key(key));
     QCOMPARE(strings(*d.db, QStringLiteral("select tsid from ts")), QStringList{"1"});
     // A key that is no press does nothing; the window stays.
-    QTest::keyClick(d.w->Image12, Qt::Key_A);
+    QTest::keyClick(testsupport::child<gui::ImageButton>(d.w, "Image12"), Qt::Key_A);
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from ts")), QStringList{"1"});
-    d.w->Image5->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(d.w->Image5, Qt::Key(key));
+    testsupport::child<gui::ImageButton>(d.w, "Image5")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(testsupport::child<gui::ImageButton>(d.w, "Image5"), Qt::Key(key));
     QVERIFY(!d.w->isVisible());
 }
 
@@ -1233,11 +1238,11 @@ void TestDietWindows::imageButtonShowsItsFocus() {
     Diet d;
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
-    d.w->LabeledEdit1->setFocus();
-    const QImage plain = d.w->Image8->grab().toImage();
-    QTest::keyClick(d.w->LabeledEdit1, Qt::Key_Tab);
-    QVERIFY(d.w->Image8->hasFocus());
-    const QImage focused = d.w->Image8->grab().toImage();
+    testsupport::child<QLineEdit>(d.w, "LabeledEdit1")->setFocus();
+    const QImage plain = testsupport::child<gui::ImageButton>(d.w, "Image8")->grab().toImage();
+    QTest::keyClick(testsupport::child<QLineEdit>(d.w, "LabeledEdit1"), Qt::Key_Tab);
+    QVERIFY(testsupport::child<gui::ImageButton>(d.w, "Image8")->hasFocus());
+    const QImage focused = testsupport::child<gui::ImageButton>(d.w, "Image8")->grab().toImage();
     QVERIFY(plain != focused);
     // The ring is in the theme's focus colour.
     bool ring = false;
@@ -1251,25 +1256,25 @@ void TestDietWindows::enterInTheWeightAdds() {
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
     d.addDays(1);
-    QLineEdit* food = d.w->ComboBox2->lineEdit();
-    QLineEdit* weight = d.w->LabeledEdit1;
-    d.w->ComboBox2->setEditText(kEgg);
+    QLineEdit* food = testsupport::child<QComboBox>(d.w, "ComboBox2")->lineEdit();
+    QLineEdit* weight = testsupport::child<QLineEdit>(d.w, "LabeledEdit1");
+    testsupport::child<QComboBox>(d.w, "ComboBox2")->setEditText(kEgg);
     weight->setFocus();
     type(weight, QStringLiteral("55"));
     QTest::keyClick(weight, Qt::Key_Return);
     QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck")), QStringList{kEgg + "/55"});
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(food->text(), QString());
-    QVERIFY(d.w->ComboBox2->hasFocus());
+    QVERIFY(testsupport::child<QComboBox>(d.w, "ComboBox2")->hasFocus());
     QVERIFY(d.w->isVisible());
 
     // The same checks as 添加: an unknown food is refused and the focus goes to its name.
-    d.w->ComboBox2->setEditText(QStringLiteral("xyz"));
+    testsupport::child<QComboBox>(d.w, "ComboBox2")->setEditText(QStringLiteral("xyz"));
     weight->setFocus();
     QTest::keyClick(weight, Qt::Key_Enter);
     QCOMPARE(MessageBox::shownTexts(), QStringList{"无此食物！"});
     QCOMPARE(food->text(), QStringLiteral("xyz"));
-    QVERIFY(d.w->ComboBox2->hasFocus());
+    QVERIFY(testsupport::child<QComboBox>(d.w, "ComboBox2")->hasFocus());
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"1"});
     QVERIFY(d.w->isVisible());
 }
@@ -1278,7 +1283,7 @@ void TestDietWindows::escapeClosesOnlyTheCompletion() {
     Diet d;
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
-    QLineEdit* edit = d.w->ComboBox2->lineEdit();
+    QLineEdit* edit = testsupport::child<QComboBox>(d.w, "ComboBox2")->lineEdit();
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("jd"));
     QAbstractItemView* popup = d.w->foodNameCompleter()->popup();
@@ -1293,7 +1298,7 @@ void TestDietWindows::totalsFollowTheEntries() {
     Diet d;
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
-    QLabel* totals = d.w->TotalsLabel;
+    QLabel* totals = testsupport::child<QLabel>(d.w, "TotalsLabel");
     auto line = [](double e, double p, double f, double c) {
         return QStringLiteral("当日合计　能量 %1 千卡　蛋白质 %2 克　脂肪 %3 克　碳水化合物 %4 克")
             .arg(e, 0, 'f', 1)
@@ -1309,7 +1314,7 @@ void TestDietWindows::totalsFollowTheEntries() {
     QCOMPARE(totals->text(), line(775.4, 23.66, 6.96, 155.84));
 
     // An edit in the grid.
-    QTableView* grid = d.w->DBGrid1;
+    QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
     const QModelIndex egg = grid->model()->index(1, 1);
     grid->setCurrentIndex(egg);
     grid->edit(egg);
@@ -1320,7 +1325,7 @@ void TestDietWindows::totalsFollowTheEntries() {
     QTRY_COMPARE(totals->text(), line(831, 28.9, 10.4, 156.8));
 
     // A deletion, another day, and back.
-    click(d.w->Image9);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
     QCOMPARE(totals->text(), line(692, 15.8, 1.8, 154.4));
     d.selectDay(1);
     QCOMPARE(totals->text(), line(0, 0, 0, 0));
@@ -1347,7 +1352,7 @@ void TestDietWindows::entryColumnsShowWholeTexts() {
     d.open();
     d.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(d.w.get()));
-    QTableView* grid = d.w->DBGrid1;
+    QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
     const QFontMetrics metrics(grid->font());
     for (int r = 0; r < grid->model()->rowCount(); ++r) {
         for (int c = 0; c < 2; ++c) {
@@ -1356,10 +1361,10 @@ void TestDietWindows::entryColumnsShowWholeTexts() {
         }
     }
     // Short names leave the name column the spare width: no gap at the right.
-    d.w->DBGrid2->setFocus();
+    testsupport::child<QTableView>(d.w, "DBGrid2")->setFocus();
     clickRow(grid, 1);
-    click(d.w->Image9);
-    click(d.w->Image9);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
+    click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
     QCOMPARE(grid->model()->rowCount(), 0);
     QCOMPARE(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width());
 }

@@ -3,6 +3,7 @@
 //   foods_screenshots <store> <output folder>
 // Run by tests/foods/screenshots.sh under Xvfb; not part of CTest.
 #include "common/config.h"
+#include "named_child.h"
 #include "gui/foods/food_card_window.h"
 #include "gui/foods/food_maintenance_window.h"
 #include "gui/foods/food_query_window.h"
@@ -46,19 +47,19 @@ int main(int argc, char** argv) {
     QComboBox foodName;
     foodName.setEditable(true);
     TForm15 query(nullptr, db, &foodName);
-    query.Edit1->setText(QStringLiteral("dm"));
+    testsupport::child<QLineEdit>(query, "Edit1")->setText(QStringLiteral("dm"));
     query.Image6Click();
     ok &= shoot(query, out.filePath(QStringLiteral("foods_query.png")));
     // After a search for milk, sorted by protein, highest first.
-    query.Edit1->setText(QStringLiteral("牛奶"));
+    testsupport::child<QLineEdit>(query, "Edit1")->setText(QStringLiteral("牛奶"));
     query.Image6Click();
-    query.DBGrid1->sortByColumn(5, Qt::DescendingOrder);
+    testsupport::child<QTableView>(query, "DBGrid1")->sortByColumn(5, Qt::DescendingOrder);
     ok &= shoot(query, out.filePath(QStringLiteral("food_query_search.png")));
 
     TForm7 maintenance(nullptr, db);
-    maintenance.ComboBox1->setCurrentIndex(0);
+    testsupport::child<QComboBox>(maintenance, "ComboBox1")->setCurrentIndex(0);
     maintenance.ComboBox1Change();
-    maintenance.DBGrid1->selectRow(2);
+    testsupport::child<QTableView>(maintenance, "DBGrid1")->selectRow(2);
     ok &= shoot(maintenance, out.filePath(QStringLiteral("foods_maintenance.png")));
 
     TForm11 card(nullptr, db, QStringLiteral("小麦粉（富强粉，特一粉）"));

@@ -1,5 +1,6 @@
 // The food card: the food found by its whole name, read-only, in two columns.
 #include "food_fixture.h"
+#include "named_child.h"
 #include "window_driver.h"
 
 #include "foods/food_fields.h"
@@ -51,7 +52,7 @@ void TestFoodCardWindow::showsTheFoodInTwoColumns() {
     TForm11 card(nullptr, *f.db, QStringLiteral("鸡蛋（代表值）"));
     QCOMPARE(card.windowTitle(), QStringLiteral("食物成份"));
     QStringList shown;
-    for (QLineEdit* e : card.DBEdit)
+    for (QLineEdit* e : foodtest::dbEdits(card))
         shown << e->text();
     QCOMPARE(shown, (QStringList{
                         "11001", "鸡蛋（代表值）", "JDDBZ", "87", "139", "13.1", "8.6", "2.4",  "75.2", "255",
@@ -59,16 +60,16 @@ void TestFoodCardWindow::showsTheFoodInTwoColumns() {
                         "131.5", "13.96"}));
     // foodid … vite down the left column, vitb1 … se down the right one.
     for (int i = 0; i < foods::kFoodFieldCount; ++i) {
-        QLineEdit* e = card.DBEdit[static_cast<size_t>(i)];
+        QLineEdit* e = foodtest::dbEdit(card, i);
         QCOMPARE(e->objectName(), QStringLiteral("DBEdit%1").arg(i + 1));
         const int column = i < 11 ? 0 : 11;
-        QCOMPARE(e->x(), card.DBEdit[static_cast<size_t>(column)]->x());
+        QCOMPARE(e->x(), foodtest::dbEdit(card, column)->x());
         if (i % 11 > 0)
-            QVERIFY(e->y() > card.DBEdit[static_cast<size_t>(i - 1)]->y());
+            QVERIFY(e->y() > foodtest::dbEdit(card, i - 1)->y());
         else
-            QCOMPARE(e->y(), card.DBEdit[0]->y());
+            QCOMPARE(e->y(), foodtest::dbEdit(card, 0)->y());
     }
-    QVERIFY(card.DBEdit[11]->x() > card.DBEdit[0]->geometry().right());
+    QVERIFY(foodtest::dbEdit(card, 11)->x() > foodtest::dbEdit(card, 0)->geometry().right());
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
@@ -85,7 +86,7 @@ void TestFoodCardWindow::noSuchFoodLeavesTheCardEmpty() {
     QFETCH(QString, name);
     FoodFixture f;
     TForm11 card(nullptr, *f.db, name);
-    for (QLineEdit* e : card.DBEdit)
+    for (QLineEdit* e : foodtest::dbEdits(card))
         QVERIFY(e->text().isEmpty());
     QVERIFY(MessageBox::shown().isEmpty());
 }
@@ -97,7 +98,7 @@ void TestFoodCardWindow::cannotBeChanged() {
         TForm11 card(nullptr, *f.db, QStringLiteral("大米"));
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
-        for (QLineEdit* e : card.DBEdit) {
+        for (QLineEdit* e : foodtest::dbEdits(card)) {
             const QString before = e->text();
             e->setFocus();
             QTest::keyClick(e, Qt::Key_End);
@@ -105,7 +106,7 @@ void TestFoodCardWindow::cannotBeChanged() {
             QTest::keyClick(e, Qt::Key_Backspace);
             QCOMPARE(e->text(), before);
         }
-        foodtest::click(card.Image2);
+        foodtest::click(testsupport::child<gui::ImageButton>(card, "Image2"));
     }
     QCOMPARE(f.foodCount(), foods);
     QCOMPARE(f.field(QStringLiteral("大米"), QStringLiteral("energy")), QStringLiteral("347"));
@@ -174,14 +175,14 @@ void TestFoodCardWindow::sayWhereTheValuesComeFrom() {
     TForm11 card(nullptr, *f.db, QStringLiteral("试验食物"));
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
-    QCOMPARE(card.Label_source->isVisible(), earlier);
-    QCOMPARE(card.Label_source->text(), QStringLiteral("数据来源：较早版本"));
-    QVERIFY(!card.Label_source->geometry().intersects(card.Image2->geometry()));
+    QCOMPARE(testsupport::child<QLabel>(card, "Label_source")->isVisible(), earlier);
+    QCOMPARE(testsupport::child<QLabel>(card, "Label_source")->text(), QStringLiteral("数据来源：较早版本"));
+    QVERIFY(!testsupport::child<QLabel>(card, "Label_source")->geometry().intersects(testsupport::child<gui::ImageButton>(card, "Image2")->geometry()));
 
     // A food the card does not find has no source to tell.
     TForm11 none(nullptr, *f.db, QStringLiteral("鲸鱼肉"));
     none.show();
-    QVERIFY(!none.Label_source->isVisible());
+    QVERIFY(!testsupport::child<QLabel>(none, "Label_source")->isVisible());
 }
 
 // A name longer than a value's edit widens the card rather than being cut.
@@ -194,11 +195,11 @@ void TestFoodCardWindow::longNameShowsWhole() {
     TForm11 card(nullptr, *f.db, name);
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
-    QLineEdit* edit = card.DBEdit[1];
+    QLineEdit* edit = foodtest::dbEdit(card, 1);
     QCOMPARE(edit->text(), name);
     QVERIFY(edit->fontMetrics().horizontalAdvance(name) < edit->width());
-    QVERIFY(card.DBEdit[11]->x() > edit->geometry().right()); // the columns never overlap
-    QVERIFY(card.Image3->geometry().right() < card.width());
+    QVERIFY(foodtest::dbEdit(card, 11)->x() > edit->geometry().right()); // the columns never overlap
+    QVERIFY(testsupport::child<gui::ImageButton>(card, "Image3")->geometry().right() < card.width());
 
     TForm11 shortName(nullptr, *f.db, QStringLiteral("大米"));
     QVERIFY(shortName.width() < card.width());
@@ -209,10 +210,10 @@ void TestFoodCardWindow::tabGoesInReadingOrder() {
     TForm11 card(nullptr, *f.db, QStringLiteral("大米"));
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
-    card.DBEdit[0]->setFocus();
+    foodtest::dbEdit(card, 0)->setFocus();
     for (int i = 1; i < foods::kFoodFieldCount; ++i) {
         QTest::keyClick(card.focusWidget(), Qt::Key_Tab);
-        QCOMPARE(card.focusWidget(), card.DBEdit[static_cast<size_t>(i)]);
+        QCOMPARE(card.focusWidget(), foodtest::dbEdit(card, i));
     }
 }
 
@@ -252,9 +253,9 @@ void TestFoodCardWindow::hover() {
     QCOMPARE(button->y(), rest);
     foodtest::moveOver(button);
     QCOMPARE(button->y(), hover);
-    foodtest::moveOver(card.DBEdit[0]);
+    foodtest::moveOver(foodtest::dbEdit(card, 0));
     QCOMPARE(button->y(), hover);
-    foodtest::moveOver(card.Image1);
+    foodtest::moveOver(testsupport::child<gui::Picture>(card, "Image1"));
     QCOMPARE(button->y(), rest);
 }
 

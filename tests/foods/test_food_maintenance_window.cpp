@@ -2,6 +2,7 @@
 // changing, dropping and deleting through the states, the kind filter and the name
 // search, and what is stored.
 #include "food_fixture.h"
+#include "named_child.h"
 #include "window_driver.h"
 
 #include "common/config.h"
@@ -37,13 +38,13 @@ struct Window {
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
-    QLineEdit* edit(int number) const { return w->DBEdit[static_cast<size_t>(number - 1)]; }
-    State state() const { return w->ADOQuery_swcf->state(); }
-    QStringList listed() const { return foodtest::gridNames(w->DBGrid1); }
+    QLineEdit* edit(int number) const { return foodtest::dbEdit(w.get(), number - 1); }
+    State state() const { return testsupport::child<store::RowSet>(w, "ADOQuery_swcf")->state(); }
+    QStringList listed() const { return foodtest::gridNames(testsupport::child<QTableView>(w, "DBGrid1")); }
     void choose(const QString& food) const {
-        const int row = foodtest::rowOf(w->DBGrid1, food);
+        const int row = foodtest::rowOf(testsupport::child<QTableView>(w, "DBGrid1"), food);
         QVERIFY2(row >= 0, qPrintable(food));
-        foodtest::clickRow(w->DBGrid1, row);
+        foodtest::clickRow(testsupport::child<QTableView>(w, "DBGrid1"), row);
     }
     // Replaces what an edit shows, as a user selects it all and types.
     void retype(int number, const QString& text) const {
@@ -53,10 +54,10 @@ struct Window {
         QTest::keyClick(e, Qt::Key_Delete);
         foodtest::type(e, text);
     }
-    void save() const { foodtest::click(w->Image2); }
+    void save() const { foodtest::click(testsupport::child<gui::ImageButton>(w, "Image2")); }
     QStringList formTexts() const {
         QStringList texts;
-        for (QLineEdit* e : w->DBEdit)
+        for (QLineEdit* e : foodtest::dbEdits(w.get()))
             texts << e->text();
         return texts;
     }
@@ -118,9 +119,9 @@ void TestFoodMaintenanceWindow::opensReadyForANewFood() {
     QCOMPARE(t.state(), State::Insert);
     QCOMPARE(t.formTexts(), QStringList(22));
     QCOMPARE(t.w->focusWidget(), t.edit(1));
-    QCOMPARE(t.w->ComboBox1->currentIndex(), -1);
-    QCOMPARE(t.w->ComboBox1->itemText(1), QStringLiteral("03   干豆类及制品"));
-    QVERIFY(!t.w->DBGrid1->selectionModel()->hasSelection());
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox1")->currentIndex(), -1);
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox1")->itemText(1), QStringLiteral("03   干豆类及制品"));
+    QVERIFY(!testsupport::child<QTableView>(t.w, "DBGrid1")->selectionModel()->hasSelection());
 
     // Saving at once fails on the food number.
     t.save();
@@ -154,7 +155,7 @@ void TestFoodMaintenanceWindow::formLinesUpLabelsEditsAndUnits() {
             QVERIFY(unit->x() > e->geometry().right());
             lefts << e->x();
         }
-        for (QLineEdit* other : t.w->DBEdit)
+        for (QLineEdit* other : foodtest::dbEdits(t.w.get()))
             QVERIFY(other == e || !other->geometry().intersects(e->geometry()));
     }
     QCOMPARE(lefts.size(), 4); // the values stand in four aligned columns
@@ -253,9 +254,9 @@ void TestFoodMaintenanceWindow::saveNumberChecksPass() {
     } else {
         QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
         // The kind lists find it.
-        const int entry = t.w->ComboBox1->findText(kind, Qt::MatchStartsWith);
+        const int entry = testsupport::child<QComboBox>(t.w, "ComboBox1")->findText(kind, Qt::MatchStartsWith);
         QVERIFY(entry >= 0);
-        foodtest::pick(t.w->ComboBox1, entry);
+        foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), entry);
         QVERIFY(t.listed().contains(name));
     }
 }
@@ -286,7 +287,7 @@ void TestFoodMaintenanceWindow::addsAFood() {
     // The stored row stays current, browsed, shown in the form and in the grid.
     QCOMPARE(t.state(), State::Browse);
     QCOMPARE(t.listed().last(), QStringLiteral("黑米"));
-    QCOMPARE(t.w->DBGrid1->currentIndex().row(), t.listed().size() - 1);
+    QCOMPARE(testsupport::child<QTableView>(t.w, "DBGrid1")->currentIndex().row(), t.listed().size() - 1);
     QCOMPARE(t.edit(2)->text(), QStringLiteral("黑米"));
     QCOMPARE(t.edit(5)->text(), QStringLiteral("341"));
 }
@@ -300,8 +301,8 @@ void TestFoodMaintenanceWindow::quotesAndSemicolonsAreStoredAsTyped() {
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(t.fixture.field(name, QStringLiteral("foodid")), QStringLiteral("21001"));
     // And the name search finds it by its quote.
-    foodtest::type(t.w->Edit2, QStringLiteral("'"));
-    foodtest::click(t.w->Image6);
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit2"), QStringLiteral("'"));
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
     QCOMPARE(t.listed(), QStringList{name});
 }
 
@@ -365,7 +366,7 @@ void TestFoodMaintenanceWindow::leavingARowRunsTheSaveChecks() {
     QFETCH(QString, message);
     Window t;
     t.choose(QStringLiteral("糯米"));
-    const int row = t.w->DBGrid1->currentIndex().row();
+    const int row = testsupport::child<QTableView>(t.w, "DBGrid1")->currentIndex().row();
     t.retype(5, QStringLiteral("351.5"));
     t.retype(edit, typed);
     t.choose(QStringLiteral("大米"));
@@ -374,14 +375,14 @@ void TestFoodMaintenanceWindow::leavingARowRunsTheSaveChecks() {
     QCOMPARE(t.state(), State::Edit);
     QCOMPARE(t.edit(edit)->text(), typed);
     QCOMPARE(t.edit(5)->text(), QStringLiteral("351.5"));
-    QCOMPARE(t.w->DBGrid1->currentIndex().row(), row);
+    QCOMPARE(testsupport::child<QTableView>(t.w, "DBGrid1")->currentIndex().row(), row);
     QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("350"));
     QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("foodid")), QStringLiteral("01011"));
     QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '大米'")), 1);
 
     // A new food fares the same.
     MessageBox::clearRecord();
-    foodtest::click(t.w->Image4);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image4"));
     foodtest::type(t.edit(1), QStringLiteral("01099"));
     foodtest::type(t.edit(2), QStringLiteral("黑米"));
     foodtest::type(t.edit(5), QStringLiteral("341"));
@@ -404,10 +405,10 @@ void TestFoodMaintenanceWindow::leavingAGoodRowStoresIt() {
     QCOMPARE(t.state(), State::Browse);
     QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("351.5"));
     QCOMPARE(t.edit(2)->text(), QStringLiteral("大米"));
-    QCOMPARE(t.w->DBGrid1->currentIndex().row(), foodtest::rowOf(t.w->DBGrid1, QStringLiteral("大米")));
+    QCOMPARE(testsupport::child<QTableView>(t.w, "DBGrid1")->currentIndex().row(), foodtest::rowOf(testsupport::child<QTableView>(t.w, "DBGrid1"), QStringLiteral("大米")));
 
     // A new row she typed into is stored too, under its number's kind.
-    foodtest::click(t.w->Image4);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image4"));
     foodtest::type(t.edit(1), QStringLiteral("01098"));
     foodtest::type(t.edit(2), QStringLiteral("紫米"));
     t.choose(QStringLiteral("大米"));
@@ -430,7 +431,7 @@ void TestFoodMaintenanceWindow::saveRefusesAnotherFoodsNumber() {
     MessageBox::clearRecord();
     t.choose(QStringLiteral("糯米")); // the refused new row stays: leaving it is refused too
     QCOMPARE(MessageBox::shownTexts(), QStringList{"食物编号已存在！"});
-    foodtest::click(t.w->Image4);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image4"));
     MessageBox::clearRecord();
     t.choose(QStringLiteral("糯米"));
     t.retype(1, QStringLiteral("01010"));
@@ -483,7 +484,7 @@ void TestFoodMaintenanceWindow::cancelDropsChangesAndStartsANewRow() {
     Window t;
     t.choose(QStringLiteral("豆腐（代表值）"));
     t.retype(5, QStringLiteral("999"));
-    foodtest::click(t.w->Image4);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image4"));
     QCOMPARE(t.fixture.field(QStringLiteral("豆腐（代表值）"), QStringLiteral("energy")),
              QStringLiteral("84"));
     QCOMPARE(t.state(), State::Insert);
@@ -494,7 +495,7 @@ void TestFoodMaintenanceWindow::cancelDropsChangesAndStartsANewRow() {
     const int foods = t.fixture.foodCount();
     foodtest::type(t.edit(1), QStringLiteral("01099"));
     foodtest::type(t.edit(2), QStringLiteral("黑米"));
-    foodtest::click(t.w->Image4);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image4"));
     QCOMPARE(t.fixture.foodCount(), foods);
     QCOMPARE(t.formTexts(), QStringList(22));
 }
@@ -504,7 +505,7 @@ void TestFoodMaintenanceWindow::deleteAsksFirst() {
     const int foods = t.fixture.foodCount();
     t.choose(QStringLiteral("大米"));
     MessageBox::setNextAnswer(MessageBox::Answer::No);
-    foodtest::click(t.w->Image3);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image3"));
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().kind, MessageBox::Kind::Question);
     QCOMPARE(MessageBox::shown().first().text, QStringLiteral("确定要删除食物  大米  吗?"));
@@ -512,7 +513,7 @@ void TestFoodMaintenanceWindow::deleteAsksFirst() {
     QCOMPARE(t.edit(2)->text(), QStringLiteral("大米"));
 
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    foodtest::click(t.w->Image3);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image3"));
     QCOMPARE(t.fixture.foodCount(), foods - 1);
     QCOMPARE(t.fixture.field(QStringLiteral("大米"), QStringLiteral("foodid")), QString());
     QVERIFY(!t.listed().contains(QStringLiteral("大米")));
@@ -526,7 +527,7 @@ void TestFoodMaintenanceWindow::deleteNewRowRemovesNothing() {
     foodtest::type(t.edit(1), QStringLiteral("01099"));
     foodtest::type(t.edit(2), QStringLiteral("黑米"));
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    foodtest::click(t.w->Image3);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image3"));
     QCOMPARE(MessageBox::shownTexts(), QStringList{"确定要删除食物  黑米  吗?"});
     QCOMPARE(t.fixture.foodCount(), foods);
     QCOMPARE(t.listed().size(), foods);
@@ -536,15 +537,15 @@ void TestFoodMaintenanceWindow::deleteNewRowRemovesNothing() {
 void TestFoodMaintenanceWindow::deleteOnEmptyKind() {
     Window t;
     const int foods = t.fixture.foodCount();
-    foodtest::pick(t.w->ComboBox1, 6); // 21 其他: no foods
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 6); // 21 其他: no foods
     QVERIFY(t.listed().isEmpty());
     QCOMPARE(t.formTexts(), QStringList(22));
     MessageBox::setNextAnswer(MessageBox::Answer::No);
-    foodtest::click(t.w->Image3);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image3"));
     QCOMPARE(MessageBox::shownTexts(), QStringList{"确定要删除食物    吗?"});
     QCOMPARE(t.state(), State::Insert); // the row the deletion started stays new
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    foodtest::click(t.w->Image3);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image3"));
     QCOMPARE(t.state(), State::Browse);
     QCOMPARE(t.fixture.foodCount(), foods);
     QVERIFY(t.listed().isEmpty());
@@ -554,13 +555,13 @@ void TestFoodMaintenanceWindow::kindFilterDropsUnsavedChanges() {
     Window t;
     t.choose(QStringLiteral("大米"));
     t.retype(5, QStringLiteral("1"));
-    foodtest::pick(t.w->ComboBox1, 0); // 01 谷类及制品
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 0); // 01 谷类及制品
     QCOMPARE(t.fixture.field(QStringLiteral("大米"), QStringLiteral("energy")), QStringLiteral("347"));
     QCOMPARE(t.listed(), (QStringList{"稻米（代表值）", "大米", "糯米"}));
     // The first food of the kind is current, shown unchanged.
     QCOMPARE(t.state(), State::Browse);
     QCOMPARE(t.edit(2)->text(), QStringLiteral("稻米（代表值）"));
-    QCOMPARE(t.w->DBGrid1->currentIndex().row(), 0);
+    QCOMPARE(testsupport::child<QTableView>(t.w, "DBGrid1")->currentIndex().row(), 0);
 }
 
 void TestFoodMaintenanceWindow::nameSearch_data() {
@@ -579,8 +580,8 @@ void TestFoodMaintenanceWindow::nameSearch() {
     Window t;
     const int foods = t.fixture.foodCount();
     foodtest::type(t.edit(1), QStringLiteral("01099")); // an unsaved new row is dropped
-    foodtest::type(t.w->Edit2, typed);
-    foodtest::click(t.w->Image6);
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit2"), typed);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
     QCOMPARE(t.listed(), listed);
     QCOMPARE(t.fixture.foodCount(), foods);
     QCOMPARE(t.state(), State::Browse);
@@ -612,10 +613,10 @@ void TestFoodMaintenanceWindow::mainWindowOpensIt() {
     gui::setModalHook([&](QDialog* window) {
         opened << QString::fromLatin1(window->metaObject()->className());
         if (window == Form7)
-            listed = Form7->DBGrid1->model()->rowCount();
+            listed = testsupport::child<QTableView>(Form7, "DBGrid1")->model()->rowCount();
         return int(QDialog::Rejected);
     });
-    foodtest::click(main.Image10);
+    foodtest::click(testsupport::child<gui::ImageButton>(main, "Image10"));
     gui::setModalHook({});
     QCOMPARE(opened, QStringList{"TForm7"});
     QCOMPARE(listed, fixture.foodCount());
@@ -647,9 +648,9 @@ void TestFoodMaintenanceWindow::hover() {
     QCOMPARE(button->y(), laidOut);
     foodtest::moveOver(button);
     QCOMPARE(button->y(), hover);
-    foodtest::moveOver(t.w->DBGrid1);
+    foodtest::moveOver(testsupport::child<QTableView>(t.w, "DBGrid1"));
     QCOMPARE(button->y(), hover);
-    foodtest::moveOver(t.w->v);
+    foodtest::moveOver(testsupport::child<gui::Picture>(t.w, "v"));
     QCOMPARE(button->y(), rest);
 }
 
@@ -702,10 +703,10 @@ void TestFoodMaintenanceWindow::buttonsActOnWhatIsTyped() {
 // take the focus).
 void TestFoodMaintenanceWindow::tabGoesInReadingOrder() {
     Window t;
-    QList<QWidget*> order{t.w->ComboBox1, t.w->Edit2, t.w->Image6, t.w->DBGrid1};
-    for (QLineEdit* e : t.w->DBEdit)
+    QList<QWidget*> order{testsupport::child<QComboBox>(t.w, "ComboBox1"), testsupport::child<QLineEdit>(t.w, "Edit2"), testsupport::child<gui::ImageButton>(t.w, "Image6"), testsupport::child<QTableView>(t.w, "DBGrid1")};
+    for (QLineEdit* e : foodtest::dbEdits(t.w.get()))
         order << e;
-    order << t.w->Image2 << t.w->Image3 << t.w->Image4 << t.w->Image5;
+    order << testsupport::child<gui::ImageButton>(t.w, "Image2") << testsupport::child<gui::ImageButton>(t.w, "Image3") << testsupport::child<gui::ImageButton>(t.w, "Image4") << testsupport::child<gui::ImageButton>(t.w, "Image5");
     QList<QWidget*> expected;
     for (QWidget* w : order) {
         if (w->focusPolicy() & Qt::TabFocus)
@@ -725,7 +726,7 @@ void TestFoodMaintenanceWindow::titleClickSortsAndKeepsTheRow() {
     Window t;
     t.choose(QStringLiteral("糯米"));
     t.retype(5, QStringLiteral("351.5"));
-    QHeaderView* header = t.w->DBGrid1->horizontalHeader();
+    QHeaderView* header = testsupport::child<QTableView>(t.w, "DBGrid1")->horizontalHeader();
     const int energy = 4;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(energy) + header->sectionSize(energy) / 2,
@@ -736,7 +737,7 @@ void TestFoodMaintenanceWindow::titleClickSortsAndKeepsTheRow() {
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(t.state(), State::Edit);
     QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("350"));
-    QCOMPARE(t.w->DBGrid1->currentIndex().row(), foodtest::rowOf(t.w->DBGrid1, QStringLiteral("糯米")));
+    QCOMPARE(testsupport::child<QTableView>(t.w, "DBGrid1")->currentIndex().row(), foodtest::rowOf(testsupport::child<QTableView>(t.w, "DBGrid1"), QStringLiteral("糯米")));
     QCOMPARE(t.edit(5)->text(), QStringLiteral("351.5"));
     // Choosing a row in the sorted grid chooses that food.
     t.save();

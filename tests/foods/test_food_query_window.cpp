@@ -1,6 +1,7 @@
 // The food query window driven as a user: the kind, name and nutrient searches, their
 // checks in order, clearing the criteria, the hand-back into the opener's food-name box.
 #include "food_fixture.h"
+#include "named_child.h"
 #include "window_driver.h"
 
 #include "gui/foods/food_query_window.h"
@@ -35,7 +36,7 @@ struct Window {
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
-    QStringList listed() const { return foodtest::gridNames(w->DBGrid1); }
+    QStringList listed() const { return foodtest::gridNames(testsupport::child<QTableView>(w, "DBGrid1")); }
 };
 } // namespace
 
@@ -84,54 +85,54 @@ void TestFoodQueryWindow::init() {
 void TestFoodQueryWindow::opensWithEveryFoodAndNoCriterion() {
     Window t;
     QCOMPARE(t.listed(), t.fixture.names(kAllFoodsSql));
-    QCOMPARE(t.w->ComboBox1->currentIndex(), -1);
-    QCOMPARE(t.w->ComboBox2->currentIndex(), -1);
-    QCOMPARE(t.w->ComboBox3->currentIndex(), -1);
-    QVERIFY(t.w->Edit1->text().isEmpty());
-    QVERIFY(t.w->Edit2->text().isEmpty());
-    QCOMPARE(t.w->ComboBox1->count(), 7);
-    QCOMPARE(t.w->ComboBox1->itemText(0), QStringLiteral("01   谷类及制品"));
-    QCOMPARE(t.w->ComboBox1->itemText(6), QStringLiteral("21   其他"));
-    QCOMPARE(t.w->ComboBox2->count(), 14);
-    QCOMPARE(t.w->ComboBox3->count(), 3);
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox1")->currentIndex(), -1);
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox2")->currentIndex(), -1);
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox3")->currentIndex(), -1);
+    QVERIFY(testsupport::child<QLineEdit>(t.w, "Edit1")->text().isEmpty());
+    QVERIFY(testsupport::child<QLineEdit>(t.w, "Edit2")->text().isEmpty());
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox1")->count(), 7);
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox1")->itemText(0), QStringLiteral("01   谷类及制品"));
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox1")->itemText(6), QStringLiteral("21   其他"));
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox2")->count(), 14);
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox3")->count(), 3);
     // The grid's titles and widths are those of the food field table.
-    const QAbstractItemModel* m = t.w->DBGrid1->model();
+    const QAbstractItemModel* m = testsupport::child<QTableView>(t.w, "DBGrid1")->model();
     QCOMPARE(m->columnCount(), 22);
     QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("食物编号"));
     QCOMPARE(m->headerData(20, Qt::Horizontal).toString(), QStringLiteral("钠\n毫克"));
     QCOMPARE(m->headerData(21, Qt::Horizontal).toString(), QStringLiteral("硒\n微克"));
     QVERIFY(MessageBox::shown().isEmpty());
     // She starts typing a name at once, and sees how many foods there are.
-    QCOMPARE(t.w->focusWidget(), t.w->Edit1);
-    QCOMPARE(t.w->Label_count->text(), QStringLiteral("共找到 %1 种食物").arg(t.fixture.foodCount()));
+    QCOMPARE(t.w->focusWidget(), testsupport::child<QLineEdit>(t.w, "Edit1"));
+    QCOMPARE(testsupport::child<QLabel>(t.w, "Label_count")->text(), QStringLiteral("共找到 %1 种食物").arg(t.fixture.foodCount()));
 }
 
 void TestFoodQueryWindow::kindFilter() {
     Window t;
-    foodtest::pick(t.w->ComboBox1, 0);         // 01 谷类及制品
-    t.w->Edit1->setText(QStringLiteral("猪")); // other criteria are not combined
-    foodtest::click(t.w->Image5);
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 0);         // 01 谷类及制品
+    testsupport::child<QLineEdit>(t.w, "Edit1")->setText(QStringLiteral("猪")); // other criteria are not combined
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image5"));
     QCOMPARE(t.listed(), (QStringList{"稻米（代表值）", "大米", "糯米"}));
-    foodtest::pick(t.w->ComboBox1, 4); // 08 畜肉类及制品
-    foodtest::click(t.w->Image5);
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 4); // 08 畜肉类及制品
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image5"));
     QCOMPARE(t.listed(), QStringList{"猪肉（瘦）"});
 }
 
 void TestFoodQueryWindow::kindFilterWithoutKind() {
     Window t;
-    foodtest::click(t.w->Image6);
-    foodtest::click(t.w->Image5);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image5"));
     QCOMPARE(MessageBox::shownTexts(), QStringList{"选择食物类别！"});
-    QCOMPARE(t.w->focusWidget(), t.w->ComboBox1);
+    QCOMPARE(t.w->focusWidget(), testsupport::child<QComboBox>(t.w, "ComboBox1"));
     QCOMPARE(t.listed(), t.fixture.names(kAllFoodsSql)); // the previous result stays
 }
 
 void TestFoodQueryWindow::emptyKindThenDoubleClick() {
     Window t;
-    foodtest::pick(t.w->ComboBox1, 6); // 21 其他: no foods
-    foodtest::click(t.w->Image5);
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 6); // 21 其他: no foods
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image5"));
     QVERIFY(t.listed().isEmpty());
-    QTest::mouseDClick(t.w->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseDClick(testsupport::child<QTableView>(t.w, "DBGrid1")->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
     QCOMPARE(MessageBox::shownTexts(), QStringList{"没有选定或无食物信息！"});
     QVERIFY(t.w->isVisible());
     QCOMPARE(t.opener.currentText(), QStringLiteral("原来的食物"));
@@ -155,8 +156,8 @@ void TestFoodQueryWindow::nameSearch() {
     QFETCH(QStringList, listed);
     Window t;
     const int foods = t.fixture.foodCount();
-    foodtest::type(t.w->Edit1, typed);
-    foodtest::click(t.w->Image6);
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit1"), typed);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
     QCOMPARE(t.listed(), listed);
     QCOMPARE(t.fixture.foodCount(), foods);
     QVERIFY(MessageBox::shown().isEmpty());
@@ -211,21 +212,21 @@ void TestFoodQueryWindow::nutrientFilterChecksInOrder() {
     QFETCH(QString, focus);
     QFETCH(QString, valueAfter);
     Window t;
-    foodtest::pick(t.w->ComboBox1, 0);
-    foodtest::click(t.w->Image5);
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 0);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image5"));
     const QStringList before = t.listed();
     if (nutrient >= 0)
-        foodtest::pick(t.w->ComboBox2, nutrient);
+        foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox2"), nutrient);
     if (op >= 0)
-        foodtest::pick(t.w->ComboBox3, op);
-    foodtest::type(t.w->Edit2, value);
-    foodtest::click(t.w->Image7);
+        foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox3"), op);
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit2"), value);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image7"));
     QCOMPARE(MessageBox::shownTexts(), QStringList{message});
     QCOMPARE(t.w->focusWidget()->objectName(), focus);
-    QCOMPARE(t.w->Edit2->text(), valueAfter);
+    QCOMPARE(testsupport::child<QLineEdit>(t.w, "Edit2")->text(), valueAfter);
     QCOMPARE(t.listed(), before);                       // the list keeps its result
-    QCOMPARE(t.w->ComboBox2->currentIndex(), nutrient); // the other criteria stay
-    QCOMPARE(t.w->ComboBox3->currentIndex(), op);
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox2")->currentIndex(), nutrient); // the other criteria stay
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox3")->currentIndex(), op);
 }
 
 void TestFoodQueryWindow::nutrientFilter_data() {
@@ -260,43 +261,43 @@ void TestFoodQueryWindow::nutrientFilter() {
     QFETCH(QString, value);
     QFETCH(QStringList, listed);
     Window t;
-    foodtest::pick(t.w->ComboBox2, t.w->ComboBox2->findText(nutrient));
-    foodtest::pick(t.w->ComboBox3, t.w->ComboBox3->findText(op));
-    foodtest::type(t.w->Edit2, value);
-    foodtest::click(t.w->Image7);
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox2"), testsupport::child<QComboBox>(t.w, "ComboBox2")->findText(nutrient));
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox3"), testsupport::child<QComboBox>(t.w, "ComboBox3")->findText(op));
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit2"), value);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image7"));
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
     QCOMPARE(t.listed(), listed);
 }
 
 void TestFoodQueryWindow::allFoodsAfterASearch() {
     Window t;
-    foodtest::type(t.w->Edit1, QStringLiteral("鱼"));
-    foodtest::click(t.w->Image6);
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit1"), QStringLiteral("鱼"));
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
     QVERIFY(t.listed().isEmpty());
-    foodtest::click(t.w->Image2);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image2"));
     QCOMPARE(t.listed(), t.fixture.names(kAllFoodsSql));
 }
 
 void TestFoodQueryWindow::clearKeepsTheResult() {
     Window t;
-    foodtest::pick(t.w->ComboBox1, 0);
-    foodtest::type(t.w->Edit1, QStringLiteral("dm"));
-    foodtest::pick(t.w->ComboBox2, 1);
-    foodtest::pick(t.w->ComboBox3, 2);
-    foodtest::type(t.w->Edit2, QStringLiteral("10"));
-    foodtest::click(t.w->Image6);
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 0);
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit1"), QStringLiteral("dm"));
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox2"), 1);
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox3"), 2);
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit2"), QStringLiteral("10"));
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
     const QStringList result = t.listed();
     QCOMPARE(result, (QStringList{"稻米（代表值）", "大米"}));
-    foodtest::click(t.w->Image3);
-    QCOMPARE(t.w->ComboBox1->currentIndex(), -1);
-    QCOMPARE(t.w->ComboBox2->currentIndex(), -1);
-    QCOMPARE(t.w->ComboBox3->currentIndex(), -1);
-    QCOMPARE(t.w->ComboBox1->currentText(), QString());
-    QVERIFY(t.w->Edit1->text().isEmpty());
-    QVERIFY(t.w->Edit2->text().isEmpty());
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image3"));
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox1")->currentIndex(), -1);
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox2")->currentIndex(), -1);
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox3")->currentIndex(), -1);
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox1")->currentText(), QString());
+    QVERIFY(testsupport::child<QLineEdit>(t.w, "Edit1")->text().isEmpty());
+    QVERIFY(testsupport::child<QLineEdit>(t.w, "Edit2")->text().isEmpty());
     QCOMPARE(t.listed(), result);
     // Cleared means not chosen: the kind filter asks again.
-    foodtest::click(t.w->Image5);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image5"));
     QCOMPARE(MessageBox::shownTexts(), QStringList{"选择食物类别！"});
 }
 
@@ -304,13 +305,13 @@ void TestFoodQueryWindow::doubleClickHandsBackExactlyTheName() {
     Window t;
     QSignalSpy edited(&t.opener, &QComboBox::editTextChanged);
     QSignalSpy index(&t.opener, &QComboBox::currentIndexChanged);
-    foodtest::pick(t.w->ComboBox1, 4);
-    foodtest::click(t.w->Image5);
-    foodtest::type(t.w->Edit1, QStringLiteral("米"));
-    foodtest::click(t.w->Image6);
-    const int row = foodtest::rowOf(t.w->DBGrid1, QStringLiteral("糯米"));
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 4);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image5"));
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit1"), QStringLiteral("米"));
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
+    const int row = foodtest::rowOf(testsupport::child<QTableView>(t.w, "DBGrid1"), QStringLiteral("糯米"));
     QVERIFY(row > 0); // not the first row: the row double-clicked counts
-    foodtest::doubleClickRow(t.w->DBGrid1, row);
+    foodtest::doubleClickRow(testsupport::child<QTableView>(t.w, "DBGrid1"), row);
     QCOMPARE(t.opener.currentText(), QStringLiteral("糯米"));
     QCOMPARE(t.opener.lineEdit()->text(), QStringLiteral("糯米"));
     QVERIFY(!t.w->isVisible());
@@ -329,7 +330,7 @@ void TestFoodQueryWindow::closingHandsNothingBack_data() {
 void TestFoodQueryWindow::closingHandsNothingBack() {
     QFETCH(QString, button);
     Window t;
-    foodtest::clickRow(t.w->DBGrid1, 2);
+    foodtest::clickRow(testsupport::child<QTableView>(t.w, "DBGrid1"), 2);
     foodtest::click(t.w->findChild<gui::ImageButton*>(button));
     QVERIFY(!t.w->isVisible());
     QCOMPARE(t.opener.currentText(), QStringLiteral("原来的食物"));
@@ -338,7 +339,7 @@ void TestFoodQueryWindow::closingHandsNothingBack() {
 void TestFoodQueryWindow::arrowsOpenTheirLists() {
     Window t;
     const std::pair<const char*, QComboBox*> arrows[] = {
-        {"Image9", t.w->ComboBox1}, {"Image10", t.w->ComboBox2}, {"Image11", t.w->ComboBox3}};
+        {"Image9", testsupport::child<QComboBox>(t.w, "ComboBox1")}, {"Image10", testsupport::child<QComboBox>(t.w, "ComboBox2")}, {"Image11", testsupport::child<QComboBox>(t.w, "ComboBox3")}};
     for (const auto& [name, list] : arrows) {
         auto* arrow = t.w->findChild<gui::foods::DropArrow*>(QString::fromLatin1(name));
         QVERIFY(arrow);
@@ -375,9 +376,9 @@ void TestFoodQueryWindow::hover() {
     QCOMPARE(button->y(), rest);
     foodtest::moveOver(button);
     QCOMPARE(button->y(), hover);
-    foodtest::moveOver(t.w->DBGrid1); // not the background: the button stays raised
+    foodtest::moveOver(testsupport::child<QTableView>(t.w, "DBGrid1")); // not the background: the button stays raised
     QCOMPARE(button->y(), hover);
-    foodtest::moveOver(t.w->Image1);
+    foodtest::moveOver(testsupport::child<gui::Picture>(t.w, "Image1"));
     QCOMPARE(button->y(), rest);
 }
 
@@ -420,12 +421,12 @@ void TestFoodQueryWindow::enterRunsThatSearch() {
     Window t;
     const QStringList before = t.listed();
     if (kind >= 0)
-        foodtest::pick(t.w->ComboBox1, kind);
+        foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), kind);
     if (nutrient >= 0)
-        foodtest::pick(t.w->ComboBox2, nutrient);
+        foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox2"), nutrient);
     if (op >= 0)
-        foodtest::pick(t.w->ComboBox3, op);
-    QLineEdit* edit = box == QLatin1String("Edit1") ? t.w->Edit1 : t.w->Edit2;
+        foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox3"), op);
+    QLineEdit* edit = box == QLatin1String("Edit1") ? testsupport::child<QLineEdit>(t.w, "Edit1") : testsupport::child<QLineEdit>(t.w, "Edit2");
     foodtest::type(edit, typed);
     QWidget* target = t.w->findChild<QWidget*>(box);
     target->setFocus();
@@ -442,14 +443,14 @@ void TestFoodQueryWindow::enterRunsThatSearch() {
 
 void TestFoodQueryWindow::countFollowsEachSearch() {
     Window t;
-    foodtest::type(t.w->Edit1, QStringLiteral("米"));
-    foodtest::click(t.w->Image6);
-    QCOMPARE(t.w->Label_count->text(), QStringLiteral("共找到 3 种食物"));
-    t.w->Edit1->setText(QStringLiteral("鱼"));
-    foodtest::click(t.w->Image6);
-    QCOMPARE(t.w->Label_count->text(), QStringLiteral("共找到 0 种食物"));
-    foodtest::click(t.w->Image2);
-    QCOMPARE(t.w->Label_count->text(), QStringLiteral("共找到 %1 种食物").arg(t.fixture.foodCount()));
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit1"), QStringLiteral("米"));
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
+    QCOMPARE(testsupport::child<QLabel>(t.w, "Label_count")->text(), QStringLiteral("共找到 3 种食物"));
+    testsupport::child<QLineEdit>(t.w, "Edit1")->setText(QStringLiteral("鱼"));
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
+    QCOMPARE(testsupport::child<QLabel>(t.w, "Label_count")->text(), QStringLiteral("共找到 0 种食物"));
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image2"));
+    QCOMPARE(testsupport::child<QLabel>(t.w, "Label_count")->text(), QStringLiteral("共找到 %1 种食物").arg(t.fixture.foodCount()));
 }
 
 // Every cell and every line of a title fits its column whole, also a long name and
@@ -465,14 +466,14 @@ void TestFoodQueryWindow::noNumberOrNameIsCut() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     for (const QString& search : {QString(), QStringLiteral("奶")}) {
-        w.Edit1->setText(search);
-        foodtest::click(w.Image6);
-        const QAbstractItemModel* m = w.DBGrid1->model();
+        testsupport::child<QLineEdit>(w, "Edit1")->setText(search);
+        foodtest::click(testsupport::child<gui::ImageButton>(w, "Image6"));
+        const QAbstractItemModel* m = testsupport::child<QTableView>(w, "DBGrid1")->model();
         QVERIFY(m->rowCount() > 1);
-        const QFontMetrics cells(w.DBGrid1->font());
-        const QFontMetrics titles(w.DBGrid1->horizontalHeader()->font());
+        const QFontMetrics cells(testsupport::child<QTableView>(w, "DBGrid1")->font());
+        const QFontMetrics titles(testsupport::child<QTableView>(w, "DBGrid1")->horizontalHeader()->font());
         for (int c = 0; c < m->columnCount(); ++c) {
-            const int width = w.DBGrid1->columnWidth(c);
+            const int width = testsupport::child<QTableView>(w, "DBGrid1")->columnWidth(c);
             for (const QString& line : m->headerData(c, Qt::Horizontal).toString().split(u'\n'))
                 QVERIFY2(titles.horizontalAdvance(line) + 8 <= width, qPrintable(line));
             for (int r = 0; r < m->rowCount(); ++r) {
@@ -487,9 +488,9 @@ void TestFoodQueryWindow::noNumberOrNameIsCut() {
 
 void TestFoodQueryWindow::nameColumnTakesTheSpareWidth() {
     Window t;
-    foodtest::type(t.w->Edit1, QStringLiteral("米"));
-    foodtest::click(t.w->Image6);
-    QTableView* grid = t.w->DBGrid1;
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit1"), QStringLiteral("米"));
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
+    QTableView* grid = testsupport::child<QTableView>(t.w, "DBGrid1");
     int total = 0;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         total += grid->columnWidth(c);
@@ -519,7 +520,7 @@ void TestFoodQueryWindow::titleClickSorts() {
     QFETCH(QString, ascending);
     QFETCH(QString, descending);
     Window t;
-    QHeaderView* header = t.w->DBGrid1->horizontalHeader();
+    QHeaderView* header = testsupport::child<QTableView>(t.w, "DBGrid1")->horizontalHeader();
     const auto clickTitle = [&] {
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
@@ -530,13 +531,13 @@ void TestFoodQueryWindow::titleClickSorts() {
     clickTitle();
     QCOMPARE(t.listed(), t.fixture.names(kAllFoodsSql + QLatin1Char(' ') + descending));
     // A new search keeps the order she chose.
-    foodtest::type(t.w->Edit1, QStringLiteral("米"));
-    foodtest::click(t.w->Image6);
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit1"), QStringLiteral("米"));
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
     QCOMPARE(
         t.listed(),
         t.fixture.names(QStringLiteral("select * from Foodnurti where foodname like '%米%' ") + descending));
     // And a double-click hands back the food of the row clicked, as sorted.
-    foodtest::doubleClickRow(t.w->DBGrid1, 1);
+    foodtest::doubleClickRow(testsupport::child<QTableView>(t.w, "DBGrid1"), 1);
     QCOMPARE(t.opener.currentText(), t.listed().value(1));
 }
 
@@ -544,9 +545,9 @@ void TestFoodQueryWindow::titleClickSorts() {
 // and the buttons (those that take the focus).
 void TestFoodQueryWindow::tabGoesInReadingOrder() {
     Window t;
-    const QList<QWidget*> order{t.w->ComboBox1, t.w->Image5,    t.w->Edit1,  t.w->Image6,
-                                t.w->ComboBox2, t.w->ComboBox3, t.w->Edit2,  t.w->Image7,
-                                t.w->DBGrid1,   t.w->Image2,    t.w->Image3, t.w->Image4};
+    const QList<QWidget*> order{testsupport::child<QComboBox>(t.w, "ComboBox1"), testsupport::child<gui::ImageButton>(t.w, "Image5"),    testsupport::child<QLineEdit>(t.w, "Edit1"),  testsupport::child<gui::ImageButton>(t.w, "Image6"),
+                                testsupport::child<QComboBox>(t.w, "ComboBox2"), testsupport::child<QComboBox>(t.w, "ComboBox3"), testsupport::child<QLineEdit>(t.w, "Edit2"),  testsupport::child<gui::ImageButton>(t.w, "Image7"),
+                                testsupport::child<QTableView>(t.w, "DBGrid1"),   testsupport::child<gui::ImageButton>(t.w, "Image2"),    testsupport::child<gui::ImageButton>(t.w, "Image3"), testsupport::child<gui::ImageButton>(t.w, "Image4")};
     QList<QWidget*> expected;
     for (QWidget* w : order) {
         if (w->focusPolicy() & Qt::TabFocus)

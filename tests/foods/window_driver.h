@@ -4,12 +4,14 @@
 // moves for the hover nudge, picks from drop-down lists.
 
 #include "gui/widgets/image_button.h"
+#include "named_child.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTest>
@@ -74,6 +76,21 @@ inline void doubleClickRow(QTableView* grid, int row) {
     const QPoint at = rowPoint(grid, row);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The 22 value edits of a food form, DBEdit1 ... DBEdit22.
+inline QList<QLineEdit*> dbEdits(const QWidget& window) {
+    return testsupport::numberedChildren<QLineEdit>(window, QStringLiteral("DBEdit"), 22);
+}
+inline QList<QLineEdit*> dbEdits(const QWidget* window) {
+    return dbEdits(*window);
+}
+// The value edit at `index` counted from 0, as the fields are: DBEdit<index + 1>.
+inline QLineEdit* dbEdit(const QWidget& window, int index) {
+    return testsupport::child<QLineEdit>(window, QStringLiteral("DBEdit%1").arg(index + 1));
+}
+inline QLineEdit* dbEdit(const QWidget* window, int index) {
+    return dbEdit(*window, index);
 }
 
 // Picks the entry of a pick-only list as the user does, through its drop-down.

@@ -1,4 +1,5 @@
 #include "fixture_store.h"
+#include "named_child.h"
 
 #include "common/paths.h"
 #include "gui/application.h"
@@ -124,8 +125,8 @@ void TestShell::mainWindowCaptionAndSize() {
     TForm1 w(common::Config::load());
     QCOMPARE(w.windowTitle(), QStringLiteral("Nurelle2.5V-K.7m友情版"));
     QCOMPARE(w.size(), QSize(843, 530));
-    QCOMPARE(w.ADOConnection1.path(), fixture.path());
-    QVERIFY(!w.ADOConnection1.isOpen()); // opens on the first statement, not at start-up
+    QCOMPARE(w.clients().connection().path(), fixture.path());
+    QVERIFY(!w.clients().connection().isOpen()); // opens on the first statement, not at start-up
 }
 
 void TestShell::buttonsStandAndHover_data() {
@@ -170,7 +171,7 @@ void TestShell::buttonsStandAndHover() {
     moveOver(w.findChild<ImageButton*>(name == QLatin1String("Image8") ? QStringLiteral("Image9")
                                                                        : QStringLiteral("Image8")));
     QCOMPARE(button->y(), hoverTop);
-    moveOver(w.Image1);
+    moveOver(testsupport::child<gui::Picture>(w, "Image1"));
     QCOMPARE(button->y(), restTop);
     QCOMPARE(button->height(), place.height());
 }
@@ -188,7 +189,7 @@ void TestShell::systemInfoOpensAboutWindow() {
         label1 = window->findChild<QLabel*>(QStringLiteral("Label1"))->text();
         label2 = window->findChild<QLabel*>(QStringLiteral("Label2"))->text();
     };
-    QTest::mouseClick(w.Image12, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image12"), Qt::LeftButton);
     QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm9")});
     QVERIFY(instanceSet);
     QCOMPARE(Form9, nullptr); // freed after it closes
@@ -229,7 +230,7 @@ void TestShell::recipesButtonOpensRecipeWindow() {
     ModalRecorder modal;
     bool instanceSet = false;
     modal.inspect = [&](QDialog* window) { instanceSet = Form6 == window; };
-    QTest::mouseClick(w.Image11, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image11"), Qt::LeftButton);
     QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm6")});
     QVERIFY(instanceSet);
     QCOMPARE(Form6, nullptr); // freed after it closes
@@ -242,7 +243,7 @@ void TestShell::exitAndSystemCloseEndTheProcess() {
     {
         TForm1 w(common::Config::load());
         w.show();
-        QTest::mouseClick(w.Image13, Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image13"), Qt::LeftButton);
         QCOMPARE(ends, 1);
         QVERIFY(!w.isVisible());
     }
@@ -259,15 +260,15 @@ void TestShell::aboutWindowClosesWithItsButton() {
     FixtureStore fixture;
     TForm9 about(nullptr, common::Config::load());
     QCOMPARE(about.size(), QSize(342, 260));
-    QCOMPARE(about.Label1->geometry(), QRect(34, 214, 159, 16));
-    QCOMPARE(about.Label2->geometry(), QRect(34, 230, 159, 16));
-    QCOMPARE(about.Image2->y(), 209);
+    QCOMPARE(testsupport::child<QLabel>(about, "Label1")->geometry(), QRect(34, 214, 159, 16));
+    QCOMPARE(testsupport::child<QLabel>(about, "Label2")->geometry(), QRect(34, 230, 159, 16));
+    QCOMPARE(testsupport::child<gui::ImageButton>(about, "Image2")->y(), 209);
     about.show();
-    moveOver(about.Image2);
-    QCOMPARE(about.Image2->y(), 206);
-    moveOver(about.Image1);
-    QCOMPARE(about.Image2->y(), 209);
-    QTest::mouseClick(about.Image2, Qt::LeftButton);
+    moveOver(testsupport::child<gui::ImageButton>(about, "Image2"));
+    QCOMPARE(testsupport::child<gui::ImageButton>(about, "Image2")->y(), 206);
+    moveOver(testsupport::child<gui::Picture>(about, "Image1"));
+    QCOMPARE(testsupport::child<gui::ImageButton>(about, "Image2")->y(), 209);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(about, "Image2"), Qt::LeftButton);
     QVERIFY(!about.isVisible());
 }
 
@@ -296,8 +297,8 @@ void TestShell::aboutLabelsFitTheirText() {
     writeSettings(fixture.dir(), "[Nurelle]\n" + settings);
     TForm9 about(nullptr, common::Config::load());
     const QRect window = about.rect();
-    const QRect button = about.Image2->geometry();
-    for (auto [label, lines] : {std::pair{about.Label1, label1Lines}, std::pair{about.Label2, label2Lines}}) {
+    const QRect button = testsupport::child<gui::ImageButton>(about, "Image2")->geometry();
+    for (auto [label, lines] : {std::pair{testsupport::child<QLabel>(about, "Label1"), label1Lines}, std::pair{testsupport::child<QLabel>(about, "Label2"), label2Lines}}) {
         const QFontMetrics fm(label->font());
         const QStringList shown = label->text().split(u'\n');
         QCOMPARE(shown.size(), lines.size());
@@ -314,10 +315,10 @@ void TestShell::aboutLabelsFitTheirText() {
         QVERIFY(!label->geometry().intersects(button));
         QCOMPARE(label->x(), 34);
     }
-    QCOMPARE(about.Label2->y(), about.Label1->y() + about.Label1->height()); // one under the other
+    QCOMPARE(testsupport::child<QLabel>(about, "Label2")->y(), testsupport::child<QLabel>(about, "Label1")->y() + testsupport::child<QLabel>(about, "Label1")->height()); // one under the other
     if (label2Lines.size() == 1 && label1Lines.size() == 1) {
-        QCOMPARE(about.Label1->y(), 214);
-        QCOMPARE(about.Label2->y(), 230);
+        QCOMPARE(testsupport::child<QLabel>(about, "Label1")->y(), 214);
+        QCOMPARE(testsupport::child<QLabel>(about, "Label2")->y(), 230);
     }
 }
 
@@ -341,7 +342,7 @@ void TestShell::activityTableBreaksBetweenWords() {
     }
     // The 退出 button lines up with the table's right edge.
     TForm2 table(nullptr);
-    QCOMPARE(table.Image2->geometry().right(), TForm2::tableRect().right());
+    QCOMPARE(testsupport::child<gui::ImageButton>(table, "Image2")->geometry().right(), TForm2::tableRect().right());
 }
 
 void TestShell::activityWindowCloses_data() {
@@ -355,13 +356,13 @@ void TestShell::activityWindowCloses() {
     TForm2 table(nullptr);
     QCOMPARE(table.windowTitle(), QStringLiteral("活动水平标准"));
     QCOMPARE(table.size(), QSize(619, 330));
-    QCOMPARE(table.Image2->pos(), QPoint(488, 291));
+    QCOMPARE(testsupport::child<gui::ImageButton>(table, "Image2")->pos(), QPoint(488, 291));
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     if (byDoubleClick)
-        QTest::mouseDClick(table.Image1, Qt::LeftButton, {}, QPoint(300, 150));
+        QTest::mouseDClick(testsupport::child<gui::Picture>(table, "Image1"), Qt::LeftButton, {}, QPoint(300, 150));
     else
-        QTest::mouseClick(table.Image2, Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<gui::ImageButton>(table, "Image2"), Qt::LeftButton);
     QVERIFY(!table.isVisible());
 }
 
@@ -369,18 +370,18 @@ void TestShell::splashEndsOnClickOrTimer() {
     {
         TForm5 splash;
         QCOMPARE(splash.size(), QSize(459, 319));
-        QCOMPARE(splash.Timer1->interval(), 2800);
-        QTimer::singleShot(50, &splash, [&] { QTest::mouseClick(splash.Image1, Qt::LeftButton); });
+        QCOMPARE(testsupport::child<QTimer>(splash, "Timer1")->interval(), 2800);
+        QTimer::singleShot(50, &splash, [&] { QTest::mouseClick(testsupport::child<gui::Picture>(splash, "Image1"), Qt::LeftButton); });
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(splash.exec(), int(QDialog::Accepted));
         QVERIFY(clock.elapsed() < 2800); // the click ended it, not the timer
-        QVERIFY(!splash.Timer1->isActive());
+        QVERIFY(!testsupport::child<QTimer>(splash, "Timer1")->isActive());
     }
     {
         TForm5 splash;
         QCOMPARE(splash.exec(), int(QDialog::Accepted)); // the timer ends it by itself
-        QVERIFY(!splash.Timer1->isActive());
+        QVERIFY(!testsupport::child<QTimer>(splash, "Timer1")->isActive());
     }
 }
 
@@ -389,7 +390,7 @@ void TestShell::splashEscapeSkipsCloseEnds() {
         TForm5 splash;
         QTimer::singleShot(50, &splash, [&] { QTest::keyClick(&splash, Qt::Key_Escape); });
         QCOMPARE(splash.exec(), int(QDialog::Accepted)); // on to the main window
-        QVERIFY(!splash.Timer1->isActive());
+        QVERIFY(!testsupport::child<QTimer>(splash, "Timer1")->isActive());
     }
     {
         TForm5 splash;
@@ -407,7 +408,7 @@ void TestShell::startUpRunsSplashThenMainWindow() {
     QTimer::singleShot(100, [&] {
         splashFirst = Form5 && Form5->isVisible() && !Form1;
         titleDuringSplash = QCoreApplication::applicationName();
-        QTest::mouseClick(Form5->Image1, Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<gui::Picture>(Form5, "Image1"), Qt::LeftButton);
     });
     QTimer::singleShot(600, [&] {
         if (Form1 && Form1->isVisible()) {
@@ -482,7 +483,7 @@ void TestShell::unreadableStoreShowsErrorAndGoesOn() {
     TForm1 w(common::Config::load());
     // What a window's handler does on its first read.
     const bool finished = gui::guarded(&w, [&] {
-        store::Query q(w.ADOConnection1);
+        store::Query q(w.clients().connection());
         q.setSql(QStringLiteral("select * from personinf"));
         q.open();
     });
@@ -499,7 +500,7 @@ void TestShell::unreadableStoreShowsErrorAndGoesOn() {
 
     // The application goes on: the main window still answers its buttons.
     ModalRecorder modal;
-    QTest::mouseClick(w.Image12, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image12"), Qt::LeftButton);
     QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm9")});
     QCOMPARE(QFile::exists(fixture.path()), damage != QLatin1String("missing"));
 }
@@ -627,7 +628,7 @@ void TestShell::firstPaintDoesNotWaitForTheStore() {
     options.showSplash = false;
     options.whenPainted = [&] {
         painted = true;
-        openAtPaint = Form1->ADOConnection1.isOpen() || Form1->startUpDone();
+        openAtPaint = Form1->clients().connection().isOpen() || Form1->startUpDone();
         auto* poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, [&, poll] {
             if (!Form1->startUpDone())
@@ -653,9 +654,9 @@ void TestShell::buttonDuringStartUpWaitsForTheStore() {
     TForm1 w(common::Config::load());
     ModalRecorder modal;
     bool storeOpen = false;
-    modal.inspect = [&](QDialog*) { storeOpen = w.ADOConnection1.isOpen() && w.startUpDone(); };
+    modal.inspect = [&](QDialog*) { storeOpen = w.clients().connection().isOpen() && w.startUpDone(); };
     w.startUpChecks();
-    QTest::mouseClick(w.Image8, Qt::LeftButton); // at once, while the store may still be opening
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image8"), Qt::LeftButton); // at once, while the store may still be opening
     QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm3")});
     QVERIFY(storeOpen);
     QVERIFY(MessageBox::shown().isEmpty());

@@ -2,6 +2,7 @@
 // it looks like:  profile_screenshots <copy of a store> <output folder>
 // Run by tests/profile/screenshots.sh under Xvfb; not part of CTest.
 #include "common/clock.h"
+#include "named_child.h"
 #include "common/config.h"
 #include "gui/profile/profile_window.h"
 #include "gui/profile/weight_gain_window.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     const char* names[] = {"profile_childbearing_age.png", "profile_pregnant.png", "profile_lactating.png"};
     for (int stage = 0; stage < 3; ++stage) {
-        window.ComboBox1->setCurrentIndex(stage);
+        testsupport::child<QComboBox>(window, "ComboBox1")->setCurrentIndex(stage);
         window.ComboBox1Change();
         QTest::qWait(150);
         const QString file = out.filePath(QString::fromLatin1(names[stage]));

@@ -1,6 +1,7 @@
 // The profile window driven as a user drives it: type into the edits, pick from the lists,
 // click the image buttons, then read what the store holds.
 #include "fixture_store.h"
+#include "named_child.h"
 
 #include "common/clock.h"
 #include "common/config.h"
@@ -163,15 +164,15 @@ struct Entry {
 };
 
 void fill(TForm3& w, const Entry& e) {
-    pick(w.ComboBox1, w.Image20, e.stage);
-    pick(w.ComboBox2, w.Image21, e.activity);
-    typeInto(w.Edit1, e.name);
-    typeInto(w.Edit2, e.age);
-    typeInto(w.Edit3, e.height);
-    typeInto(w.Edit4, e.weight);
+    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"), e.stage);
+    pick(testsupport::child<QComboBox>(w, "ComboBox2"), testsupport::child<gui::ImageButton>(w, "Image21"), e.activity);
+    typeInto(testsupport::child<QLineEdit>(w, "Edit1"), e.name);
+    typeInto(testsupport::child<QLineEdit>(w, "Edit2"), e.age);
+    typeInto(testsupport::child<QLineEdit>(w, "Edit3"), e.height);
+    typeInto(testsupport::child<QLineEdit>(w, "Edit4"), e.weight);
     if (e.stage != 0)
-        typeInto(w.Edit5, e.current);
-    w.DateTimePicker1->setDate(e.lastPeriod);
+        typeInto(testsupport::child<QLineEdit>(w, "Edit5"), e.current);
+    testsupport::child<QDateEdit>(w, "DateTimePicker1")->setDate(e.lastPeriod);
 }
 
 const QStringList kLayoutControls{"Image11",         "Image7", "Image8",  "Edit4",   "Edit5",   "Image10",
@@ -243,7 +244,7 @@ void TestProfileWindow::opensFromMainWindow() {
         size = window->size();
         return int(Form3 == window ? QDialog::Accepted : QDialog::Rejected);
     });
-    QTest::mouseClick(main.Image8, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(main, "Image8"), Qt::LeftButton);
     gui::setModalHook({});
     QCOMPARE(opened, QStringList{QStringLiteral("TForm3")});
     QCOMPARE(title, QStringLiteral("档案管理及体格分析-K.7m友情版"));
@@ -290,14 +291,14 @@ void TestProfileWindow::loadsStoredProfile() {
                     {"yftz", 61.5},
                     {"rmtz", 57.0}});
     TForm3& w = s.open();
-    QCOMPARE(w.Edit1->text(), QStringLiteral("李丽"));
-    QCOMPARE(w.Edit2->text(), QStringLiteral("31"));
-    QCOMPARE(w.Edit3->text(), QStringLiteral("158.5"));
-    QCOMPARE(w.ComboBox1->currentIndex(), stage);
-    QCOMPARE(w.ComboBox2->currentIndex(), activity);
-    QCOMPARE(w.DateTimePicker1->date(), date);
-    QCOMPARE(w.Edit4->text(), QStringLiteral("52"));
-    QCOMPARE(w.Edit5->text(), edit5);
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit1")->text(), QStringLiteral("李丽"));
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit2")->text(), QStringLiteral("31"));
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit3")->text(), QStringLiteral("158.5"));
+    QCOMPARE(testsupport::child<QComboBox>(w, "ComboBox1")->currentIndex(), stage);
+    QCOMPARE(testsupport::child<QComboBox>(w, "ComboBox2")->currentIndex(), activity);
+    QCOMPARE(testsupport::child<QDateEdit>(w, "DateTimePicker1")->date(), date);
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit4")->text(), QStringLiteral("52"));
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit5")->text(), edit5);
 }
 
 void TestProfileWindow::stageLayout_data() {
@@ -327,16 +328,16 @@ void TestProfileWindow::stageLayout() {
     // Opened on another stage, then the user picks this one.
     s.storeProfile({{"csjd", stage == 1 ? "乳母" : "孕妇"}, {"yltz", 50.5}, {"yftz", 58.0}, {"rmtz", 53.0}});
     TForm3& w = s.open();
-    pick(w.ComboBox1, w.Image20, stage);
+    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"), stage);
     for (int i = 0; i < kLayoutControls.size(); ++i) {
         auto* control = w.findChild<QWidget*>(kLayoutControls[i]);
         QVERIFY2(control, qPrintable(kLayoutControls[i]));
         QVERIFY2(control->width() == widths[i],
                  qPrintable(QStringLiteral("%1 is %2 wide").arg(kLayoutControls[i]).arg(control->width())));
     }
-    QCOMPARE(w.Image7->y(), image7Top);
-    QCOMPARE(w.Edit4->text(), edit4);
-    QCOMPARE(w.Edit5->text(), edit5);
+    QCOMPARE(testsupport::child<QWidget>(w, "Image7")->y(), image7Top);
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit4")->text(), edit4);
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit5")->text(), edit5);
 }
 
 void TestProfileWindow::stageChangeShowsWeightsOfTheOpening() {
@@ -350,16 +351,16 @@ void TestProfileWindow::stageChangeShowsWeightsOfTheOpening() {
                     {"yftz", 61.0},
                     {"rmtz", 0.0}});
     TForm3& w = s.open();
-    typeInto(w.Edit4, QStringLiteral("56"));
-    typeInto(w.Edit5, QStringLiteral("62"));
-    QTest::mouseClick(w.Image2, Qt::LeftButton); // saved: yltz 56, yftz 62
+    typeInto(testsupport::child<QLineEdit>(w, "Edit4"), QStringLiteral("56"));
+    typeInto(testsupport::child<QLineEdit>(w, "Edit5"), QStringLiteral("62"));
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"), Qt::LeftButton); // saved: yltz 56, yftz 62
     QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
     QCOMPARE(s.number("select yltz from personinf"), 56.0);
-    pick(w.ComboBox1, w.Image20, 2);
-    pick(w.ComboBox1, w.Image20, 1);
+    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"), 2);
+    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"), 1);
     // The weights of the opening, not the typed nor the saved ones.
-    QCOMPARE(w.Edit4->text(), QStringLiteral("55"));
-    QCOMPARE(w.Edit5->text(), QStringLiteral("61"));
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit4")->text(), QStringLiteral("55"));
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit5")->text(), QStringLiteral("61"));
 }
 
 void TestProfileWindow::numberKeys_data() {
@@ -394,7 +395,7 @@ void TestProfileWindow::numberKeys() {
         {"^C", {Qt::Key_C, Qt::ControlModifier}},    {"^V", {Qt::Key_V, Qt::ControlModifier}},
         {"^X", {Qt::Key_X, Qt::ControlModifier}},    {"^Z", {Qt::Key_Z, Qt::ControlModifier}},
     };
-    for (QLineEdit* edit : {w.Edit2, w.Edit3, w.Edit4, w.Edit5}) {
+    for (QLineEdit* edit : {testsupport::child<QLineEdit>(w, "Edit2"), testsupport::child<QLineEdit>(w, "Edit3"), testsupport::child<QLineEdit>(w, "Edit4"), testsupport::child<QLineEdit>(w, "Edit5")}) {
         edit->setFocus();
         edit->setText(QStringLiteral("160")); // as loaded: nothing to undo yet
         edit->end(false);
@@ -414,20 +415,20 @@ void TestProfileWindow::numberKeys() {
                  qPrintable(QStringLiteral("%1: %2").arg(edit->objectName(), edit->text())));
     }
     // The name has no filter.
-    typeInto(w.Edit1, QStringLiteral("Ann x-1"));
-    QTest::keyClick(w.Edit1, Qt::Key_Backspace);
-    QCOMPARE(w.Edit1->text(), QStringLiteral("Ann x-"));
+    typeInto(testsupport::child<QLineEdit>(w, "Edit1"), QStringLiteral("Ann x-1"));
+    QTest::keyClick(testsupport::child<QLineEdit>(w, "Edit1"), Qt::Key_Backspace);
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit1")->text(), QStringLiteral("Ann x-"));
 }
 
 void TestProfileWindow::opensWithFocusOnName() {
     Session s;
     s.storeProfile({{"name", "李丽"}, {"csjd", "孕妇"}});
     TForm3& w = s.open();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Edit1));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(testsupport::child<QLineEdit>(w, "Edit1")));
     // Typing straight away goes into the name.
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("芳"),
                         Qt::NoModifier);
-    QVERIFY2(w.Edit1->text().endsWith(QStringLiteral("芳")), qPrintable(w.Edit1->text()));
+    QVERIFY2(testsupport::child<QLineEdit>(w, "Edit1")->text().endsWith(QStringLiteral("芳")), qPrintable(testsupport::child<QLineEdit>(w, "Edit1")->text()));
 }
 
 void TestProfileWindow::tabOrder_data() {
@@ -467,7 +468,7 @@ void TestProfileWindow::tabOrder() {
             f = f->parentWidget();
         return f;
     };
-    w.Edit1->setFocus();
+    testsupport::child<QLineEdit>(w, "Edit1")->setFocus();
     QStringList visited{focused()->objectName()};
     for (int step = 0; step < 40 && visited.size() <= expected.size(); ++step) {
         QWidget* at = focused();
@@ -592,7 +593,7 @@ void TestProfileWindow::unusualNumbersAskFirst() {
     e.weight = weight;
     e.current = current;
     fill(w, e);
-    w.Edit1->setFocus();
+    testsupport::child<QLineEdit>(w, "Edit1")->setFocus();
     for (const QChar a : answers)
         MessageBox::setNextAnswer(a == QLatin1Char('Y') ? MessageBox::Answer::Yes : MessageBox::Answer::No);
     const QString before = s.dump();
@@ -631,7 +632,7 @@ void TestProfileWindow::energySplitStoredAsItsText() {
     e.height = QStringLiteral("170");
     e.weight = QStringLiteral("46.2");
     fill(w, e);
-    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"), Qt::LeftButton);
     QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
     const double expected[3] = {2.47, 23.9, 73.62};
     for (int id = 1; id <= 3; ++id) {
@@ -680,7 +681,7 @@ void TestProfileWindow::requiredFields() {
         else
             w.findChild<QComboBox*>(name)->setCurrentIndex(-1); // as 清除 leaves it
     }
-    w.DateTimePicker1->setFocus(); // never a field the checks stop at
+    testsupport::child<QDateEdit>(w, "DateTimePicker1")->setFocus(); // never a field the checks stop at
     const QString before = s.dump();
     QTest::mouseClick(w.findChild<ImageButton*>(button), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), w.findChild<QWidget*>(focus));
@@ -788,7 +789,7 @@ void TestProfileWindow::saveStoresProfileAndIntakes() {
     e.current = QStringLiteral("61.5");
     e.lastPeriod = lastPeriod;
     fill(w, e);
-    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"), Qt::LeftButton);
 
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().at(0).text, QStringLiteral("数据保存成功！"));
@@ -871,7 +872,7 @@ void TestProfileWindow::badNumberWritesNothing() {
     fill(w, e);
     auto* bad = w.findChild<QLineEdit*>(edit);
     typeInto(bad, text);
-    w.Edit1->setFocus();
+    testsupport::child<QLineEdit>(w, "Edit1")->setFocus();
     const QString before = s.dump();
     QTest::mouseClick(w.findChild<ImageButton*>(button), Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), 1);
@@ -896,7 +897,7 @@ void TestProfileWindow::failedWriteLeavesEveryTable() {
     s.exec(QStringLiteral("create trigger refuse before update on personinf "
                           "begin select raise(abort, 'profile is locked'); end;"));
     const QString before = s.dump();
-    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"), Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Error);
     QVERIFY(MessageBox::shown().at(0).details.contains(QStringLiteral("profile is locked")));
@@ -925,12 +926,12 @@ void TestProfileWindow::clearEmptiesProfile() {
     for (const QString& name : kLayoutControls)
         widths << w.findChild<QWidget*>(name)->width();
 
-    QTest::mouseClick(w.Image3, Qt::LeftButton);
-    for (QLineEdit* edit : {w.Edit1, w.Edit2, w.Edit3, w.Edit4, w.Edit5})
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image3"), Qt::LeftButton);
+    for (QLineEdit* edit : {testsupport::child<QLineEdit>(w, "Edit1"), testsupport::child<QLineEdit>(w, "Edit2"), testsupport::child<QLineEdit>(w, "Edit3"), testsupport::child<QLineEdit>(w, "Edit4"), testsupport::child<QLineEdit>(w, "Edit5")})
         QVERIFY(edit->text().isEmpty());
-    QCOMPARE(w.ComboBox1->currentIndex(), -1);
-    QCOMPARE(w.ComboBox2->currentIndex(), -1);
-    QCOMPARE(w.DateTimePicker1->date(), kToday);
+    QCOMPARE(testsupport::child<QComboBox>(w, "ComboBox1")->currentIndex(), -1);
+    QCOMPARE(testsupport::child<QComboBox>(w, "ComboBox2")->currentIndex(), -1);
+    QCOMPARE(testsupport::child<QDateEdit>(w, "DateTimePicker1")->date(), kToday);
     QList<int> after;
     for (const QString& name : kLayoutControls)
         after << w.findChild<QWidget*>(name)->width();
@@ -946,16 +947,16 @@ void TestProfileWindow::clearEmptiesProfile() {
     QVERIFY(MessageBox::shown().isEmpty());
 
     // Saving right after stops at the name, silently.
-    w.Edit3->setFocus();
-    QTest::mouseClick(w.Image2, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), w.Edit1);
+    testsupport::child<QLineEdit>(w, "Edit3")->setFocus();
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), testsupport::child<QLineEdit>(w, "Edit1"));
     QVERIFY(MessageBox::shown().isEmpty());
 
     // Opened again, the window shows the stored date and, with no stage, 乳母 and 重.
     TForm3& again = s.open();
-    QCOMPARE(again.DateTimePicker1->date(), QDate(2025, 1, 1));
-    QCOMPARE(again.ComboBox1->currentIndex(), 2);
-    QCOMPARE(again.ComboBox2->currentIndex(), 2);
+    QCOMPARE(testsupport::child<QDateEdit>(again, "DateTimePicker1")->date(), QDate(2025, 1, 1));
+    QCOMPARE(testsupport::child<QComboBox>(again, "ComboBox1")->currentIndex(), 2);
+    QCOMPARE(testsupport::child<QComboBox>(again, "ComboBox2")->currentIndex(), 2);
 }
 
 // Without the single rows the updates change nothing and the save still ends well.
@@ -963,9 +964,9 @@ void TestProfileWindow::saveWithoutProfileRows() {
     Session s;
     s.exec(QStringLiteral("delete from personinf; delete from lstzpj;"));
     TForm3& w = s.open();
-    QVERIFY(w.Edit1->text().isEmpty());
+    QVERIFY(testsupport::child<QLineEdit>(w, "Edit1")->text().isEmpty());
     fill(w, Entry());
-    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"), Qt::LeftButton);
     QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
     QCOMPARE(s.number("select count(*) from personinf"), 0.0);
     QCOMPARE(s.number("select count(*) from lstzpj"), 0.0);
@@ -1034,7 +1035,7 @@ void TestProfileWindow::physiqueEvaluation() {
     e.current = current;
     e.lastPeriod = lastPeriod;
     fill(w, e);
-    QTest::mouseClick(w.Image4, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image4"), Qt::LeftButton);
 
     // Saved silently first.
     QVERIFY(!MessageBox::shownTexts().contains(QStringLiteral("数据保存成功！")));
@@ -1105,36 +1106,36 @@ void TestProfileWindow::smallControls() {
         int hover;
         int rest;
     };
-    QCOMPARE(w.Image6->y(), 438); // stands lower until the first reset
-    for (const Hover& h : {Hover{w.Image2, 433, 436}, Hover{w.Image3, 433, 436}, Hover{w.Image4, 433, 436},
-                           Hover{w.Image6, 433, 436}, Hover{w.Image18, 16, 19}, Hover{w.Image19, 97, 100}}) {
+    QCOMPARE(testsupport::child<gui::ImageButton>(w, "Image6")->y(), 438); // stands lower until the first reset
+    for (const Hover& h : {Hover{testsupport::child<gui::ImageButton>(w, "Image2"), 433, 436}, Hover{testsupport::child<gui::ImageButton>(w, "Image3"), 433, 436}, Hover{testsupport::child<gui::ImageButton>(w, "Image4"), 433, 436},
+                           Hover{testsupport::child<gui::ImageButton>(w, "Image6"), 433, 436}, Hover{testsupport::child<gui::ImageButton>(w, "Image18"), 16, 19}, Hover{testsupport::child<gui::ImageButton>(w, "Image19"), 97, 100}}) {
         moveOver(h.button);
         QCOMPARE(h.button->y(), h.hover);
-        moveOver(w.Image1);
+        moveOver(testsupport::child<gui::Picture>(w, "Image1"));
         QCOMPARE(h.button->y(), h.rest);
     }
-    const int arrowTop = w.Panel1->y();
-    moveOver(w.Image20);
-    QCOMPARE(w.Panel1->y(), arrowTop);
-    QCOMPARE(w.Image20->y(), 0); // no hover nudge
+    const int arrowTop = testsupport::child<QFrame>(w, "Panel1")->y();
+    moveOver(testsupport::child<gui::ImageButton>(w, "Image20"));
+    QCOMPARE(testsupport::child<QFrame>(w, "Panel1")->y(), arrowTop);
+    QCOMPARE(testsupport::child<gui::ImageButton>(w, "Image20")->y(), 0); // no hover nudge
 
     // The magnifier opens the activity-level table.
     {
         ModalRecorder modal;
-        QTest::mouseClick(w.Image19, Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image19"), Qt::LeftButton);
         QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm2")});
         QCOMPARE(Form2, nullptr);
     }
     // The arrows drop the lists down.
-    QTest::mouseClick(w.Image21, Qt::LeftButton);
-    QVERIFY(w.ComboBox2->view()->isVisible());
-    w.ComboBox2->hidePopup();
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image21"), Qt::LeftButton);
+    QVERIFY(testsupport::child<QComboBox>(w, "ComboBox2")->view()->isVisible());
+    testsupport::child<QComboBox>(w, "ComboBox2")->hidePopup();
 
     // Both close controls close the window.
-    QTest::mouseClick(w.Image6, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image6"), Qt::LeftButton);
     QVERIFY(!w.isVisible());
     w.show();
-    QTest::mouseClick(w.Image18, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image18"), Qt::LeftButton);
     QVERIFY(!w.isVisible());
 }
 

@@ -2,6 +2,7 @@
 // save; the log added to, corrected and deleted; the verdicts of both rules, each named;
 // the curve drawn.
 #include "fixture_store.h"
+#include "named_child.h"
 
 #include "common/clock.h"
 #include "gui/message_box.h"
@@ -65,15 +66,15 @@ struct Session {
 };
 
 void typeEntry(WeightGainWindow& w, const QDate& date, const QString& weight, const QString& note = {}) {
-    w.DateEdit->setDate(date);
-    w.WeightEdit->setText(weight);
-    w.NoteEdit->setText(note);
+    testsupport::child<QDateEdit>(w, "DateEdit")->setDate(date);
+    testsupport::child<QLineEdit>(w, "WeightEdit")->setText(weight);
+    testsupport::child<QLineEdit>(w, "NoteEdit")->setText(note);
 }
 
 // The stage as the user picks it from the list.
 void pick(TForm3& form, int item) {
-    form.ComboBox1->setCurrentIndex(item);
-    emit form.ComboBox1->activated(item);
+    testsupport::child<QComboBox>(form, "ComboBox1")->setCurrentIndex(item);
+    emit testsupport::child<QComboBox>(form, "ComboBox1")->activated(item);
 }
 
 } // namespace
@@ -96,16 +97,16 @@ void TestWeightGainWindow::buttonShownForPregnancyOnly() {
     TForm3 form(nullptr, *s.db);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.ComboBox1->currentIndex(), 1);
-    QVERIFY(form.WeightGainButton->isVisible());
+    QCOMPARE(testsupport::child<QComboBox>(form, "ComboBox1")->currentIndex(), 1);
+    QVERIFY(testsupport::child<gui::ImageButton>(form, "WeightGainButton")->isVisible());
     pick(form, 0);
-    QVERIFY(!form.WeightGainButton->isVisible());
+    QVERIFY(!testsupport::child<gui::ImageButton>(form, "WeightGainButton")->isVisible());
     pick(form, 2);
-    QVERIFY(!form.WeightGainButton->isVisible());
+    QVERIFY(!testsupport::child<gui::ImageButton>(form, "WeightGainButton")->isVisible());
     pick(form, 1);
-    QVERIFY(form.WeightGainButton->isVisible());
+    QVERIFY(testsupport::child<gui::ImageButton>(form, "WeightGainButton")->isVisible());
     // It does not cover 体格评价.
-    QVERIFY(!form.WeightGainButton->geometry().intersects(form.Image4->geometry()));
+    QVERIFY(!testsupport::child<gui::ImageButton>(form, "WeightGainButton")->geometry().intersects(testsupport::child<gui::ImageButton>(form, "Image4")->geometry()));
 }
 
 void TestWeightGainWindow::buttonSavesThenOpens() {
@@ -113,20 +114,20 @@ void TestWeightGainWindow::buttonSavesThenOpens() {
     TForm3 form(nullptr, *s.db);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.Edit5->setText(QStringLiteral("64.5"));
+    testsupport::child<QLineEdit>(form, "Edit5")->setText(QStringLiteral("64.5"));
     QString verdict;
     QStringList firstRow;
     int opened = 0;
     gui::setModalHook([&](QDialog* dialog) {
         if (auto* w = qobject_cast<WeightGainWindow*>(dialog)) {
             ++opened;
-            verdict = w->VerdictLabel->text();
-            for (int c = 0; c < 4 && w->LogTable->rowCount() == 1; ++c)
-                firstRow << w->LogTable->item(0, c)->text();
+            verdict = testsupport::child<QLabel>(w, "VerdictLabel")->text();
+            for (int c = 0; c < 4 && testsupport::child<QTableWidget>(w, "LogTable")->rowCount() == 1; ++c)
+                firstRow << testsupport::child<QTableWidget>(w, "LogTable")->item(0, c)->text();
         }
         return 0;
     });
-    QTest::mouseClick(form.WeightGainButton, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(form, "WeightGainButton"), Qt::LeftButton);
     QCOMPARE(opened, 1);
     QCOMPARE(firstRow, (QStringList{"2025-06-30", "20", "64.50", "4.50"}));
     QVERIFY2(verdict.contains(QStringLiteral("增重在推荐范围内")), qPrintable(verdict));
@@ -142,58 +143,58 @@ void TestWeightGainWindow::workedCaseShowsBothRules() {
     Session s;
     profile::recordWeightOfDay(*s.db, kToday, 64.0);
     WeightGainWindow w(nullptr, *s.db);
-    QVERIFY2(w.BmiLabel->text().contains(QStringLiteral("22.03")), qPrintable(w.BmiLabel->text()));
-    QVERIFY(w.BmiLabel->text().contains(QStringLiteral("正常体重")));
-    QVERIFY2(w.RecommendationLabel->text().contains(QStringLiteral("8.0–14.0 kg")),
-             qPrintable(w.RecommendationLabel->text()));
-    QVERIFY(w.RecommendationLabel->text().contains(QStringLiteral("0.37（0.26–0.48）")));
-    QCOMPARE(w.VerdictLabel->text(),
+    QVERIFY2(testsupport::child<QLabel>(w, "BmiLabel")->text().contains(QStringLiteral("22.03")), qPrintable(testsupport::child<QLabel>(w, "BmiLabel")->text()));
+    QVERIFY(testsupport::child<QLabel>(w, "BmiLabel")->text().contains(QStringLiteral("正常体重")));
+    QVERIFY2(testsupport::child<QLabel>(w, "RecommendationLabel")->text().contains(QStringLiteral("8.0–14.0 kg")),
+             qPrintable(testsupport::child<QLabel>(w, "RecommendationLabel")->text()));
+    QVERIFY(testsupport::child<QLabel>(w, "RecommendationLabel")->text().contains(QStringLiteral("0.37（0.26–0.48）")));
+    QCOMPARE(testsupport::child<QLabel>(w, "VerdictLabel")->text(),
              QStringLiteral(
                  "按 WS/T 801—2022：增重在推荐范围内（2025-06-30 孕 20 周，增重 4.0 kg，推荐 1.8–5.4 kg）"));
-    QVERIFY2(w.PhysiqueRuleLabel->text().startsWith(QStringLiteral("按体格评价的每周体重变化")),
-             qPrintable(w.PhysiqueRuleLabel->text()));
-    QVERIFY(w.PhysiqueRuleLabel->text().contains(QStringLiteral("0.20 kg/周，过轻")));
-    QVERIFY(w.DerivedNoteLabel->text().contains(QStringLiteral("WS/T 801—2022")));
-    QVERIFY(w.DerivedNoteLabel->text().contains(QStringLiteral("推算")));
+    QVERIFY2(testsupport::child<QLabel>(w, "PhysiqueRuleLabel")->text().startsWith(QStringLiteral("按体格评价的每周体重变化")),
+             qPrintable(testsupport::child<QLabel>(w, "PhysiqueRuleLabel")->text()));
+    QVERIFY(testsupport::child<QLabel>(w, "PhysiqueRuleLabel")->text().contains(QStringLiteral("0.20 kg/周，过轻")));
+    QVERIFY(testsupport::child<QLabel>(w, "DerivedNoteLabel")->text().contains(QStringLiteral("WS/T 801—2022")));
+    QVERIFY(testsupport::child<QLabel>(w, "DerivedNoteLabel")->text().contains(QStringLiteral("推算")));
 }
 
 void TestWeightGainWindow::addCorrectDelete() {
     Session s;
     WeightGainWindow w(nullptr, *s.db);
-    QCOMPARE(w.LogTable->rowCount(), 0);
-    QCOMPARE(w.VerdictLabel->text(), QStringLiteral("按 WS/T 801—2022：尚无体重记录，无法评价"));
+    QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->rowCount(), 0);
+    QCOMPARE(testsupport::child<QLabel>(w, "VerdictLabel")->text(), QStringLiteral("按 WS/T 801—2022：尚无体重记录，无法评价"));
 
     typeEntry(w, kToday.addDays(-14), QStringLiteral("62.8"), QStringLiteral("门诊"));
-    QTest::mouseClick(w.AddButton, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<QPushButton>(w, "AddButton"), Qt::LeftButton);
     typeEntry(w, kToday, QStringLiteral("63.5"));
-    QTest::mouseClick(w.AddButton, Qt::LeftButton);
-    QCOMPARE(w.LogTable->rowCount(), 2);
+    QTest::mouseClick(testsupport::child<QPushButton>(w, "AddButton"), Qt::LeftButton);
+    QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->rowCount(), 2);
     QCOMPARE(s.count(QStringLiteral("select count(*) from tzjl")), 2);
-    QCOMPARE(w.LogTable->item(0, 4)->text(), QStringLiteral("门诊"));
-    QCOMPARE(w.LogTable->item(1, 2)->text(), QStringLiteral("63.50"));
+    QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->item(0, 4)->text(), QStringLiteral("门诊"));
+    QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->item(1, 2)->text(), QStringLiteral("63.50"));
     // 0.7 kg in 14 days: 0.35 kg a week.
-    QVERIFY2(w.RateLabel->text().contains(QStringLiteral("0.35 kg，在推荐范围内")),
-             qPrintable(w.RateLabel->text()));
+    QVERIFY2(testsupport::child<QLabel>(w, "RateLabel")->text().contains(QStringLiteral("0.35 kg，在推荐范围内")),
+             qPrintable(testsupport::child<QLabel>(w, "RateLabel")->text()));
 
     // Selecting a row fills the editors; 修改 writes them back.
-    w.LogTable->selectRow(1);
-    QCOMPARE(w.WeightEdit->text(), QStringLiteral("63.50"));
-    w.WeightEdit->setText(QStringLiteral("66.5"));
-    QTest::mouseClick(w.CorrectButton, Qt::LeftButton);
+    testsupport::child<QTableWidget>(w, "LogTable")->selectRow(1);
+    QCOMPARE(testsupport::child<QLineEdit>(w, "WeightEdit")->text(), QStringLiteral("63.50"));
+    testsupport::child<QLineEdit>(w, "WeightEdit")->setText(QStringLiteral("66.5"));
+    QTest::mouseClick(testsupport::child<QPushButton>(w, "CorrectButton"), Qt::LeftButton);
     QCOMPARE(s.count(QStringLiteral("select tz * 10 from tzjl where rq='2025-06-30'")), 665);
-    QCOMPARE(w.LogTable->item(1, 2)->text(), QStringLiteral("66.50"));
-    QVERIFY2(w.VerdictLabel->text().contains(QStringLiteral("增重高于推荐范围（多 1.1 kg）")),
-             qPrintable(w.VerdictLabel->text()));
+    QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->item(1, 2)->text(), QStringLiteral("66.50"));
+    QVERIFY2(testsupport::child<QLabel>(w, "VerdictLabel")->text().contains(QStringLiteral("增重高于推荐范围（多 1.1 kg）")),
+             qPrintable(testsupport::child<QLabel>(w, "VerdictLabel")->text()));
 
     // 删除 asks; No keeps the entry, Yes removes it.
-    w.LogTable->selectRow(0);
+    testsupport::child<QTableWidget>(w, "LogTable")->selectRow(0);
     gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::No);
-    QTest::mouseClick(w.DeleteButton, Qt::LeftButton);
-    QCOMPARE(w.LogTable->rowCount(), 2);
-    w.LogTable->selectRow(0);
+    QTest::mouseClick(testsupport::child<QPushButton>(w, "DeleteButton"), Qt::LeftButton);
+    QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->rowCount(), 2);
+    testsupport::child<QTableWidget>(w, "LogTable")->selectRow(0);
     gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::Yes);
-    QTest::mouseClick(w.DeleteButton, Qt::LeftButton);
-    QCOMPARE(w.LogTable->rowCount(), 1);
+    QTest::mouseClick(testsupport::child<QPushButton>(w, "DeleteButton"), Qt::LeftButton);
+    QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->rowCount(), 1);
     QCOMPARE(s.count(QStringLiteral("select count(*) from tzjl where rq='2025-06-16'")), 0);
     QVERIFY(gui::MessageBox::shownTexts().contains(QStringLiteral("确定删除 2025-06-16 的体重记录吗？")));
 }
@@ -222,10 +223,10 @@ void TestWeightGainWindow::refusedEntries() {
     profile::recordWeightOfDay(*s.db, kToday.addDays(-3), 63.2);
     WeightGainWindow w(nullptr, *s.db);
     typeEntry(w, kToday.addDays(-daysBack), weight);
-    QTest::mouseClick(w.AddButton, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<QPushButton>(w, "AddButton"), Qt::LeftButton);
     QCOMPARE(gui::MessageBox::shownTexts(), QStringList{message});
     QCOMPARE(s.count(QStringLiteral("select count(*) from tzjl")), 1);
-    QCOMPARE(w.LogTable->rowCount(), 1);
+    QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->rowCount(), 1);
 }
 
 void TestWeightGainWindow::verdictFollowsTheLatestEntry() {
@@ -234,10 +235,10 @@ void TestWeightGainWindow::verdictFollowsTheLatestEntry() {
     profile::recordWeightOfDay(*s.db, kToday.addDays(-70), 63.0);
     profile::recordWeightOfDay(*s.db, kToday, 61.0);
     WeightGainWindow w(nullptr, *s.db);
-    QVERIFY2(w.VerdictLabel->text().contains(QStringLiteral("增重低于推荐范围（少 0.8 kg）")),
-             qPrintable(w.VerdictLabel->text()));
+    QVERIFY2(testsupport::child<QLabel>(w, "VerdictLabel")->text().contains(QStringLiteral("增重低于推荐范围（少 0.8 kg）")),
+             qPrintable(testsupport::child<QLabel>(w, "VerdictLabel")->text()));
     QCOMPARE(w.assessment().latestWeek, 20);
-    QCOMPARE(w.RateLabel->text(), QStringLiteral("近四周周增重：记录不足（需四周内至少两次称重）"));
+    QCOMPARE(testsupport::child<QLabel>(w, "RateLabel")->text(), QStringLiteral("近四周周增重：记录不足（需四周内至少两次称重）"));
 }
 
 void TestWeightGainWindow::chartDrawsBandLineAndToday() {
@@ -247,7 +248,7 @@ void TestWeightGainWindow::chartDrawsBandLineAndToday() {
     WeightGainWindow w(nullptr, *s.db);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QImage image = w.Chart->grab().toImage();
+    const QImage image = testsupport::child<QWidget>(w, "Chart")->grab().toImage();
     int band = 0, line = 0, today = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {

@@ -1,4 +1,5 @@
 #include "fixture_store.h"
+#include "named_child.h"
 
 #include "common/paths.h"
 #include "diet/recipe_sheet.h"
@@ -57,7 +58,7 @@ bool near(QRgb a, const QColor& b) {
 }
 
 QRgb shownAt(TForm6& w, QPoint p) {
-    return w.Image1->grab().toImage().pixel(p);
+    return testsupport::child<recipes::PictureArea>(w, "Image1")->grab().toImage().pixel(p);
 }
 
 struct MenuFood {
@@ -200,15 +201,15 @@ void TestRecipeWindow::titlesAndLayout() {
         "膳食营养状况评价",
     };
     QStringList shown;
-    for (int i = 0; i < w.ComboBox1->count(); ++i)
-        shown << w.ComboBox1->itemText(i);
+    for (int i = 0; i < testsupport::child<QComboBox>(w, "ComboBox1")->count(); ++i)
+        shown << testsupport::child<QComboBox>(w, "ComboBox1")->itemText(i);
     QCOMPARE(shown, expected);
-    QVERIFY(!w.ComboBox1->isEditable());
+    QVERIFY(!testsupport::child<QComboBox>(w, "ComboBox1")->isEditable());
     QCOMPARE(w.windowTitle(), QStringLiteral("推荐食谱"));
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(w.Image1->size(), QSize(675, 456));
-    QCOMPARE(w.Label2->text(), QStringLiteral("双击关闭"));
-    QVERIFY(w.Label2->font().bold());
+    QCOMPARE(testsupport::child<recipes::PictureArea>(w, "Image1")->size(), QSize(675, 456));
+    QCOMPARE(testsupport::child<QLabel>(w, "Label2")->text(), QStringLiteral("双击关闭"));
+    QVERIFY(testsupport::child<QLabel>(w, "Label2")->font().bold());
     QCOMPARE(w.picturePath(expected[2]),
              QDir(folder.sp()).filePath(QStringLiteral("孕早期食谱（1-3个月）.jpg")));
 }
@@ -220,13 +221,13 @@ void TestRecipeWindow::openingShowsTheFirstPictureAndAChoiceShowsItsOwn() {
     folder.writePicture(titles[2], QColor(40, 160, 60));
     folder.writePicture(titles[22], QColor(40, 60, 200));
     TForm6 w(nullptr, *folder.db);
-    QVERIFY(w.Image1->image().isNull()); // nothing until the window is on screen
+    QVERIFY(testsupport::child<recipes::PictureArea>(w, "Image1")->image().isNull()); // nothing until the window is on screen
     w.show();
-    QCOMPARE(w.ComboBox1->currentIndex(), 0);
+    QCOMPARE(testsupport::child<QComboBox>(w, "ComboBox1")->currentIndex(), 0);
     QVERIFY(near(shownAt(w, {337, 228}), QColor(200, 40, 40)));
-    w.ComboBox1->setCurrentIndex(2); // the full-width parentheses are part of the file name
+    testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(2); // the full-width parentheses are part of the file name
     QVERIFY(near(shownAt(w, {337, 228}), QColor(40, 160, 60)));
-    w.ComboBox1->setCurrentIndex(22); // and so is the enumeration comma
+    testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(22); // and so is the enumeration comma
     QVERIFY(near(shownAt(w, {10, 10}), QColor(40, 60, 200)));
     QVERIFY(MessageBox::shown().isEmpty());
 }
@@ -253,7 +254,7 @@ void TestRecipeWindow::failedLoadShowsOneErrorAndKeepsThePicture() {
     TForm6 w(nullptr, *folder.db);
     w.show();
     QVERIFY(MessageBox::shown().isEmpty());
-    w.ComboBox1->setCurrentIndex(7);
+    testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(7);
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Error);
     QVERIFY2(MessageBox::shown().at(0).text.contains(titles[7] + QStringLiteral(".jpg")),
@@ -269,17 +270,17 @@ void TestRecipeWindow::missingFolderGivesOneErrorPerAttempt() {
     w.show();
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::shown().at(0).text.contains(titles[0] + QStringLiteral(".jpg")));
-    QVERIFY(w.Image1->image().isNull());
+    QVERIFY(testsupport::child<recipes::PictureArea>(w, "Image1")->image().isNull());
     // An error box closing over the window does not count as a new opening.
     w.hide();
     w.show();
     QCOMPARE(MessageBox::shown().size(), 1);
     for (int index : {4, 12, 23}) {
-        w.ComboBox1->setCurrentIndex(index);
+        testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(index);
         QCOMPARE(MessageBox::shown().last().text.contains(titles[index] + QStringLiteral(".jpg")), true);
     }
     QCOMPARE(MessageBox::shown().size(), 4);
-    QVERIFY(w.Image1->image().isNull());
+    QVERIFY(testsupport::child<recipes::PictureArea>(w, "Image1")->image().isNull());
 }
 
 void TestRecipeWindow::largerPictureIsCentredAndCut() {
@@ -295,8 +296,8 @@ void TestRecipeWindow::largerPictureIsCentredAndCut() {
     folder.writePicture(TForm6::titles()[0], big);
     TForm6 w(nullptr, *folder.db);
     w.show();
-    QCOMPARE(w.Image1->image().size(), QSize(875, 556)); // kept at its own size
-    const QImage shown = w.Image1->grab().toImage();
+    QCOMPARE(testsupport::child<recipes::PictureArea>(w, "Image1")->image().size(), QSize(875, 556)); // kept at its own size
+    const QImage shown = testsupport::child<recipes::PictureArea>(w, "Image1")->grab().toImage();
     QCOMPARE(shown.size(), QSize(675, 456));
     QVERIFY(near(shown.pixel(20, 20), QColor(220, 0, 0)));  // not shifted
     QVERIFY(near(shown.pixel(60, 60), QColor(0, 0, 220)));  // not scaled: the square stays 40 px
@@ -313,7 +314,7 @@ void TestRecipeWindow::smallerPictureIsCentredNotStretched() {
     TForm6 w(nullptr, *folder.db);
     w.show();
     const QImage shown = w.grab().toImage();
-    const QPoint origin = w.Image1->pos();
+    const QPoint origin = testsupport::child<recipes::PictureArea>(w, "Image1")->pos();
     QVERIFY(near(shown.pixel(origin + QPoint(337, 228)), QColor(220, 0, 0)));
     QVERIFY(near(shown.pixel(origin + QPoint(190, 130)), QColor(220, 0, 0)));
     // Outside the picture the window's background shows.
@@ -357,20 +358,20 @@ void TestRecipeWindow::closeMarkHoverAndLabelColours() {
     folder.writePicture(TForm6::titles()[0], QColor(200, 40, 40));
     TForm6 w(nullptr, *folder.db);
     w.show();
-    QCOMPARE(w.Image4->y(), -4);
-    moveOver(w.Image4);
-    QCOMPARE(w.Image4->y(), -7);
-    moveOver(w.Image1); // the picture does not put it back
-    QCOMPARE(w.Image4->y(), -7);
-    moveOver(w.Image2);
-    QCOMPARE(w.Image4->y(), -4);
+    QCOMPARE(testsupport::child<gui::ImageButton>(w, "Image4")->y(), -4);
+    moveOver(testsupport::child<gui::ImageButton>(w, "Image4"));
+    QCOMPARE(testsupport::child<gui::ImageButton>(w, "Image4")->y(), -7);
+    moveOver(testsupport::child<recipes::PictureArea>(w, "Image1")); // the picture does not put it back
+    QCOMPARE(testsupport::child<gui::ImageButton>(w, "Image4")->y(), -7);
+    moveOver(testsupport::child<gui::Picture>(w, "Image2"));
+    QCOMPARE(testsupport::child<gui::ImageButton>(w, "Image4")->y(), -4);
 
-    QCOMPARE(w.Label2->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    moveOver(w.Label2);
-    QCOMPARE(w.Label2->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QCOMPARE(testsupport::child<QLabel>(w, "Label2")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    moveOver(testsupport::child<QLabel>(w, "Label2"));
+    QCOMPARE(testsupport::child<QLabel>(w, "Label2")->palette().color(QPalette::WindowText), QColor(0, 255, 0));
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w.Label2, &leave);
-    QCOMPARE(w.Label2->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QApplication::sendEvent(testsupport::child<QLabel>(w, "Label2"), &leave);
+    QCOMPARE(testsupport::child<QLabel>(w, "Label2")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
 void TestRecipeWindow::arrowOpensTheList() {
@@ -380,12 +381,12 @@ void TestRecipeWindow::arrowOpensTheList() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // The arrow lies over the list's own button.
-    const QRect arrow(w.Panel1->mapTo(&w, QPoint(0, 0)), w.Panel1->size());
-    QVERIFY(w.ComboBox1->geometry().contains(arrow));
-    QVERIFY(arrow.right() == w.ComboBox1->geometry().right() - 1);
-    QTest::mouseClick(w.Image3, Qt::LeftButton);
-    QTRY_VERIFY(w.ComboBox1->view()->isVisible());
-    w.ComboBox1->hidePopup();
+    const QRect arrow(testsupport::child<QFrame>(w, "Panel1")->mapTo(&w, QPoint(0, 0)), testsupport::child<QFrame>(w, "Panel1")->size());
+    QVERIFY(testsupport::child<QComboBox>(w, "ComboBox1")->geometry().contains(arrow));
+    QVERIFY(arrow.right() == testsupport::child<QComboBox>(w, "ComboBox1")->geometry().right() - 1);
+    QTest::mouseClick(testsupport::child<gui::Picture>(w, "Image3"), Qt::LeftButton);
+    QTRY_VERIFY(testsupport::child<QComboBox>(w, "ComboBox1")->view()->isVisible());
+    testsupport::child<QComboBox>(w, "ComboBox1")->hidePopup();
 }
 
 void TestRecipeWindow::importButtonForTheStageMenusOnly() {
@@ -396,11 +397,11 @@ void TestRecipeWindow::importButtonForTheStageMenusOnly() {
     TForm6 w(nullptr, *folder.db);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.Image5->objectName(), QStringLiteral("Image5"));
+    QCOMPARE(testsupport::child<gui::ImageButton>(w, "Image5")->objectName(), QStringLiteral("Image5"));
     for (int i = 0; i < titles.size(); ++i) {
-        w.ComboBox1->setCurrentIndex(i);
+        testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(i);
         const bool menu = i < 12;
-        QVERIFY2(w.Image5->isVisible() == menu, qPrintable(titles[i]));
+        QVERIFY2(testsupport::child<gui::ImageButton>(w, "Image5")->isVisible() == menu, qPrintable(titles[i]));
         const sheets::Sheet* sheet = w.menuOf(titles[i]);
         QCOMPARE(sheet != nullptr, menu);
         if (menu) {
@@ -443,9 +444,9 @@ void TestRecipeWindow::importAddsTheMenuAsANewDay() {
     }
     TForm6 w(nullptr, *folder.db);
     w.show();
-    w.ComboBox1->setCurrentIndex(index);
-    QVERIFY(w.Image5->isVisible());
-    QTest::mouseClick(w.Image5, Qt::LeftButton);
+    testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(index);
+    QVERIFY(testsupport::child<gui::ImageButton>(w, "Image5")->isVisible());
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image5"), Qt::LeftButton);
 
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Information);
@@ -462,7 +463,7 @@ void TestRecipeWindow::importAddsTheMenuAsANewDay() {
     QCOMPARE(q.scalar().asInt(), qint64(days.size() + 1));
 
     // A second click adds the menu once more, as the next day.
-    QTest::mouseClick(w.Image5, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image5"), Qt::LeftButton);
     QCOMPARE(entriesOfDay(*folder.db, newDay + 1), foods);
 }
 
@@ -489,8 +490,8 @@ void TestRecipeWindow::importRefusesMissingFoods() {
     const QString before = dietRecord(*folder.db);
     TForm6 w(nullptr, *folder.db);
     w.show();
-    w.ComboBox1->setCurrentIndex(2);
-    QTest::mouseClick(w.Image5, Qt::LeftButton);
+    testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(2);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image5"), Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Warning);
     QCOMPARE(MessageBox::shown().at(0).text,
@@ -513,7 +514,7 @@ void TestRecipeWindow::failedImportWritesNothing() {
     const QString before = dietRecord(*folder.db);
     TForm6 w(nullptr, *folder.db);
     w.show();
-    QTest::mouseClick(w.Image5, Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image5"), Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Error);
     QVERIFY(MessageBox::shown().at(0).details.contains(QStringLiteral("entry refused")));

@@ -2,6 +2,7 @@
 //   smoke_screenshots <output folder>
 // Run by tests/smoke/run.sh under Xvfb; not part of CTest.
 #include "common/config.h"
+#include "named_child.h"
 #include "gui/shell/about_window.h"
 #include "gui/shell/activity_level_window.h"
 #include "gui/shell/main_window.h"
@@ -36,13 +37,13 @@ int main(int argc, char** argv) {
     bool ok = true;
 
     TForm5 splash;
-    splash.Timer1->stop();
+    testsupport::child<QTimer>(splash, "Timer1")->stop();
     ok &= shoot(splash, out.filePath(QStringLiteral("splash.png")));
     splash.hide();
 
     TForm1 main(config);
     ok &= shoot(main, out.filePath(QStringLiteral("main.png")));
-    main.Image9->raiseToHover(); // what the mouse over 食谱信息管理 shows
+    testsupport::child<gui::ImageButton>(main, "Image9")->raiseToHover(); // what the mouse over 食谱信息管理 shows
     ok &= shoot(main, out.filePath(QStringLiteral("main-hover.png")));
 
     TForm9 about(&main, config);

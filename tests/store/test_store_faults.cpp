@@ -325,7 +325,7 @@ void TestStoreFaults::failedBackupWarnsOnceAndGoesOn() {
     QCOMPARE(gui::MessageBox::shown().size(), 1);
     QVERIFY(gui::MessageBox::shown().at(0).text.contains(QStringLiteral("自动备份未能完成")));
     // The store is fine and usable.
-    QCOMPARE(count(w.ADOConnection1, QStringLiteral("select count(*) from foodnurti")), 6);
+    QCOMPARE(count(w.clients().connection(), QStringLiteral("select count(*) from foodnurti")), 6);
 }
 
 void TestStoreFaults::storeReadOnlyThenWritableAgain_data() {
@@ -500,7 +500,7 @@ void TestStoreFaults::storeRemovedThenMainWindowGoes() {
     {
         TForm1 w(common::Config::load());
         w.show();
-        addEntries(w.ADOConnection1, 6);
+        addEntries(w.clients().connection(), 6);
         QVERIFY(QFile::remove(fixture.path()));
         if (close)
             QVERIFY(w.close());
@@ -524,7 +524,7 @@ void TestStoreFaults::storeRemovedAndNoWayBackKeepsTheProgramOpen() {
     TForm1::setProcessEnd([&] { ended = true; });
     TForm1 w(common::Config::load());
     w.show();
-    addEntries(w.ADOConnection1, 2);
+    addEntries(w.clients().connection(), 2);
     QVERIFY(QFile::remove(fixture.path()));
     Protection folder(fixture.dir());
     if (!folder.on)

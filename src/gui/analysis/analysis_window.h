@@ -20,6 +20,7 @@ class TForm13 : public gui::ProgressStrip {
 public:
     TForm13(QWidget* opener, store::Database& db);
 
+private:
     store::Query ADOTable_ts; // at the end, the 14 nutrient rows for the report
     store::Query ADOQuery_gy; // at the end, the profile for the report
     store::Query ADOQuery1;   // appraisals below 90 %
@@ -27,9 +28,17 @@ public:
     store::Query ADOQuery3;   // entries left out: no food of their name
     reports::ReportRunner RvProject1;
 
+public:
     // What the strip says while the report is prepared when `count` entries were left
     // out of the analysis.
     static QString uncountedText(int count);
+
+    // The rows handed to the report (the nutrient rows, the appraisals below 90 % and above
+    // 110 %, the entries left out), which its text shows only in part.
+    int nutrientRowCount() const { return ADOTable_ts.recordCount(); }
+    int appraisalsBelowCount() const { return ADOQuery1.recordCount(); }
+    int appraisalsAboveCount() const { return ADOQuery2.recordCount(); }
+    int leftOutCount() const { return ADOQuery3.recordCount(); }
 
 protected:
     void work() override;

@@ -19,10 +19,12 @@ class ProgressStrip : public QDialog {
 public:
     ProgressStrip(QWidget* opener, const QSize& size);
 
+private:
     QLabel* Label1;
     // Fires once, right after the first paint, and runs the work.
     QTimer* Timer1;
 
+public:
     // Should no paint ever come (a strip that is never exposed), the work starts this
     // long after the strip was shown, so that it can never hang without a way out.
     static constexpr int kUnexposedStartMs = 1000;

@@ -17,6 +17,10 @@ class TForm14 : public gui::ProgressStrip {
 public:
     TForm14(QWidget* opener, store::Database& db);
 
+    // The per-food intake rows handed to the report.
+    int intakeRowCount() const { return ADOQuery1.recordCount(); }
+
+private:
     store::Query ADOQuery1; // the per-food intake rows
     store::Query ADOQuery2; // entries left out: no food of their name
     reports::ReportRunner RvProject1;

@@ -24,6 +24,7 @@ public:
     ClientListWindow(QWidget* opener, store::ClientStores& clients,
                      std::function<void(const QString& id)> openClient);
 
+private:
     QLineEdit* EditFilter;
     QLineEdit* EditName; // the name for 新建 and 重命名
     QTableWidget* GridClients;
@@ -36,6 +37,7 @@ public:
     QPushButton* ButtonRestore;
     QLabel* LabelCurrent;
 
+public:
     // The file the next 导出 / 导入 uses instead of asking (tests); empty: ask.
     static void setNextFile(const QString& file);
     // Answers every 导出 / 导入 instead of the file dialog (the window fuzzer); empty: ask.

@@ -125,6 +125,8 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
 
     ADOTable_t = new store::RowSet(db, QStringLiteral("ts"), this);
     ADOTable_ts = new store::RowSet(db, QStringLiteral("foodcheck"), this);
+    ADOTable_t->setObjectName(QStringLiteral("ADOTable_t"));
+    ADOTable_ts->setObjectName(QStringLiteral("ADOTable_ts"));
     ADOTable_ts->setMaster(ADOTable_t, QStringLiteral("tsid"), QStringLiteral("tc"));
 
     Image1 = new gui::Picture(this, drawDietBackground);

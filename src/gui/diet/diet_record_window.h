@@ -40,6 +40,7 @@ public:
     TForm8(QWidget* opener, store::Database& db);
     ~TForm8() override;
 
+private:
     // Data components.
     store::RowSet* ADOTable_t;  // the days; its current row is the current day
     store::RowSet* ADOTable_ts; // the current day's entries (foodcheck, detail of the days)
@@ -75,6 +76,7 @@ public:
     QFrame* Panel1;            // holds Image10 over the kind box's own button
     QFrame* Panel2;            // holds Image11 over the food-name box's own button
 
+public:
     gui::diet::FoodNameCompleter* foodNameCompleter() const { return completer_; }
 
     void FormCreate();

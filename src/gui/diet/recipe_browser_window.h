@@ -25,6 +25,7 @@ class TForm16 : public QDialog {
 public:
     TForm16(QWidget* opener, store::Database& db, store::RowSet& days, store::RowSet& entries);
 
+private:
     store::Query ADOQuery1; // the distinct names; its current row is the selected recipe
     store::Query AdoQ_sp;   // the items of one recipe
 
@@ -33,6 +34,7 @@ public:
     QFrame* Panel1;         // the bottom strip
     QPushButton* xpButton1; // 导   出
 
+public:
     void FormCreate();
     void DBGrid1CellClick(const QModelIndex& cell);
     void xpButton1Click();

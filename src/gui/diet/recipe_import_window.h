@@ -21,11 +21,13 @@ class TForm10 : public QDialog {
 public:
     TForm10(QWidget* opener, store::Database& db, store::RowSet& days, store::RowSet& entries);
 
+private:
     store::Query ADOQ_sp;
     QLabel* Label1;
     QComboBox* ComboBox1;   // the recipe names
     QPushButton* xpButton1; // 导   出
 
+public:
     void FormCreate();
     void xpButton1Click();
 

@@ -18,10 +18,12 @@ class TForm4 : public QDialog {
 public:
     TForm4(QWidget* opener, store::Database& db, store::RowSet& entries);
 
+private:
     QLabel* Label1;
     QLineEdit* Edit1;       // the recipe name
     QPushButton* xpButton1; // 保   存
 
+public:
     void xpButton1Click();
     void Edit1KeyPress(); // Enter in the name box
 

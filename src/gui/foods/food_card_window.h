@@ -23,6 +23,7 @@ public:
     // `foodName` is the name the diet record left for the card (its lsswname).
     TForm11(QWidget* opener, store::Database& db, const QString& foodName);
 
+private:
     store::Query ADOQuery_swcf;          // the food's row
     std::array<QLineEdit*, 22> DBEdit{}; // DBEdit1 ... DBEdit22 at [0] ... [21]
 
@@ -31,6 +32,7 @@ public:
     gui::ImageButton* Image3; // close mark
     QLabel* Label_source;     // says that the values come from an earlier edition
 
+public:
     void Image2Click();
     void Image3Click();
 

@@ -35,6 +35,7 @@ public:
     TForm7(QWidget* opener, store::Database& db);
     ~TForm7() override;
 
+private:
     store::RowSet* ADOQuery_swcf;        // the food list
     store::RowSetModel* DataSource_swcf; // feeds the grid
     QTableView* DBGrid1;
@@ -51,6 +52,7 @@ public:
     gui::ImageButton* Image6;      // 查询
     gui::foods::DropArrow* Image7; // opens ComboBox1
 
+public:
     void ComboBox1Change();
     void Image1Click();
     void Image2Click();

@@ -32,6 +32,7 @@ public:
     // nothing else. It may be null, in which case nothing is handed back.
     TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox);
 
+private:
     store::ResultTableModel* ADOQuery_swcf; // the food list, which the grid shows
     QTableView* DBGrid1;
     QLabel* Label_count; // how many foods the list holds
@@ -53,6 +54,7 @@ public:
     gui::foods::DropArrow* Image10; // opens ComboBox2
     gui::foods::DropArrow* Image11; // opens ComboBox3
 
+public:
     void Image2Click();
     void Image3Click();
     void Image4Click();

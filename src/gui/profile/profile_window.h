@@ -30,6 +30,7 @@ class TForm3 : public QDialog {
 public:
     TForm3(QWidget* opener, store::Database& db);
 
+private:
     gui::Picture* Image1; // background: heading and the fixed labels
     QLineEdit* Edit1;     // 姓名
     QLineEdit* Edit2;     // 年龄
@@ -64,6 +65,7 @@ public:
     gui::ImageButton* Image21; // opens ComboBox2's list
     QPushButton* BitBtn1;      // never shown; its click is the save
 
+public:
     void ComboBox1Change();
     void Image2Click();
     void Image3Click();

@@ -25,6 +25,7 @@ class WeightGainWindow : public QDialog {
 public:
     WeightGainWindow(QWidget* opener, store::Database& db);
 
+private:
     QLabel* BmiLabel;            // 孕前体质指数 and class
     QLabel* RecommendationLabel; // recommended total and weekly gain
     QTableWidget* LogTable;      // 日期, 孕周, 体重, 较孕前增重, 备注
@@ -41,6 +42,7 @@ public:
     QLabel* DerivedNoteLabel;  // the week band is derived
     QPushButton* CloseButton;  // 关闭
 
+public:
     void AddButtonClick();
     void CorrectButtonClick();
     void DeleteButtonClick();

@@ -57,6 +57,7 @@ public:
     static constexpr int kPictureWidth = 675;
     static constexpr int kPictureHeight = 456;
 
+private:
     gui::Picture* Image2;         // the background
     QComboBox* ComboBox1;         // the titles
     QFrame* Panel1;               // over the list's own button
@@ -66,6 +67,7 @@ public:
     QLabel* Label2;               // 双击关闭
     gui::ImageButton* Image5;     // 记入饮食记录: shown for the stage menus only
 
+public:
     // The file the chosen title is read from.
     QString picturePath(const QString& title) const;
     // The menu behind a title, from the sheets built into the program (the sources the

@@ -17,11 +17,13 @@ class TForm9 : public QDialog {
 public:
     TForm9(QWidget* parent, const common::Config& config);
 
+private:
     gui::Picture* Image1;
     QLabel* Label1;
     QLabel* Label2;
     gui::ImageButton* Image2; // 确定
 
+public:
     void Image2Click();
 };
 

@@ -15,9 +15,11 @@ class TForm2 : public QDialog {
 public:
     explicit TForm2(QWidget* parent);
 
+private:
     gui::Picture* Image1;
     gui::ImageButton* Image2; // 退出
 
+public:
     void Image1DblClick();
     void Image2Click();
 

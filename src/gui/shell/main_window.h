@@ -27,6 +27,7 @@ public:
     explicit TForm1(const common::Config& config, QWidget* parent = nullptr);
     ~TForm1() override;
 
+private:
     // The connection of every window.
     store::Database ADOConnection1;
 
@@ -39,6 +40,7 @@ public:
     gui::ImageButton* Image13; // 退出
     gui::ImageButton* Image14; // 客户管理
 
+public:
     // The clients of the data folder, worked on through the connection.
     store::ClientStores& clients() { return *clients_; }
     // Closes every window but this one and works on her store from now on ("" for the

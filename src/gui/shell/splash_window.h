@@ -16,9 +16,11 @@ public:
 
     explicit TForm5(QWidget* parent = nullptr);
 
+private:
     gui::Picture* Image1;
     QTimer* Timer1;
 
+public:
     void Timer1Timer();
     void Image1Click();
 
