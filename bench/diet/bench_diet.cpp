@@ -3,11 +3,11 @@
 //   bench_diet <delivered store> [runs]
 // It works on a copy in a temporary folder; the delivered store is not changed.
 #include "common/config.h"
-#include "named_child.h"
 #include "gui/diet/diet_record_window.h"
 #include "gui/diet/food_name_completer.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
+#include "named_child.h"
 #include "store/database.h"
 #include "store/query.h"
 #include "store/row_set.h"

@@ -4,13 +4,13 @@
 //   bench_foods <delivered store> [runs]
 // A synthetic store of 50,000 foods is built from the schema in a temporary folder.
 #include "common/config.h"
-#include "named_child.h"
 #include "foods/food_search.h"
 #include "gui/foods/food_maintenance_window.h"
 #include "gui/foods/food_query_window.h"
 #include "gui/foods/food_widgets.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
+#include "named_child.h"
 #include "store/database.h"
 #include "store/query.h"
 #include "store/result_table_model.h"
@@ -190,12 +190,17 @@ void benchRow(const QString& what, double ours, double yardstick, double goal) {
 // Where a search's time goes, stage by stage, each stage timed on its own: the statement
 // and its rows into the model, the column widths, and painting the grid.
 void profileStages(TForm15& w, const foods::SearchCondition& c) {
-    const Timing fill = timeMs([&] { testsupport::child<store::ResultTableModel>(w, "ADOQuery_swcf")->setQuery(foods::foodListSql(c.condition), c.params); });
+    const Timing fill = timeMs([&] {
+        testsupport::child<store::ResultTableModel>(w, "ADOQuery_swcf")
+            ->setQuery(foods::foodListSql(c.condition), c.params);
+    });
     // The widths are measured once per fill: timed as a fill with them, less the fill.
     const Timing fillAndSizing = timeMs([&] {
-        testsupport::child<store::ResultTableModel>(w, "ADOQuery_swcf")->setQuery(foods::foodListSql(c.condition), c.params);
-        gui::foods::fitFoodColumns(testsupport::child<QTableView>(w, "DBGrid1"),
-                                   [&](int column) { return testsupport::child<store::ResultTableModel>(w, "ADOQuery_swcf")->sampleRows(column, 24); });
+        testsupport::child<store::ResultTableModel>(w, "ADOQuery_swcf")
+            ->setQuery(foods::foodListSql(c.condition), c.params);
+        gui::foods::fitFoodColumns(testsupport::child<QTableView>(w, "DBGrid1"), [&](int column) {
+            return testsupport::child<store::ResultTableModel>(w, "ADOQuery_swcf")->sampleRows(column, 24);
+        });
     });
     const Timing sizing{fillAndSizing.wall - fill.wall, fillAndSizing.cpu - fill.cpu};
     const Timing paint = timeMs([&] { testsupport::child<QTableView>(w, "DBGrid1")->viewport()->repaint(); });
@@ -267,7 +272,9 @@ void measureSearches(const char* storeName, store::Database& db, double goal, co
     const int all = testsupport::child<QTableView>(w, "DBGrid1")->model()->rowCount();
     std::printf("\n%s: %d foods\n", storeName, all);
 
-    const auto byName = [](const QString& text) { return [text](TForm15& f) { testsupport::child<QLineEdit>(f, "Edit1")->setText(text); }; };
+    const auto byName = [](const QString& text) {
+        return [text](TForm15& f) { testsupport::child<QLineEdit>(f, "Edit1")->setText(text); };
+    };
     const auto byNutrient = [](int nutrient, int op, const QString& number) {
         return [=](TForm15& f) {
             testsupport::child<QComboBox>(f, "ComboBox2")->setCurrentIndex(nutrient);
@@ -275,8 +282,12 @@ void measureSearches(const char* storeName, store::Database& db, double goal, co
             testsupport::child<QLineEdit>(f, "Edit2")->setText(number);
         };
     };
-    const auto clickName = [](TForm15& f) { QTest::mouseClick(testsupport::child<gui::ImageButton>(f, "Image6"), Qt::LeftButton); };
-    const auto clickNutrient = [](TForm15& f) { QTest::mouseClick(testsupport::child<gui::ImageButton>(f, "Image7"), Qt::LeftButton); };
+    const auto clickName = [](TForm15& f) {
+        QTest::mouseClick(testsupport::child<gui::ImageButton>(f, "Image6"), Qt::LeftButton);
+    };
+    const auto clickNutrient = [](TForm15& f) {
+        QTest::mouseClick(testsupport::child<gui::ImageButton>(f, "Image7"), Qt::LeftButton);
+    };
     const Search searches[] = {
         {"name search 米", byName(QStringLiteral("米")), clickName,
          foods::nameCondition(QStringLiteral("米"))},
@@ -290,7 +301,10 @@ void measureSearches(const char* storeName, store::Database& db, double goal, co
          foods::nutrientCondition(1, 1, 20)},
         {"nutrient 能量 >= 100 (broad)", byNutrient(0, 1, QStringLiteral("100")), clickNutrient,
          foods::nutrientCondition(0, 1, 100)},
-        {"all foods (全部)", [](TForm15&) {}, [](TForm15& f) { QTest::mouseClick(testsupport::child<gui::ImageButton>(f, "Image2"), Qt::LeftButton); },
+        {"all foods (全部)", [](TForm15&) {},
+         [](TForm15& f) {
+             QTest::mouseClick(testsupport::child<gui::ImageButton>(f, "Image2"), Qt::LeftButton);
+         },
          foods::SearchCondition{}},
     };
     std::printf("  %-28s %6s | %-21s | %-21s | %s\n", "", "", "window: click to grid", "bare statement",
@@ -317,7 +331,8 @@ void measureSearches(const char* storeName, store::Database& db, double goal, co
         // shows. What the window costs beyond it is its own.
         const std::vector<Cell> cells = visibleCells(*testsupport::child<QTableView>(w, "DBGrid1"));
         QImage image(testsupport::child<QTableView>(w, "DBGrid1")->viewport()->size(), QImage::Format_RGB32);
-        const Timing barePaint = timeMs([&] { paintBare(image, cells, testsupport::child<QTableView>(w, "DBGrid1")->font()); });
+        const Timing barePaint =
+            timeMs([&] { paintBare(image, cells, testsupport::child<QTableView>(w, "DBGrid1")->font()); });
         const double floor = bare.cpu + barePaint.cpu;
         std::printf("  %-28s %6s | floor, cpu ms: bare statement %.2f + bare painting of %d cells %.2f = %.2f;"
                     " window/floor %.2f\n",

@@ -2,10 +2,10 @@
 // once, from a copy of the store. Prints the median over the runs as a goal row.
 //   bench_weight_gain <store> [runs]
 #include "common/clock.h"
-#include "named_child.h"
 #include "common/config.h"
 #include "gui/profile/weight_gain_window.h"
 #include "gui/theme.h"
+#include "named_child.h"
 #include "profile/weight_log.h"
 #include "store/database.h"
 #include "store/query.h"
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
             if (run > 0)      // the first run warms the caches and fonts
                 ms.push_back(clock.nsecsElapsed() / 1e6);
             if (testsupport::child<QTableWidget>(window, "LogTable")->rowCount() != 40) {
-                std::fprintf(stderr, "the log shows %d rows, not 40\n", testsupport::child<QTableWidget>(window, "LogTable")->rowCount());
+                std::fprintf(stderr, "the log shows %d rows, not 40\n",
+                             testsupport::child<QTableWidget>(window, "LogTable")->rowCount());
                 return 1;
             }
         }

@@ -1,6 +1,6 @@
 #include "diet_record.h"
-#include "named_child.h"
 #include "fixture_store.h"
+#include "named_child.h"
 
 #include "analysis/summary_report.h"
 
@@ -377,7 +377,9 @@ void TestAnalysisWindows::uncountedEntriesAreNeverSilent() {
     QCOMPARE(stripText, TForm13::uncountedText(2));
     QVERIFY(stripText.contains(QStringLiteral("2")));
     TForm13 unshown(nullptr, *db); // that strip is gone: measure with another one's font
-    QVERIFY(testsupport::child<QLabel>(unshown, "Label1")->fontMetrics().horizontalAdvance(TForm13::uncountedText(999)) <= unshown.width());
+    QVERIFY(testsupport::child<QLabel>(unshown, "Label1")
+                ->fontMetrics()
+                .horizontalAdvance(TForm13::uncountedText(999)) <= unshown.width());
     QCOMPARE(listed, 2);
 
     // The report lists them by day, name and weight under their heading.

@@ -93,7 +93,8 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1); // only the first asks
         testsupport::child<QLineEdit>(w, "EditFilter")->setText(filter);
         QCOMPARE(visibleNames(w), shown);
-        QCOMPARE(testsupport::child<QTableWidget>(w, "GridClients")->horizontalHeaderItem(3)->text(), QStringLiteral("最近记录日期"));
+        QCOMPARE(testsupport::child<QTableWidget>(w, "GridClients")->horizontalHeaderItem(3)->text(),
+                 QStringLiteral("最近记录日期"));
     }
 
     void aNameInUseIsRefusedWithABox() {

@@ -3,7 +3,6 @@
 //   diet_screenshots <delivered store> <output folder>
 // Not part of CTest; run under Xvfb.
 #include "common/config.h"
-#include "named_child.h"
 #include "gui/diet/diet_record_window.h"
 #include "gui/diet/food_name_completer.h"
 #include "gui/diet/recipe_browser_window.h"
@@ -11,6 +10,7 @@
 #include "gui/diet/recipe_save_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
+#include "named_child.h"
 #include "store/database.h"
 #include "store/row_set.h"
 
@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
     ok &= shootScreen(w, out.filePath(QStringLiteral("diet_completion.png")));
     w.foodNameCompleter()->popup()->hide();
 
-    TForm16 browser(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_t"), *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
+    TForm16 browser(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_t"),
+                    *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
     ok &= shoot(browser, out.filePath(QStringLiteral("diet_recipe_browser.png")));
     browser.hide();
 
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
     ok &= shoot(save, out.filePath(QStringLiteral("diet_recipe_save.png")));
     save.hide();
 
-    TForm10 import(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_t"), *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
+    TForm10 import(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_t"),
+                   *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
     testsupport::child<QComboBox>(import, "ComboBox1")->setCurrentIndex(0);
     ok &= shoot(import, out.filePath(QStringLiteral("diet_recipe_import.png")));
     import.hide();

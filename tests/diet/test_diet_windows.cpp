@@ -266,14 +266,20 @@ void TestDietWindows::opensOnTheLastDayAndItsLastEntry() {
     QCOMPARE(selectedRow(testsupport::child<QTableView>(d.w, "DBGrid2")), 2);
     QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), QStringList{kApple + "/200"});
     QCOMPARE(selectedRow(testsupport::child<QTableView>(d.w, "DBGrid1")), 0);
-    QCOMPARE(testsupport::child<QTableView>(d.w, "DBGrid1")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("食物名称"));
-    QCOMPARE(testsupport::child<QTableView>(d.w, "DBGrid1")->model()->headerData(1, Qt::Horizontal).toString(),
-             QStringLiteral("重量 (克/毫升)"));
-    QCOMPARE(testsupport::child<QTableView>(d.w, "DBGrid2")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("天次"));
+    QCOMPARE(
+        testsupport::child<QTableView>(d.w, "DBGrid1")->model()->headerData(0, Qt::Horizontal).toString(),
+        QStringLiteral("食物名称"));
+    QCOMPARE(
+        testsupport::child<QTableView>(d.w, "DBGrid1")->model()->headerData(1, Qt::Horizontal).toString(),
+        QStringLiteral("重量 (克/毫升)"));
+    QCOMPARE(
+        testsupport::child<QTableView>(d.w, "DBGrid2")->model()->headerData(0, Qt::Horizontal).toString(),
+        QStringLiteral("天次"));
 
     // The entry grid follows the day chosen in the day grid.
     d.selectDay(2);
-    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), (QStringList{kRice + "/100", kTofu + "/50"}));
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")),
+             (QStringList{kRice + "/100", kTofu + "/50"}));
     d.selectDay(1);
     QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), QStringList{});
 }
@@ -361,8 +367,9 @@ void TestDietWindows::deletingADay() {
     QCOMPARE(strings(*d.db, QStringLiteral("select distinct tc from foodcheck order by tc")), entryDaysLeft);
     QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid2")), daysLeft);
     // The entry grid shows the current day's entries, whichever day that now is.
-    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), (QStringList{kRice + "/" + QString::number(10 * d.currentDay()),
-                                               kApple + "/" + QString::number(d.currentDay())}));
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")),
+             (QStringList{kRice + "/" + QString::number(10 * d.currentDay()),
+                          kApple + "/" + QString::number(d.currentDay())}));
     if (!yes)
         QCOMPARE(d.currentDay(), day);
     click(testsupport::child<gui::ImageButton>(d.w, "Image12"));
@@ -416,7 +423,8 @@ void TestDietWindows::entryChecksInOrderThenAdd() {
     // The boxes keep what they held, and the new entry is the grid's current row.
     QCOMPARE(testsupport::child<QComboBox>(d.w, "ComboBox2")->currentText(), kRice);
     QCOMPARE(testsupport::child<QLineEdit>(d.w, "LabeledEdit1")->text(), QStringLiteral("0"));
-    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), (QStringList{kRice + "/12.5", kRice + "/0"}));
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")),
+             (QStringList{kRice + "/12.5", kRice + "/0"}));
     QCOMPARE(selectedRow(testsupport::child<QTableView>(d.w, "DBGrid1")), 1);
     QCOMPARE(QApplication::focusWidget(), testsupport::child<QTableView>(d.w, "DBGrid1"));
 }
@@ -509,7 +517,8 @@ void TestDietWindows::deletingEntries() {
     d.enter(kApple, QStringLiteral("3"));
     clickRow(testsupport::child<QTableView>(d.w, "DBGrid1"), 1);
     click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
-    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), (QStringList{kRice + "/1", kApple + "/3"}));
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")),
+             (QStringList{kRice + "/1", kApple + "/3"}));
     QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")),
              (QStringList{kRice, kApple}));
     // On a day without entries it does nothing, and asks nothing.
@@ -704,8 +713,11 @@ void TestDietWindows::arrowsDropTheLists() {
     Diet d;
     d.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(d.w.get()));
-    const QList<std::pair<ImageButton*, QComboBox*>> arrows{{testsupport::child<gui::ImageButton>(d.w, "Image10"), testsupport::child<QComboBox>(d.w, "ComboBox1")},
-                                                            {testsupport::child<gui::ImageButton>(d.w, "Image11"), testsupport::child<QComboBox>(d.w, "ComboBox2")}};
+    const QList<std::pair<ImageButton*, QComboBox*>> arrows{
+        {testsupport::child<gui::ImageButton>(d.w, "Image10"),
+         testsupport::child<QComboBox>(d.w, "ComboBox1")},
+        {testsupport::child<gui::ImageButton>(d.w, "Image11"),
+         testsupport::child<QComboBox>(d.w, "ComboBox2")}};
     for (const auto& [arrow, box] : arrows) {
         // The arrow's panel lies over the list's own button, at its right end.
         const QRect panel = arrow->parentWidget()->geometry();
@@ -835,9 +847,11 @@ void TestDietWindows::recipeImportNeedsAChoice() {
         q.bind(QStringLiteral("n"), kApple);
         q.execute();
     }
-    TForm10 dialog(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"), *testsupport::child<store::RowSet>(d.w, "ADOTable_ts"));
+    TForm10 dialog(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"),
+                   *testsupport::child<store::RowSet>(d.w, "ADOTable_ts"));
     dialog.show();
-    testsupport::child<QComboBox>(dialog, "ComboBox1")->setEditText(typed); // Chinese comes through the input method, not keys
+    testsupport::child<QComboBox>(dialog, "ComboBox1")
+        ->setEditText(typed); // Chinese comes through the input method, not keys
     click(testsupport::child<QPushButton>(dialog, "xpButton1"));
     QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("请选择食谱！")});
     QVERIFY(dialog.isVisible());
@@ -887,7 +901,10 @@ void TestDietWindows::recipeBrowser() {
          [](TForm16*) {},
          itemsA,
          {kTofu + "/30", kRice + "/90", kCabbage + "/200"}},
-        {"clicked", [](TForm16* w) { clickRow(testsupport::child<QTableView>(w, "DBGrid1"), 1); }, itemsB, {kApple + "/150"}},
+        {"clicked",
+         [](TForm16* w) { clickRow(testsupport::child<QTableView>(w, "DBGrid1"), 1); },
+         itemsB,
+         {kApple + "/150"}},
         // Arrow keys move the selection without reloading the items; the copy follows the
         // name grid.
         {"arrow keys",
@@ -911,7 +928,10 @@ void TestDietWindows::recipeBrowser() {
             namesShown = shown(testsupport::child<QTableView>(browser, "DBGrid1"));
             QCOMPARE(selectedRow(testsupport::child<QTableView>(browser, "DBGrid1")), 0);
             for (int col = 0; col < 3; ++col)
-                headers << testsupport::child<QTableView>(browser, "DBGrid2")->model()->headerData(col, Qt::Horizontal).toString();
+                headers << testsupport::child<QTableView>(browser, "DBGrid2")
+                               ->model()
+                               ->headerData(col, Qt::Horizontal)
+                               .toString();
             c.choose(browser);
             itemsShown = shown(testsupport::child<QTableView>(browser, "DBGrid2"));
             click(testsupport::child<QPushButton>(browser, "xpButton1"));
@@ -939,7 +959,8 @@ void TestDietWindows::recipeBrowser() {
 void TestDietWindows::recipeBrowserWithoutRecipes() {
     Diet d;
     d.addDays(1);
-    TForm16 browser(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"), *testsupport::child<store::RowSet>(d.w, "ADOTable_ts"));
+    TForm16 browser(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"),
+                    *testsupport::child<store::RowSet>(d.w, "ADOTable_ts"));
     browser.show();
     QCOMPARE(testsupport::child<QTableView>(browser, "DBGrid1")->model()->rowCount(), 0);
     QCOMPARE(testsupport::child<QTableView>(browser, "DBGrid2")->model()->rowCount(), 0);
@@ -1187,9 +1208,13 @@ void TestDietWindows::recipeDialogsTabOrder() {
         q.execute();
     }
     const QList<std::pair<QDialog*, QStringList>> dialogs{
-        {new TForm4(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")), {"Edit1", "xpButton1"}},
-        {new TForm10(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"), *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")), {"ComboBox1", "xpButton1"}},
-        {new TForm16(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"), *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")),
+        {new TForm4(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")),
+         {"Edit1", "xpButton1"}},
+        {new TForm10(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"),
+                     *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")),
+         {"ComboBox1", "xpButton1"}},
+        {new TForm16(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"),
+                     *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")),
          {"DBGrid1", "DBGrid2", "xpButton1"}},
     };
     for (const auto& [dialog, order] : dialogs) {

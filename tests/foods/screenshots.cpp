@@ -3,11 +3,11 @@
 //   foods_screenshots <store> <output folder>
 // Run by tests/foods/screenshots.sh under Xvfb; not part of CTest.
 #include "common/config.h"
-#include "named_child.h"
 #include "gui/foods/food_card_window.h"
 #include "gui/foods/food_maintenance_window.h"
 #include "gui/foods/food_query_window.h"
 #include "gui/theme.h"
+#include "named_child.h"
 #include "store/database.h"
 
 #include <QApplication>

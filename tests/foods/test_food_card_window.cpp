@@ -177,7 +177,9 @@ void TestFoodCardWindow::sayWhereTheValuesComeFrom() {
     QVERIFY(QTest::qWaitForWindowExposed(&card));
     QCOMPARE(testsupport::child<QLabel>(card, "Label_source")->isVisible(), earlier);
     QCOMPARE(testsupport::child<QLabel>(card, "Label_source")->text(), QStringLiteral("数据来源：较早版本"));
-    QVERIFY(!testsupport::child<QLabel>(card, "Label_source")->geometry().intersects(testsupport::child<gui::ImageButton>(card, "Image2")->geometry()));
+    QVERIFY(!testsupport::child<QLabel>(card, "Label_source")
+                 ->geometry()
+                 .intersects(testsupport::child<gui::ImageButton>(card, "Image2")->geometry()));
 
     // A food the card does not find has no source to tell.
     TForm11 none(nullptr, *f.db, QStringLiteral("鲸鱼肉"));

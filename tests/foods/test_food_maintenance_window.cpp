@@ -120,7 +120,8 @@ void TestFoodMaintenanceWindow::opensReadyForANewFood() {
     QCOMPARE(t.formTexts(), QStringList(22));
     QCOMPARE(t.w->focusWidget(), t.edit(1));
     QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox1")->currentIndex(), -1);
-    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox1")->itemText(1), QStringLiteral("03   干豆类及制品"));
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox1")->itemText(1),
+             QStringLiteral("03   干豆类及制品"));
     QVERIFY(!testsupport::child<QTableView>(t.w, "DBGrid1")->selectionModel()->hasSelection());
 
     // Saving at once fails on the food number.
@@ -254,7 +255,8 @@ void TestFoodMaintenanceWindow::saveNumberChecksPass() {
     } else {
         QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
         // The kind lists find it.
-        const int entry = testsupport::child<QComboBox>(t.w, "ComboBox1")->findText(kind, Qt::MatchStartsWith);
+        const int entry =
+            testsupport::child<QComboBox>(t.w, "ComboBox1")->findText(kind, Qt::MatchStartsWith);
         QVERIFY(entry >= 0);
         foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), entry);
         QVERIFY(t.listed().contains(name));
@@ -405,7 +407,8 @@ void TestFoodMaintenanceWindow::leavingAGoodRowStoresIt() {
     QCOMPARE(t.state(), State::Browse);
     QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("351.5"));
     QCOMPARE(t.edit(2)->text(), QStringLiteral("大米"));
-    QCOMPARE(testsupport::child<QTableView>(t.w, "DBGrid1")->currentIndex().row(), foodtest::rowOf(testsupport::child<QTableView>(t.w, "DBGrid1"), QStringLiteral("大米")));
+    QCOMPARE(testsupport::child<QTableView>(t.w, "DBGrid1")->currentIndex().row(),
+             foodtest::rowOf(testsupport::child<QTableView>(t.w, "DBGrid1"), QStringLiteral("大米")));
 
     // A new row she typed into is stored too, under its number's kind.
     foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image4"));
@@ -703,10 +706,15 @@ void TestFoodMaintenanceWindow::buttonsActOnWhatIsTyped() {
 // take the focus).
 void TestFoodMaintenanceWindow::tabGoesInReadingOrder() {
     Window t;
-    QList<QWidget*> order{testsupport::child<QComboBox>(t.w, "ComboBox1"), testsupport::child<QLineEdit>(t.w, "Edit2"), testsupport::child<gui::ImageButton>(t.w, "Image6"), testsupport::child<QTableView>(t.w, "DBGrid1")};
+    QList<QWidget*> order{
+        testsupport::child<QComboBox>(t.w, "ComboBox1"), testsupport::child<QLineEdit>(t.w, "Edit2"),
+        testsupport::child<gui::ImageButton>(t.w, "Image6"), testsupport::child<QTableView>(t.w, "DBGrid1")};
     for (QLineEdit* e : foodtest::dbEdits(t.w.get()))
         order << e;
-    order << testsupport::child<gui::ImageButton>(t.w, "Image2") << testsupport::child<gui::ImageButton>(t.w, "Image3") << testsupport::child<gui::ImageButton>(t.w, "Image4") << testsupport::child<gui::ImageButton>(t.w, "Image5");
+    order << testsupport::child<gui::ImageButton>(t.w, "Image2")
+          << testsupport::child<gui::ImageButton>(t.w, "Image3")
+          << testsupport::child<gui::ImageButton>(t.w, "Image4")
+          << testsupport::child<gui::ImageButton>(t.w, "Image5");
     QList<QWidget*> expected;
     for (QWidget* w : order) {
         if (w->focusPolicy() & Qt::TabFocus)
@@ -737,7 +745,8 @@ void TestFoodMaintenanceWindow::titleClickSortsAndKeepsTheRow() {
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(t.state(), State::Edit);
     QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("energy")), QStringLiteral("350"));
-    QCOMPARE(testsupport::child<QTableView>(t.w, "DBGrid1")->currentIndex().row(), foodtest::rowOf(testsupport::child<QTableView>(t.w, "DBGrid1"), QStringLiteral("糯米")));
+    QCOMPARE(testsupport::child<QTableView>(t.w, "DBGrid1")->currentIndex().row(),
+             foodtest::rowOf(testsupport::child<QTableView>(t.w, "DBGrid1"), QStringLiteral("糯米")));
     QCOMPARE(t.edit(5)->text(), QStringLiteral("351.5"));
     // Choosing a row in the sorted grid chooses that food.
     t.save();

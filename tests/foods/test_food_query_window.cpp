@@ -104,13 +104,15 @@ void TestFoodQueryWindow::opensWithEveryFoodAndNoCriterion() {
     QVERIFY(MessageBox::shown().isEmpty());
     // She starts typing a name at once, and sees how many foods there are.
     QCOMPARE(t.w->focusWidget(), testsupport::child<QLineEdit>(t.w, "Edit1"));
-    QCOMPARE(testsupport::child<QLabel>(t.w, "Label_count")->text(), QStringLiteral("共找到 %1 种食物").arg(t.fixture.foodCount()));
+    QCOMPARE(testsupport::child<QLabel>(t.w, "Label_count")->text(),
+             QStringLiteral("共找到 %1 种食物").arg(t.fixture.foodCount()));
 }
 
 void TestFoodQueryWindow::kindFilter() {
     Window t;
-    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 0);         // 01 谷类及制品
-    testsupport::child<QLineEdit>(t.w, "Edit1")->setText(QStringLiteral("猪")); // other criteria are not combined
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 0); // 01 谷类及制品
+    testsupport::child<QLineEdit>(t.w, "Edit1")
+        ->setText(QStringLiteral("猪")); // other criteria are not combined
     foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image5"));
     QCOMPARE(t.listed(), (QStringList{"稻米（代表值）", "大米", "糯米"}));
     foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 4); // 08 畜肉类及制品
@@ -132,7 +134,8 @@ void TestFoodQueryWindow::emptyKindThenDoubleClick() {
     foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox1"), 6); // 21 其他: no foods
     foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image5"));
     QVERIFY(t.listed().isEmpty());
-    QTest::mouseDClick(testsupport::child<QTableView>(t.w, "DBGrid1")->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseDClick(testsupport::child<QTableView>(t.w, "DBGrid1")->viewport(), Qt::LeftButton, {},
+                       QPoint(40, 40));
     QCOMPARE(MessageBox::shownTexts(), QStringList{"没有选定或无食物信息！"});
     QVERIFY(t.w->isVisible());
     QCOMPARE(t.opener.currentText(), QStringLiteral("原来的食物"));
@@ -224,8 +227,9 @@ void TestFoodQueryWindow::nutrientFilterChecksInOrder() {
     QCOMPARE(MessageBox::shownTexts(), QStringList{message});
     QCOMPARE(t.w->focusWidget()->objectName(), focus);
     QCOMPARE(testsupport::child<QLineEdit>(t.w, "Edit2")->text(), valueAfter);
-    QCOMPARE(t.listed(), before);                       // the list keeps its result
-    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox2")->currentIndex(), nutrient); // the other criteria stay
+    QCOMPARE(t.listed(), before); // the list keeps its result
+    QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox2")->currentIndex(),
+             nutrient); // the other criteria stay
     QCOMPARE(testsupport::child<QComboBox>(t.w, "ComboBox3")->currentIndex(), op);
 }
 
@@ -261,8 +265,10 @@ void TestFoodQueryWindow::nutrientFilter() {
     QFETCH(QString, value);
     QFETCH(QStringList, listed);
     Window t;
-    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox2"), testsupport::child<QComboBox>(t.w, "ComboBox2")->findText(nutrient));
-    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox3"), testsupport::child<QComboBox>(t.w, "ComboBox3")->findText(op));
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox2"),
+                   testsupport::child<QComboBox>(t.w, "ComboBox2")->findText(nutrient));
+    foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox3"),
+                   testsupport::child<QComboBox>(t.w, "ComboBox3")->findText(op));
     foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit2"), value);
     foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image7"));
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
@@ -339,7 +345,9 @@ void TestFoodQueryWindow::closingHandsNothingBack() {
 void TestFoodQueryWindow::arrowsOpenTheirLists() {
     Window t;
     const std::pair<const char*, QComboBox*> arrows[] = {
-        {"Image9", testsupport::child<QComboBox>(t.w, "ComboBox1")}, {"Image10", testsupport::child<QComboBox>(t.w, "ComboBox2")}, {"Image11", testsupport::child<QComboBox>(t.w, "ComboBox3")}};
+        {"Image9", testsupport::child<QComboBox>(t.w, "ComboBox1")},
+        {"Image10", testsupport::child<QComboBox>(t.w, "ComboBox2")},
+        {"Image11", testsupport::child<QComboBox>(t.w, "ComboBox3")}};
     for (const auto& [name, list] : arrows) {
         auto* arrow = t.w->findChild<gui::foods::DropArrow*>(QString::fromLatin1(name));
         QVERIFY(arrow);
@@ -376,7 +384,8 @@ void TestFoodQueryWindow::hover() {
     QCOMPARE(button->y(), rest);
     foodtest::moveOver(button);
     QCOMPARE(button->y(), hover);
-    foodtest::moveOver(testsupport::child<QTableView>(t.w, "DBGrid1")); // not the background: the button stays raised
+    foodtest::moveOver(
+        testsupport::child<QTableView>(t.w, "DBGrid1")); // not the background: the button stays raised
     QCOMPARE(button->y(), hover);
     foodtest::moveOver(testsupport::child<gui::Picture>(t.w, "Image1"));
     QCOMPARE(button->y(), rest);
@@ -426,7 +435,8 @@ void TestFoodQueryWindow::enterRunsThatSearch() {
         foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox2"), nutrient);
     if (op >= 0)
         foodtest::pick(testsupport::child<QComboBox>(t.w, "ComboBox3"), op);
-    QLineEdit* edit = box == QLatin1String("Edit1") ? testsupport::child<QLineEdit>(t.w, "Edit1") : testsupport::child<QLineEdit>(t.w, "Edit2");
+    QLineEdit* edit = box == QLatin1String("Edit1") ? testsupport::child<QLineEdit>(t.w, "Edit1")
+                                                    : testsupport::child<QLineEdit>(t.w, "Edit2");
     foodtest::type(edit, typed);
     QWidget* target = t.w->findChild<QWidget*>(box);
     target->setFocus();
@@ -450,7 +460,8 @@ void TestFoodQueryWindow::countFollowsEachSearch() {
     foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
     QCOMPARE(testsupport::child<QLabel>(t.w, "Label_count")->text(), QStringLiteral("共找到 0 种食物"));
     foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image2"));
-    QCOMPARE(testsupport::child<QLabel>(t.w, "Label_count")->text(), QStringLiteral("共找到 %1 种食物").arg(t.fixture.foodCount()));
+    QCOMPARE(testsupport::child<QLabel>(t.w, "Label_count")->text(),
+             QStringLiteral("共找到 %1 种食物").arg(t.fixture.foodCount()));
 }
 
 // Every cell and every line of a title fits its column whole, also a long name and
@@ -545,9 +556,18 @@ void TestFoodQueryWindow::titleClickSorts() {
 // and the buttons (those that take the focus).
 void TestFoodQueryWindow::tabGoesInReadingOrder() {
     Window t;
-    const QList<QWidget*> order{testsupport::child<QComboBox>(t.w, "ComboBox1"), testsupport::child<gui::ImageButton>(t.w, "Image5"),    testsupport::child<QLineEdit>(t.w, "Edit1"),  testsupport::child<gui::ImageButton>(t.w, "Image6"),
-                                testsupport::child<QComboBox>(t.w, "ComboBox2"), testsupport::child<QComboBox>(t.w, "ComboBox3"), testsupport::child<QLineEdit>(t.w, "Edit2"),  testsupport::child<gui::ImageButton>(t.w, "Image7"),
-                                testsupport::child<QTableView>(t.w, "DBGrid1"),   testsupport::child<gui::ImageButton>(t.w, "Image2"),    testsupport::child<gui::ImageButton>(t.w, "Image3"), testsupport::child<gui::ImageButton>(t.w, "Image4")};
+    const QList<QWidget*> order{testsupport::child<QComboBox>(t.w, "ComboBox1"),
+                                testsupport::child<gui::ImageButton>(t.w, "Image5"),
+                                testsupport::child<QLineEdit>(t.w, "Edit1"),
+                                testsupport::child<gui::ImageButton>(t.w, "Image6"),
+                                testsupport::child<QComboBox>(t.w, "ComboBox2"),
+                                testsupport::child<QComboBox>(t.w, "ComboBox3"),
+                                testsupport::child<QLineEdit>(t.w, "Edit2"),
+                                testsupport::child<gui::ImageButton>(t.w, "Image7"),
+                                testsupport::child<QTableView>(t.w, "DBGrid1"),
+                                testsupport::child<gui::ImageButton>(t.w, "Image2"),
+                                testsupport::child<gui::ImageButton>(t.w, "Image3"),
+                                testsupport::child<gui::ImageButton>(t.w, "Image4")};
     QList<QWidget*> expected;
     for (QWidget* w : order) {
         if (w->focusPolicy() & Qt::TabFocus)

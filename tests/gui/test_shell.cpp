@@ -298,7 +298,8 @@ void TestShell::aboutLabelsFitTheirText() {
     TForm9 about(nullptr, common::Config::load());
     const QRect window = about.rect();
     const QRect button = testsupport::child<gui::ImageButton>(about, "Image2")->geometry();
-    for (auto [label, lines] : {std::pair{testsupport::child<QLabel>(about, "Label1"), label1Lines}, std::pair{testsupport::child<QLabel>(about, "Label2"), label2Lines}}) {
+    for (auto [label, lines] : {std::pair{testsupport::child<QLabel>(about, "Label1"), label1Lines},
+                                std::pair{testsupport::child<QLabel>(about, "Label2"), label2Lines}}) {
         const QFontMetrics fm(label->font());
         const QStringList shown = label->text().split(u'\n');
         QCOMPARE(shown.size(), lines.size());
@@ -315,7 +316,9 @@ void TestShell::aboutLabelsFitTheirText() {
         QVERIFY(!label->geometry().intersects(button));
         QCOMPARE(label->x(), 34);
     }
-    QCOMPARE(testsupport::child<QLabel>(about, "Label2")->y(), testsupport::child<QLabel>(about, "Label1")->y() + testsupport::child<QLabel>(about, "Label1")->height()); // one under the other
+    QCOMPARE(testsupport::child<QLabel>(about, "Label2")->y(),
+             testsupport::child<QLabel>(about, "Label1")->y() +
+                 testsupport::child<QLabel>(about, "Label1")->height()); // one under the other
     if (label2Lines.size() == 1 && label1Lines.size() == 1) {
         QCOMPARE(testsupport::child<QLabel>(about, "Label1")->y(), 214);
         QCOMPARE(testsupport::child<QLabel>(about, "Label2")->y(), 230);
@@ -342,7 +345,8 @@ void TestShell::activityTableBreaksBetweenWords() {
     }
     // The 退出 button lines up with the table's right edge.
     TForm2 table(nullptr);
-    QCOMPARE(testsupport::child<gui::ImageButton>(table, "Image2")->geometry().right(), TForm2::tableRect().right());
+    QCOMPARE(testsupport::child<gui::ImageButton>(table, "Image2")->geometry().right(),
+             TForm2::tableRect().right());
 }
 
 void TestShell::activityWindowCloses_data() {
@@ -360,7 +364,8 @@ void TestShell::activityWindowCloses() {
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     if (byDoubleClick)
-        QTest::mouseDClick(testsupport::child<gui::Picture>(table, "Image1"), Qt::LeftButton, {}, QPoint(300, 150));
+        QTest::mouseDClick(testsupport::child<gui::Picture>(table, "Image1"), Qt::LeftButton, {},
+                           QPoint(300, 150));
     else
         QTest::mouseClick(testsupport::child<gui::ImageButton>(table, "Image2"), Qt::LeftButton);
     QVERIFY(!table.isVisible());
@@ -371,7 +376,9 @@ void TestShell::splashEndsOnClickOrTimer() {
         TForm5 splash;
         QCOMPARE(splash.size(), QSize(459, 319));
         QCOMPARE(testsupport::child<QTimer>(splash, "Timer1")->interval(), 2800);
-        QTimer::singleShot(50, &splash, [&] { QTest::mouseClick(testsupport::child<gui::Picture>(splash, "Image1"), Qt::LeftButton); });
+        QTimer::singleShot(50, &splash, [&] {
+            QTest::mouseClick(testsupport::child<gui::Picture>(splash, "Image1"), Qt::LeftButton);
+        });
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(splash.exec(), int(QDialog::Accepted));
@@ -656,7 +663,8 @@ void TestShell::buttonDuringStartUpWaitsForTheStore() {
     bool storeOpen = false;
     modal.inspect = [&](QDialog*) { storeOpen = w.clients().connection().isOpen() && w.startUpDone(); };
     w.startUpChecks();
-    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image8"), Qt::LeftButton); // at once, while the store may still be opening
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image8"),
+                      Qt::LeftButton); // at once, while the store may still be opening
     QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm3")});
     QVERIFY(storeOpen);
     QVERIFY(MessageBox::shown().isEmpty());

@@ -2,11 +2,11 @@
 // it looks like:  profile_screenshots <copy of a store> <output folder>
 // Run by tests/profile/screenshots.sh under Xvfb; not part of CTest.
 #include "common/clock.h"
-#include "named_child.h"
 #include "common/config.h"
 #include "gui/profile/profile_window.h"
 #include "gui/profile/weight_gain_window.h"
 #include "gui/theme.h"
+#include "named_child.h"
 #include "profile/weight_log.h"
 #include "store/database.h"
 #include "store/query.h"

@@ -164,8 +164,10 @@ struct Entry {
 };
 
 void fill(TForm3& w, const Entry& e) {
-    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"), e.stage);
-    pick(testsupport::child<QComboBox>(w, "ComboBox2"), testsupport::child<gui::ImageButton>(w, "Image21"), e.activity);
+    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"),
+         e.stage);
+    pick(testsupport::child<QComboBox>(w, "ComboBox2"), testsupport::child<gui::ImageButton>(w, "Image21"),
+         e.activity);
     typeInto(testsupport::child<QLineEdit>(w, "Edit1"), e.name);
     typeInto(testsupport::child<QLineEdit>(w, "Edit2"), e.age);
     typeInto(testsupport::child<QLineEdit>(w, "Edit3"), e.height);
@@ -328,7 +330,8 @@ void TestProfileWindow::stageLayout() {
     // Opened on another stage, then the user picks this one.
     s.storeProfile({{"csjd", stage == 1 ? "乳母" : "孕妇"}, {"yltz", 50.5}, {"yftz", 58.0}, {"rmtz", 53.0}});
     TForm3& w = s.open();
-    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"), stage);
+    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"),
+         stage);
     for (int i = 0; i < kLayoutControls.size(); ++i) {
         auto* control = w.findChild<QWidget*>(kLayoutControls[i]);
         QVERIFY2(control, qPrintable(kLayoutControls[i]));
@@ -353,11 +356,14 @@ void TestProfileWindow::stageChangeShowsWeightsOfTheOpening() {
     TForm3& w = s.open();
     typeInto(testsupport::child<QLineEdit>(w, "Edit4"), QStringLiteral("56"));
     typeInto(testsupport::child<QLineEdit>(w, "Edit5"), QStringLiteral("62"));
-    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"), Qt::LeftButton); // saved: yltz 56, yftz 62
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"),
+                      Qt::LeftButton); // saved: yltz 56, yftz 62
     QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
     QCOMPARE(s.number("select yltz from personinf"), 56.0);
-    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"), 2);
-    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"), 1);
+    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"),
+         2);
+    pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"),
+         1);
     // The weights of the opening, not the typed nor the saved ones.
     QCOMPARE(testsupport::child<QLineEdit>(w, "Edit4")->text(), QStringLiteral("55"));
     QCOMPARE(testsupport::child<QLineEdit>(w, "Edit5")->text(), QStringLiteral("61"));
@@ -395,7 +401,9 @@ void TestProfileWindow::numberKeys() {
         {"^C", {Qt::Key_C, Qt::ControlModifier}},    {"^V", {Qt::Key_V, Qt::ControlModifier}},
         {"^X", {Qt::Key_X, Qt::ControlModifier}},    {"^Z", {Qt::Key_Z, Qt::ControlModifier}},
     };
-    for (QLineEdit* edit : {testsupport::child<QLineEdit>(w, "Edit2"), testsupport::child<QLineEdit>(w, "Edit3"), testsupport::child<QLineEdit>(w, "Edit4"), testsupport::child<QLineEdit>(w, "Edit5")}) {
+    for (QLineEdit* edit :
+         {testsupport::child<QLineEdit>(w, "Edit2"), testsupport::child<QLineEdit>(w, "Edit3"),
+          testsupport::child<QLineEdit>(w, "Edit4"), testsupport::child<QLineEdit>(w, "Edit5")}) {
         edit->setFocus();
         edit->setText(QStringLiteral("160")); // as loaded: nothing to undo yet
         edit->end(false);
@@ -424,11 +432,13 @@ void TestProfileWindow::opensWithFocusOnName() {
     Session s;
     s.storeProfile({{"name", "李丽"}, {"csjd", "孕妇"}});
     TForm3& w = s.open();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(testsupport::child<QLineEdit>(w, "Edit1")));
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(testsupport::child<QLineEdit>(w, "Edit1")));
     // Typing straight away goes into the name.
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("芳"),
                         Qt::NoModifier);
-    QVERIFY2(testsupport::child<QLineEdit>(w, "Edit1")->text().endsWith(QStringLiteral("芳")), qPrintable(testsupport::child<QLineEdit>(w, "Edit1")->text()));
+    QVERIFY2(testsupport::child<QLineEdit>(w, "Edit1")->text().endsWith(QStringLiteral("芳")),
+             qPrintable(testsupport::child<QLineEdit>(w, "Edit1")->text()));
 }
 
 void TestProfileWindow::tabOrder_data() {
@@ -927,7 +937,10 @@ void TestProfileWindow::clearEmptiesProfile() {
         widths << w.findChild<QWidget*>(name)->width();
 
     QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image3"), Qt::LeftButton);
-    for (QLineEdit* edit : {testsupport::child<QLineEdit>(w, "Edit1"), testsupport::child<QLineEdit>(w, "Edit2"), testsupport::child<QLineEdit>(w, "Edit3"), testsupport::child<QLineEdit>(w, "Edit4"), testsupport::child<QLineEdit>(w, "Edit5")})
+    for (QLineEdit* edit :
+         {testsupport::child<QLineEdit>(w, "Edit1"), testsupport::child<QLineEdit>(w, "Edit2"),
+          testsupport::child<QLineEdit>(w, "Edit3"), testsupport::child<QLineEdit>(w, "Edit4"),
+          testsupport::child<QLineEdit>(w, "Edit5")})
         QVERIFY(edit->text().isEmpty());
     QCOMPARE(testsupport::child<QComboBox>(w, "ComboBox1")->currentIndex(), -1);
     QCOMPARE(testsupport::child<QComboBox>(w, "ComboBox2")->currentIndex(), -1);
@@ -1106,9 +1119,14 @@ void TestProfileWindow::smallControls() {
         int hover;
         int rest;
     };
-    QCOMPARE(testsupport::child<gui::ImageButton>(w, "Image6")->y(), 438); // stands lower until the first reset
-    for (const Hover& h : {Hover{testsupport::child<gui::ImageButton>(w, "Image2"), 433, 436}, Hover{testsupport::child<gui::ImageButton>(w, "Image3"), 433, 436}, Hover{testsupport::child<gui::ImageButton>(w, "Image4"), 433, 436},
-                           Hover{testsupport::child<gui::ImageButton>(w, "Image6"), 433, 436}, Hover{testsupport::child<gui::ImageButton>(w, "Image18"), 16, 19}, Hover{testsupport::child<gui::ImageButton>(w, "Image19"), 97, 100}}) {
+    QCOMPARE(testsupport::child<gui::ImageButton>(w, "Image6")->y(),
+             438); // stands lower until the first reset
+    for (const Hover& h : {Hover{testsupport::child<gui::ImageButton>(w, "Image2"), 433, 436},
+                           Hover{testsupport::child<gui::ImageButton>(w, "Image3"), 433, 436},
+                           Hover{testsupport::child<gui::ImageButton>(w, "Image4"), 433, 436},
+                           Hover{testsupport::child<gui::ImageButton>(w, "Image6"), 433, 436},
+                           Hover{testsupport::child<gui::ImageButton>(w, "Image18"), 16, 19},
+                           Hover{testsupport::child<gui::ImageButton>(w, "Image19"), 97, 100}}) {
         moveOver(h.button);
         QCOMPARE(h.button->y(), h.hover);
         moveOver(testsupport::child<gui::Picture>(w, "Image1"));

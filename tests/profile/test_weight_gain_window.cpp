@@ -106,7 +106,9 @@ void TestWeightGainWindow::buttonShownForPregnancyOnly() {
     pick(form, 1);
     QVERIFY(testsupport::child<gui::ImageButton>(form, "WeightGainButton")->isVisible());
     // It does not cover 体格评价.
-    QVERIFY(!testsupport::child<gui::ImageButton>(form, "WeightGainButton")->geometry().intersects(testsupport::child<gui::ImageButton>(form, "Image4")->geometry()));
+    QVERIFY(!testsupport::child<gui::ImageButton>(form, "WeightGainButton")
+                 ->geometry()
+                 .intersects(testsupport::child<gui::ImageButton>(form, "Image4")->geometry()));
 }
 
 void TestWeightGainWindow::buttonSavesThenOpens() {
@@ -143,18 +145,27 @@ void TestWeightGainWindow::workedCaseShowsBothRules() {
     Session s;
     profile::recordWeightOfDay(*s.db, kToday, 64.0);
     WeightGainWindow w(nullptr, *s.db);
-    QVERIFY2(testsupport::child<QLabel>(w, "BmiLabel")->text().contains(QStringLiteral("22.03")), qPrintable(testsupport::child<QLabel>(w, "BmiLabel")->text()));
+    QVERIFY2(testsupport::child<QLabel>(w, "BmiLabel")->text().contains(QStringLiteral("22.03")),
+             qPrintable(testsupport::child<QLabel>(w, "BmiLabel")->text()));
     QVERIFY(testsupport::child<QLabel>(w, "BmiLabel")->text().contains(QStringLiteral("正常体重")));
-    QVERIFY2(testsupport::child<QLabel>(w, "RecommendationLabel")->text().contains(QStringLiteral("8.0–14.0 kg")),
-             qPrintable(testsupport::child<QLabel>(w, "RecommendationLabel")->text()));
-    QVERIFY(testsupport::child<QLabel>(w, "RecommendationLabel")->text().contains(QStringLiteral("0.37（0.26–0.48）")));
+    QVERIFY2(
+        testsupport::child<QLabel>(w, "RecommendationLabel")->text().contains(QStringLiteral("8.0–14.0 kg")),
+        qPrintable(testsupport::child<QLabel>(w, "RecommendationLabel")->text()));
+    QVERIFY(testsupport::child<QLabel>(w, "RecommendationLabel")
+                ->text()
+                .contains(QStringLiteral("0.37（0.26–0.48）")));
     QCOMPARE(testsupport::child<QLabel>(w, "VerdictLabel")->text(),
              QStringLiteral(
                  "按 WS/T 801—2022：增重在推荐范围内（2025-06-30 孕 20 周，增重 4.0 kg，推荐 1.8–5.4 kg）"));
-    QVERIFY2(testsupport::child<QLabel>(w, "PhysiqueRuleLabel")->text().startsWith(QStringLiteral("按体格评价的每周体重变化")),
+    QVERIFY2(testsupport::child<QLabel>(w, "PhysiqueRuleLabel")
+                 ->text()
+                 .startsWith(QStringLiteral("按体格评价的每周体重变化")),
              qPrintable(testsupport::child<QLabel>(w, "PhysiqueRuleLabel")->text()));
-    QVERIFY(testsupport::child<QLabel>(w, "PhysiqueRuleLabel")->text().contains(QStringLiteral("0.20 kg/周，过轻")));
-    QVERIFY(testsupport::child<QLabel>(w, "DerivedNoteLabel")->text().contains(QStringLiteral("WS/T 801—2022")));
+    QVERIFY(testsupport::child<QLabel>(w, "PhysiqueRuleLabel")
+                ->text()
+                .contains(QStringLiteral("0.20 kg/周，过轻")));
+    QVERIFY(
+        testsupport::child<QLabel>(w, "DerivedNoteLabel")->text().contains(QStringLiteral("WS/T 801—2022")));
     QVERIFY(testsupport::child<QLabel>(w, "DerivedNoteLabel")->text().contains(QStringLiteral("推算")));
 }
 
@@ -162,7 +173,8 @@ void TestWeightGainWindow::addCorrectDelete() {
     Session s;
     WeightGainWindow w(nullptr, *s.db);
     QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->rowCount(), 0);
-    QCOMPARE(testsupport::child<QLabel>(w, "VerdictLabel")->text(), QStringLiteral("按 WS/T 801—2022：尚无体重记录，无法评价"));
+    QCOMPARE(testsupport::child<QLabel>(w, "VerdictLabel")->text(),
+             QStringLiteral("按 WS/T 801—2022：尚无体重记录，无法评价"));
 
     typeEntry(w, kToday.addDays(-14), QStringLiteral("62.8"), QStringLiteral("门诊"));
     QTest::mouseClick(testsupport::child<QPushButton>(w, "AddButton"), Qt::LeftButton);
@@ -173,8 +185,9 @@ void TestWeightGainWindow::addCorrectDelete() {
     QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->item(0, 4)->text(), QStringLiteral("门诊"));
     QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->item(1, 2)->text(), QStringLiteral("63.50"));
     // 0.7 kg in 14 days: 0.35 kg a week.
-    QVERIFY2(testsupport::child<QLabel>(w, "RateLabel")->text().contains(QStringLiteral("0.35 kg，在推荐范围内")),
-             qPrintable(testsupport::child<QLabel>(w, "RateLabel")->text()));
+    QVERIFY2(
+        testsupport::child<QLabel>(w, "RateLabel")->text().contains(QStringLiteral("0.35 kg，在推荐范围内")),
+        qPrintable(testsupport::child<QLabel>(w, "RateLabel")->text()));
 
     // Selecting a row fills the editors; 修改 writes them back.
     testsupport::child<QTableWidget>(w, "LogTable")->selectRow(1);
@@ -183,7 +196,9 @@ void TestWeightGainWindow::addCorrectDelete() {
     QTest::mouseClick(testsupport::child<QPushButton>(w, "CorrectButton"), Qt::LeftButton);
     QCOMPARE(s.count(QStringLiteral("select tz * 10 from tzjl where rq='2025-06-30'")), 665);
     QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->item(1, 2)->text(), QStringLiteral("66.50"));
-    QVERIFY2(testsupport::child<QLabel>(w, "VerdictLabel")->text().contains(QStringLiteral("增重高于推荐范围（多 1.1 kg）")),
+    QVERIFY2(testsupport::child<QLabel>(w, "VerdictLabel")
+                 ->text()
+                 .contains(QStringLiteral("增重高于推荐范围（多 1.1 kg）")),
              qPrintable(testsupport::child<QLabel>(w, "VerdictLabel")->text()));
 
     // 删除 asks; No keeps the entry, Yes removes it.
@@ -235,10 +250,13 @@ void TestWeightGainWindow::verdictFollowsTheLatestEntry() {
     profile::recordWeightOfDay(*s.db, kToday.addDays(-70), 63.0);
     profile::recordWeightOfDay(*s.db, kToday, 61.0);
     WeightGainWindow w(nullptr, *s.db);
-    QVERIFY2(testsupport::child<QLabel>(w, "VerdictLabel")->text().contains(QStringLiteral("增重低于推荐范围（少 0.8 kg）")),
+    QVERIFY2(testsupport::child<QLabel>(w, "VerdictLabel")
+                 ->text()
+                 .contains(QStringLiteral("增重低于推荐范围（少 0.8 kg）")),
              qPrintable(testsupport::child<QLabel>(w, "VerdictLabel")->text()));
     QCOMPARE(w.assessment().latestWeek, 20);
-    QCOMPARE(testsupport::child<QLabel>(w, "RateLabel")->text(), QStringLiteral("近四周周增重：记录不足（需四周内至少两次称重）"));
+    QCOMPARE(testsupport::child<QLabel>(w, "RateLabel")->text(),
+             QStringLiteral("近四周周增重：记录不足（需四周内至少两次称重）"));
 }
 
 void TestWeightGainWindow::chartDrawsBandLineAndToday() {

@@ -3,10 +3,10 @@
 //   recipes_screenshot <program folder holding sp/ and yfdb.dbz> <output.png> [title index]
 // Run by hand under Xvfb; not part of CTest.
 #include "common/config.h"
-#include "named_child.h"
 #include "common/paths.h"
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/theme.h"
+#include "named_child.h"
 #include "store/database.h"
 
 #include <QApplication>
@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     if (argc > 3)
-        testsupport::child<QComboBox>(window, "ComboBox1")->setCurrentIndex(QString::fromLocal8Bit(argv[3]).toInt());
+        testsupport::child<QComboBox>(window, "ComboBox1")
+            ->setCurrentIndex(QString::fromLocal8Bit(argv[3]).toInt());
     QTest::qWait(200);
     const bool saved = window.grab().save(QString::fromLocal8Bit(argv[2]));
     std::printf("%s %s\n", saved ? "saved" : "FAILED", argv[2]);

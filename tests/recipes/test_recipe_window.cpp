@@ -221,11 +221,14 @@ void TestRecipeWindow::openingShowsTheFirstPictureAndAChoiceShowsItsOwn() {
     folder.writePicture(titles[2], QColor(40, 160, 60));
     folder.writePicture(titles[22], QColor(40, 60, 200));
     TForm6 w(nullptr, *folder.db);
-    QVERIFY(testsupport::child<recipes::PictureArea>(w, "Image1")->image().isNull()); // nothing until the window is on screen
+    QVERIFY(testsupport::child<recipes::PictureArea>(w, "Image1")
+                ->image()
+                .isNull()); // nothing until the window is on screen
     w.show();
     QCOMPARE(testsupport::child<QComboBox>(w, "ComboBox1")->currentIndex(), 0);
     QVERIFY(near(shownAt(w, {337, 228}), QColor(200, 40, 40)));
-    testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(2); // the full-width parentheses are part of the file name
+    testsupport::child<QComboBox>(w, "ComboBox1")
+        ->setCurrentIndex(2); // the full-width parentheses are part of the file name
     QVERIFY(near(shownAt(w, {337, 228}), QColor(40, 160, 60)));
     testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(22); // and so is the enumeration comma
     QVERIFY(near(shownAt(w, {10, 10}), QColor(40, 60, 200)));
@@ -296,7 +299,8 @@ void TestRecipeWindow::largerPictureIsCentredAndCut() {
     folder.writePicture(TForm6::titles()[0], big);
     TForm6 w(nullptr, *folder.db);
     w.show();
-    QCOMPARE(testsupport::child<recipes::PictureArea>(w, "Image1")->image().size(), QSize(875, 556)); // kept at its own size
+    QCOMPARE(testsupport::child<recipes::PictureArea>(w, "Image1")->image().size(),
+             QSize(875, 556)); // kept at its own size
     const QImage shown = testsupport::child<recipes::PictureArea>(w, "Image1")->grab().toImage();
     QCOMPARE(shown.size(), QSize(675, 456));
     QVERIFY(near(shown.pixel(20, 20), QColor(220, 0, 0)));  // not shifted
@@ -366,12 +370,15 @@ void TestRecipeWindow::closeMarkHoverAndLabelColours() {
     moveOver(testsupport::child<gui::Picture>(w, "Image2"));
     QCOMPARE(testsupport::child<gui::ImageButton>(w, "Image4")->y(), -4);
 
-    QCOMPARE(testsupport::child<QLabel>(w, "Label2")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(testsupport::child<QLabel>(w, "Label2")->palette().color(QPalette::WindowText),
+             QColor(0, 0, 255));
     moveOver(testsupport::child<QLabel>(w, "Label2"));
-    QCOMPARE(testsupport::child<QLabel>(w, "Label2")->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QCOMPARE(testsupport::child<QLabel>(w, "Label2")->palette().color(QPalette::WindowText),
+             QColor(0, 255, 0));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(testsupport::child<QLabel>(w, "Label2"), &leave);
-    QCOMPARE(testsupport::child<QLabel>(w, "Label2")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(testsupport::child<QLabel>(w, "Label2")->palette().color(QPalette::WindowText),
+             QColor(0, 0, 255));
 }
 
 void TestRecipeWindow::arrowOpensTheList() {
@@ -381,7 +388,8 @@ void TestRecipeWindow::arrowOpensTheList() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // The arrow lies over the list's own button.
-    const QRect arrow(testsupport::child<QFrame>(w, "Panel1")->mapTo(&w, QPoint(0, 0)), testsupport::child<QFrame>(w, "Panel1")->size());
+    const QRect arrow(testsupport::child<QFrame>(w, "Panel1")->mapTo(&w, QPoint(0, 0)),
+                      testsupport::child<QFrame>(w, "Panel1")->size());
     QVERIFY(testsupport::child<QComboBox>(w, "ComboBox1")->geometry().contains(arrow));
     QVERIFY(arrow.right() == testsupport::child<QComboBox>(w, "ComboBox1")->geometry().right() - 1);
     QTest::mouseClick(testsupport::child<gui::Picture>(w, "Image3"), Qt::LeftButton);
@@ -401,7 +409,8 @@ void TestRecipeWindow::importButtonForTheStageMenusOnly() {
     for (int i = 0; i < titles.size(); ++i) {
         testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(i);
         const bool menu = i < 12;
-        QVERIFY2(testsupport::child<gui::ImageButton>(w, "Image5")->isVisible() == menu, qPrintable(titles[i]));
+        QVERIFY2(testsupport::child<gui::ImageButton>(w, "Image5")->isVisible() == menu,
+                 qPrintable(titles[i]));
         const sheets::Sheet* sheet = w.menuOf(titles[i]);
         QCOMPARE(sheet != nullptr, menu);
         if (menu) {

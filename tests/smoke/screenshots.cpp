@@ -2,13 +2,13 @@
 //   smoke_screenshots <output folder>
 // Run by tests/smoke/run.sh under Xvfb; not part of CTest.
 #include "common/config.h"
-#include "named_child.h"
 #include "gui/shell/about_window.h"
 #include "gui/shell/activity_level_window.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/splash_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
+#include "named_child.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
 
     TForm1 main(config);
     ok &= shoot(main, out.filePath(QStringLiteral("main.png")));
-    testsupport::child<gui::ImageButton>(main, "Image9")->raiseToHover(); // what the mouse over 食谱信息管理 shows
+    testsupport::child<gui::ImageButton>(main, "Image9")
+        ->raiseToHover(); // what the mouse over 食谱信息管理 shows
     ok &= shoot(main, out.filePath(QStringLiteral("main-hover.png")));
 
     TForm9 about(&main, config);

@@ -4,8 +4,8 @@
 // the control's objectName, never through the window's members.
 
 #include <QByteArray>
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QTest>
 
