@@ -6,6 +6,7 @@
 #include "gui/message_box.h"
 #include "gui/shell/main_window.h"
 #include "gui/theme.h"
+#include "gui/widgets/image_button.h"
 #include "gui/window_opener.h"
 #include "store/backup.h"
 #include "store/clients.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -123,7 +125,7 @@ private slots:
             return list->result();
         });
         const QString caption = main_->windowTitle();
-        main_->Image14Click();
+        QTest::mouseClick(testsupport::child<gui::ImageButton>(main_, "Image14"), Qt::LeftButton);
         QVERIFY(!other.isVisible());
         QCOMPARE(caseOf(*main_), QStringLiteral("李娜"));
         QCOMPARE(main_->windowTitle(), caption + QStringLiteral(" — 李娜"));

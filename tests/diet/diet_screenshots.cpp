@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,7 +52,7 @@ bool shootScreen(QWidget& window, const QString& file) {
 void add(TForm8& w, const QString& food, const char* grams) {
     testsupport::child<QComboBox>(w, "ComboBox2")->setEditText(food);
     testsupport::child<QLineEdit>(w, "LabeledEdit1")->setText(QString::fromLatin1(grams));
-    w.Image8Click();
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image8"), Qt::LeftButton);
 }
 
 } // namespace
@@ -93,12 +94,12 @@ int main(int argc, char** argv) {
     const QStringList recipes{QStringLiteral("孕中期一日食谱"), QStringLiteral("清淡午餐"),
                               QStringLiteral("早餐 A")};
     for (int d = 0; d < days.size(); ++d) {
-        w.Button2Click();
+        QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image12"), Qt::LeftButton);
         for (const auto& [food, grams] : days[d])
             add(w, food, grams);
         TForm4 save(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
         testsupport::child<QLineEdit>(save, "Edit1")->setText(recipes[d]);
-        save.xpButton1Click();
+        QTest::mouseClick(testsupport::child<QPushButton>(save, "xpButton1"), Qt::LeftButton);
     }
     testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(1);
     testsupport::child<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("番茄（整个，罐头）"));

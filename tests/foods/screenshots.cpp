@@ -7,6 +7,7 @@
 #include "gui/foods/food_maintenance_window.h"
 #include "gui/foods/food_query_window.h"
 #include "gui/theme.h"
+#include "gui/widgets/image_button.h"
 #include "named_child.h"
 #include "store/database.h"
 
@@ -48,17 +49,18 @@ int main(int argc, char** argv) {
     foodName.setEditable(true);
     TForm15 query(nullptr, db, &foodName);
     testsupport::child<QLineEdit>(query, "Edit1")->setText(QStringLiteral("dm"));
-    query.Image6Click();
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(query, "Image6"), Qt::LeftButton);
     ok &= shoot(query, out.filePath(QStringLiteral("foods_query.png")));
     // After a search for milk, sorted by protein, highest first.
     testsupport::child<QLineEdit>(query, "Edit1")->setText(QStringLiteral("牛奶"));
-    query.Image6Click();
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(query, "Image6"), Qt::LeftButton);
     testsupport::child<QTableView>(query, "DBGrid1")->sortByColumn(5, Qt::DescendingOrder);
     ok &= shoot(query, out.filePath(QStringLiteral("food_query_search.png")));
 
     TForm7 maintenance(nullptr, db);
-    testsupport::child<QComboBox>(maintenance, "ComboBox1")->setCurrentIndex(0);
-    maintenance.ComboBox1Change();
+    QComboBox* kinds = testsupport::child<QComboBox>(maintenance, "ComboBox1");
+    kinds->setCurrentIndex(0);
+    emit kinds->activated(0); // as her pick from the list
     testsupport::child<QTableView>(maintenance, "DBGrid1")->selectRow(2);
     ok &= shoot(maintenance, out.filePath(QStringLiteral("foods_maintenance.png")));
 

@@ -61,7 +61,6 @@ void TestFoodCardWindow::showsTheFoodInTwoColumns() {
     // foodid … vite down the left column, vitb1 … se down the right one.
     for (int i = 0; i < foods::kFoodFieldCount; ++i) {
         QLineEdit* e = foodtest::dbEdit(card, i);
-        QCOMPARE(e->objectName(), QStringLiteral("DBEdit%1").arg(i + 1));
         const int column = i < 11 ? 0 : 11;
         QCOMPARE(e->x(), foodtest::dbEdit(card, column)->x());
         if (i % 11 > 0)

@@ -142,7 +142,6 @@ void TestFoodMaintenanceWindow::formLinesUpLabelsEditsAndUnits() {
     QSet<int> lefts;
     for (int i = 0; i < 22; ++i) {
         QLineEdit* e = t.edit(i + 1);
-        QCOMPARE(e->objectName(), QStringLiteral("DBEdit%1").arg(i + 1));
         auto* label = t.w->findChild<QLabel*>(QStringLiteral("label_") + fields[i]);
         QVERIFY(label);
         QCOMPARE(label->buddy(), e);

@@ -41,8 +41,9 @@ int main(int argc, char** argv) {
     bool ok = true;
     const char* names[] = {"profile_childbearing_age.png", "profile_pregnant.png", "profile_lactating.png"};
     for (int stage = 0; stage < 3; ++stage) {
-        testsupport::child<QComboBox>(window, "ComboBox1")->setCurrentIndex(stage);
-        window.ComboBox1Change();
+        QComboBox* stages = testsupport::child<QComboBox>(window, "ComboBox1");
+        stages->setCurrentIndex(stage);
+        emit stages->activated(stage); // as her pick from the list
         QTest::qWait(150);
         const QString file = out.filePath(QString::fromLatin1(names[stage]));
         const bool saved = window.grab().save(file);
