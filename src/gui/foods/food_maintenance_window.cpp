@@ -1,6 +1,7 @@
 #include "gui/foods/food_maintenance_window.h"
 
 #include "common/kind_list.h"
+#include "common/pinyin.h"
 #include "foods/food_fields.h"
 #include "foods/food_kinds.h"
 #include "foods/food_rules.h"
