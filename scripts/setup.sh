@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     cmake ninja-build g++ pkg-config ccache   # build
+    unicode-data bzip2                        # Unihan readings for the pinyin initials table
     qt6-base-dev qt6-charts-dev libgl-dev     # Qt Widgets, PrintSupport, Charts
     libsqlcipher-dev sqlcipher                # the encrypted store (and its shell)
     libicu-dev                                # GBK lengths, pinyin initials

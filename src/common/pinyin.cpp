@@ -1,67 +1,110 @@
 #include "pinyin.h"
 
-#include <memory>
+#include "pinyin_table.h"
 
-#include <unicode/translit.h>
-#include <unicode/uchar.h>
-#include <unicode/uscript.h>
+#include <algorithm>
 
 namespace common {
 namespace {
 
-// Creating a transliterator parses its rules, which is slow; one per thread is enough
-// (an ICU transliterator must not be used by two threads at once).
-icu::Transliterator& hanToAscii() {
-    thread_local std::unique_ptr<icu::Transliterator> instance = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
-            icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
-        if (U_FAILURE(status) || !t)
-            qFatal("ICU transliterator Han-Latin; Latin-ASCII is not available: %s", u_errorName(status));
-        return t;
-    }();
-    return *instance;
+const pinyin_table::Entry* entryOf(char32_t c) {
+    const pinyin_table::Entry* begin = pinyin_table::kEntries;
+    const pinyin_table::Entry* end = begin + pinyin_table::kEntryCount;
+    const pinyin_table::Entry* found = std::lower_bound(
+        begin, end, c, [](const pinyin_table::Entry& e, char32_t cp) { return e.codePoint < cp; });
+    return found != end && found->codePoint == c ? found : nullptr;
 }
 
-bool isHan(UChar32 c) {
-    UErrorCode status = U_ZERO_ERROR;
-    return uscript_getScript(c, &status) == USCRIPT_HAN && U_SUCCESS(status);
+// A full-width letter or digit as its ASCII one; anything else unchanged.
+char32_t halfWidth(char32_t c) {
+    if ((c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A))
+        return c - 0xFEE0;
+    return c;
 }
 
-QChar asciiUpper(char16_t c) {
-    return QChar(c).toUpper();
+char32_t asciiUpper(char32_t c) {
+    return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c;
 }
 
-bool isAsciiAlnum(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+bool isAsciiAlnum(char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+quint64 bitOf(char32_t c) {
+    c = asciiUpper(c);
+    if (c >= U'A' && c <= U'Z')
+        return quint64(1) << (c - U'A');
+    if (c >= U'0' && c <= U'9')
+        return quint64(1) << (26 + (c - U'0'));
+    return 0;
+}
+
+bool opensQualifier(QChar c) {
+    return c == u'（' || c == u'(' || c == u'[' || c == u'【';
+}
+
+// Calls f(customary initial, set of initials) for every codable character of text.
+template <typename F>
+void forEachCodable(const QString& text, F&& f) {
+    for (char32_t raw : text.toUcs4()) {
+        const char32_t c = halfWidth(raw);
+        if (isAsciiAlnum(c)) {
+            f(QChar(char16_t(asciiUpper(c))), bitOf(c));
+        } else if (const pinyin_table::Entry* e = entryOf(c)) {
+            f(QChar(e->first), quint64(e->letters));
+        }
+    }
 }
 
 } // namespace
 
-QString pinyinInitials(const QString& name) {
+QString pinyinInitials(const QString& text) {
     QString code;
-    const icu::UnicodeString text(reinterpret_cast<const UChar*>(name.utf16()), int32_t(name.size()));
-    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-        const UChar32 c = text.char32At(i);
-        // Transliterating character by character keeps the mapping from a character to
-        // its initial exact; the phrase rules of Han-Latin hardly ever apply to food names.
-        icu::UnicodeString piece(c);
-        hanToAscii().transliterate(piece);
-        if (isHan(c)) {
-            for (int32_t k = 0; k < piece.length(); ++k) {
-                if (isAsciiAlnum(piece.charAt(k))) {
-                    code += asciiUpper(piece.charAt(k));
-                    break;
-                }
-            }
-            continue;
-        }
-        // Latin-ASCII turns full-width letters and digits into ASCII ones; a lone
-        // non-Han character becomes at most one ASCII character that we keep.
-        if (piece.length() == 1 && isAsciiAlnum(piece.charAt(0)))
-            code += asciiUpper(piece.charAt(0));
-    }
+    forEachCodable(text, [&](QChar first, quint64) { code += first; });
     return code;
+}
+
+QString foodOwnName(const QString& name) {
+    const auto at = std::find_if(name.begin(), name.end(), opensQualifier);
+    const QString own = name.left(at - name.begin()).trimmed();
+    return own.isEmpty() ? name : own;
+}
+
+QStringList foodAliases(const QString& name) {
+    QStringList aliases;
+    qsizetype from = 0;
+    while ((from = name.indexOf(u'[', from)) >= 0) {
+        const qsizetype close = name.indexOf(u']', from + 1);
+        if (close < 0)
+            break;
+        QString part;
+        for (const QChar c : name.mid(from + 1, close - from - 1)) {
+            if (c == u'、' || c == u'，' || c == u',' || c == u'；') {
+                aliases << part.trimmed();
+                part.clear();
+            } else {
+                part += c;
+            }
+        }
+        aliases << part.trimmed();
+        from = close + 1;
+    }
+    aliases.removeAll(QString());
+    return aliases;
+}
+
+QString foodShortCode(const QString& name) {
+    return pinyinInitials(foodOwnName(name));
+}
+
+QVector<quint64> typingSets(const QString& text) {
+    QVector<quint64> sets;
+    forEachCodable(text, [&](QChar, quint64 letters) { sets.append(letters); });
+    return sets;
+}
+
+quint64 typingBit(QChar c) {
+    return bitOf(c.unicode());
 }
 
 } // namespace common

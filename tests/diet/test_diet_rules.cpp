@@ -4,6 +4,7 @@
 
 #include "diet/day_totals.h"
 #include "diet/diet_record.h"
+#include "common/pinyin.h"
 #include "diet/food_index.h"
 #include "diet/recipes.h"
 #include "store/database.h"
@@ -340,18 +341,17 @@ void TestDietRules::momentShownToTheSecond() {
 void TestDietRules::foodsFoundByNameOrShortCode_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("whole short code first")
-        << "dm" << QStringList{"大米", "稻米（代表值）", "大米（代表值）x"};
-    QTest::newRow("short code inside") << "dbz" << QStringList{"稻米（代表值）", "大米（代表值）x"};
-    QTest::newRow("part of the name, leading first, then representative values")
-        << "米" << QStringList{"米粉", "稻米（代表值）", "大米（代表值）x", "大米"};
-    QTest::newRow("Latin letters of a name, any case, shorter names first")
-        << "c" << QStringList{"猪肉（瘦）", "维生素C饮料"};
+    QTest::newRow("whole short code first, everyday and representative values first")
+        << "dm" << QStringList{"稻米（代表值）", "大米（代表值）x", "大米"};
+    QTest::newRow("qualifiers give no initials") << "dbz" << QStringList{};
+    QTest::newRow("an everyday name, then leading parts of the name, then inside")
+        << "米" << QStringList{"稻米（代表值）", "米粉", "大米（代表值）x", "大米"};
+    QTest::newRow("Latin letters of a name, any case") << "c" << QStringList{"维生素C饮料"};
     QTest::newRow("leading matches first") << "wss" << QStringList{"维生素C饮料"};
     QTest::newRow("whole name first, blanks around")
         << "  大米（代表值）X " << QStringList{"大米（代表值）x"};
-    QTest::newRow("whole name, then names that start with it")
-        << "大米" << QStringList{"大米", "大米（代表值）x"};
+    QTest::newRow("whole own names and everyday names")
+        << "大米" << QStringList{"稻米（代表值）", "大米（代表值）x", "大米"};
     QTest::newRow("nothing typed") << "" << QStringList{};
     QTest::newRow("no match") << "zzz" << QStringList{};
 }
@@ -375,7 +375,7 @@ void TestDietRules::foodsFoundByNameOrShortCode() {
 void TestDietRules::foodMatchesAreLimited() {
     FixtureStore fixture;
     auto db = fixture.open();
-    diet::FoodIndex index;
+    diet::FoodIndex index{diet::SearchData{}}; // no everyday names: only the foods themselves
     index.load(*db);
     QCOMPARE(index.size(), 6);
     // Leading matches fill the limit before inner ones.
@@ -383,7 +383,8 @@ void TestDietRules::foodMatchesAreLimited() {
     const QVector<int> two = index.match(QStringLiteral("d"), 2);
     QCOMPARE(two.size(), 2);
     for (int i : two)
-        QVERIFY(index.food(i).code.startsWith(QLatin1Char('D')));
+        QVERIFY(common::typingSets(common::foodOwnName(index.food(i).name)).value(0) &
+                common::typingBit(QLatin1Char('d')));
 }
 
 // What a person types into the food-name box and the food she means, over the delivered
@@ -435,16 +436,16 @@ void TestDietRules::completionPrefersFoodsTheRecordUses_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("used"); // one entry per name, repeated for more uses
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("unused: representative value, then shorter names")
-        << "jd" << QStringList{} << QStringList{"鸡蛋（代表值）", "鸡蛋白", "鸡蛋（白皮）", "龙须面（鸡蛋）"};
-    QTest::newRow("the most used first")
+    QTest::newRow("unused: representative value, then the whole own name, then leading")
+        << "jd" << QStringList{} << QStringList{"鸡蛋（代表值）", "鸡蛋（白皮）", "鸡蛋白"};
+    QTest::newRow("use does not lift a food above the representative value")
         << "jd" << QStringList{"鸡蛋（白皮）", "鸡蛋（白皮）", "鸡蛋白"}
-        << QStringList{"鸡蛋（白皮）", "鸡蛋白", "鸡蛋（代表值）", "龙须面（鸡蛋）"};
+        << QStringList{"鸡蛋（代表值）", "鸡蛋（白皮）", "鸡蛋白"};
     QTest::newRow("use does not lift an inner match above a leading one")
-        << "jd" << QStringList{"龙须面（鸡蛋）"}
-        << QStringList{"鸡蛋（代表值）", "鸡蛋白", "鸡蛋（白皮）", "龙须面（鸡蛋）"};
-    QTest::newRow("nor above the whole code")
-        << "jdb" << QStringList{"鸡蛋（白皮）", "鸡蛋（白皮）"} << QStringList{"鸡蛋白", "鸡蛋（白皮）"};
+        << "鸡蛋" << QStringList{"龙须面（鸡蛋）"}
+        << QStringList{"鸡蛋（代表值）", "鸡蛋（白皮）", "鸡蛋白", "龙须面（鸡蛋）"};
+    QTest::newRow("nor a qualifier's initials") << "jdb" << QStringList{"鸡蛋（白皮）", "鸡蛋（白皮）"}
+                                                << QStringList{"鸡蛋白"};
 }
 
 void TestDietRules::completionPrefersFoodsTheRecordUses() {

@@ -976,7 +976,7 @@ void TestDietWindows::completionFindsFoods_data() {
     QTest::newRow("short code") << "dm" << QStringList{kRice};
     QTest::newRow("short code, upper case") << "ZR" << QStringList{kPork};
     QTest::newRow("part of a name") << "白菜" << QStringList{kCabbage};
-    QTest::newRow("shared part, codes first") << "d" << QStringList{kRice, kTofu, kCabbage, kApple, kEgg};
+    QTest::newRow("shared initial, a whole everyday name first") << "d" << QStringList{kEgg, kRice, kTofu, kCabbage};
     QTest::newRow("nothing") << "xyz" << QStringList{};
 }
 
@@ -1005,7 +1005,7 @@ void TestDietWindows::completionPickFillsTheExactName() {
     d.addDays(1);
     QLineEdit* edit = testsupport::child<QComboBox>(d.w, "ComboBox2")->lineEdit();
     edit->setFocus();
-    QTest::keyClicks(edit, QStringLiteral("zrs"));
+    QTest::keyClicks(edit, QStringLiteral("zr"));
     QAbstractItemView* popup = d.w->foodNameCompleter()->popup();
     QVERIFY(popup->isVisible());
     QTest::keyClick(popup, Qt::Key_Down);

@@ -168,7 +168,7 @@ private slots:
             byName.insert(food["foodname"], food);
         QVERIFY(byName.contains("稻米（代表值）"));
         QCOMPARE(byName["稻米（代表值）"]["energy"], QString("346"));
-        QCOMPARE(byName["稻米（代表值）"]["dm"], QString("DMDBZ"));
+        QCOMPARE(byName["稻米（代表值）"]["dm"], QString("DM")); // the own name only
         QCOMPARE(byName["稻米（代表值）"]["foodid"].left(2), QString("01"));
         // 豆角（鲜，白）: RE = 0 + 580 / 6, not the source's RAE of 48.
         QCOMPARE(byName["豆角（鲜，白）"]["vita"], QString("96.67"));

@@ -262,8 +262,8 @@ private slots:
         for (const Food& f : foods)
             ids << f.foodid + " " + f.foodname + " " + f.dm;
         QCOMPARE(ids, QStringList({"18001 白砂糖 BST", "20001 酱油 JY", "17001 啤酒 PJ",
-                                   "20002 盐[食盐、加碘食盐] YSYJDSY", "20003 花椒 HJ", "17002 黄酒 HJ",
-                                   "17003 二锅头[白酒]（58度） EGTBJ58D", "15001 饼干（苏打，咸） BGSDX",
+                                   "20002 盐[食盐、加碘食盐] Y", "20003 花椒 HJ", "17002 黄酒 HJ",
+                                   "17003 二锅头[白酒]（58度） EGT", "15001 饼干（苏打，咸） BG",
                                    "14001 起酥 QS", "18002 红糖 HT"}));
     }
 

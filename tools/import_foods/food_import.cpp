@@ -516,9 +516,9 @@ std::optional<Food> cleanRecord(const SourceRecord& record, Report& report) {
     food.foodname = tidyName(sourceName);
     if (food.foodname != sourceName)
         report.tidiedNames << notes.make("foodname", sourceName, food.foodname, {});
-    food.dm = common::pinyinInitials(food.foodname);
+    food.dm = common::foodShortCode(food.foodname);
     if (food.dm.isEmpty() && hasHan(food.foodname))
-        report.emptyCodes << notes.make("dm", food.foodname, {}, QStringLiteral("ICU gave no initials"));
+        report.emptyCodes << notes.make("dm", food.foodname, {}, QStringLiteral("the name has no character with a known reading"));
     return food;
 }
 
@@ -612,7 +612,7 @@ void disambiguateNames(QList<Food>& foods, Report& report) {
                     candidate,
                     QStringLiteral("name repeated %1 times; origin from the remark").arg(group.size())};
                 foods[member].foodname = candidate;
-                foods[member].dm = common::pinyinInitials(candidate);
+                foods[member].dm = common::foodShortCode(candidate);
                 taken.insert(candidate);
             } else {
                 unresolved << member;
@@ -637,7 +637,7 @@ void disambiguateNames(QList<Food>& foods, Report& report) {
                                "order")
                     .arg(group.size())};
             foods[member].foodname = candidate;
-            foods[member].dm = common::pinyinInitials(candidate);
+            foods[member].dm = common::foodShortCode(candidate);
             taken.insert(candidate);
         }
     }

@@ -125,7 +125,7 @@ struct Report {
     QList<Note> vitaFromRae; // vitamin A taken from the RAE column
     QList<Note> tidiedNames; // source name -> tidied name, where they differ
     QList<Note> renamed;     // duplicate names made distinct
-    QList<Note> emptyCodes;  // names with Chinese characters for which ICU gave no initials
+    QList<Note> emptyCodes;  // names with Chinese characters for which no initials are known
     int energyApplicable = 0;
     int energyPassed = 0;
     QList<Note> energyFailures;

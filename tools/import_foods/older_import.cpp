@@ -487,10 +487,10 @@ QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& 
                      .arg(listLine(choice), food.foodname)
                      .arg(chosenNames.value(food.foodname)));
         chosenNames.insert(food.foodname, choice.line);
-        food.dm = common::pinyinInitials(food.foodname);
+        food.dm = common::foodShortCode(food.foodname);
         if (food.dm.isEmpty())
             report.emptyCodes << Note{
-                food.foodid, food.foodname, "dm", food.foodname, {}, QStringLiteral("ICU gave no initials")};
+                food.foodid, food.foodname, "dm", food.foodname, {}, QStringLiteral("the name has no character with a known reading")};
 
         QString why = QStringLiteral("earlier edition");
         if (!choice.note.isEmpty())

@@ -1,6 +1,7 @@
 #include "gui/foods/food_maintenance_window.h"
 
 #include "common/kind_list.h"
+#include "common/pinyin.h"
 #include "foods/food_fields.h"
 #include "foods/food_kinds.h"
 #include "foods/food_rules.h"
@@ -414,6 +415,10 @@ void TForm7::storeRow() {
     const std::optional<QString> kind = newFood ? foods::kindOfFoodNumber(number, kinds_) : std::nullopt;
     if (kind)
         ADOQuery_swcf->setField(QString::fromLatin1(store::schema::kFoodKindField), *kind);
+    // A food left without a 简码 gets the one the delivered foods have, from its own name.
+    if (ADOQuery_swcf->field(QStringLiteral("dm")).asString().trimmed().isEmpty())
+        ADOQuery_swcf->setField(QStringLiteral("dm"),
+                                common::foodShortCode(ADOQuery_swcf->field(QStringLiteral("foodname")).asString()));
     ADOQuery_swcf->post();
     gui::foods::fitFoodColumns(DBGrid1); // a longer name or number must not be cut
     if (newFood && !kind)
