@@ -273,7 +273,10 @@ void TestWeightGainWindow::chartDrawsBandLineAndToday() {
             const QRgb c = image.pixel(x, y);
             band += c == qRgb(0xFB, 0xE3, 0xEA);
             line += c == qRgb(0xD9, 0x60, 0x7F);
-            today += c == qRgb(0x5F, 0xB4, 0x9C);
+            // The dashed line for today is 1.5 px wide: where it falls between two pixel
+            // columns, antialiasing leaves no pixel of its exact colour, only mint blended
+            // with the ground. Nothing else on the chart is greener than it is red.
+            today += qGreen(c) - qRed(c) > 30;
         }
     QVERIFY2(band > 2000, qPrintable(QString::number(band)));
     QVERIFY2(line > 40, qPrintable(QString::number(line)));
