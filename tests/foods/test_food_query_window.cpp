@@ -340,7 +340,7 @@ void TestFoodQueryWindow::arrowsOpenTheirLists() {
     const std::pair<const char*, QComboBox*> arrows[] = {
         {"Image9", t.w->ComboBox1}, {"Image10", t.w->ComboBox2}, {"Image11", t.w->ComboBox3}};
     for (const auto& [name, list] : arrows) {
-        auto* arrow = t.w->findChild<gui::foods::DropArrow*>(QString::fromLatin1(name));
+        auto* arrow = t.w->findChild<gui::ImageButton*>(QString::fromLatin1(name));
         QVERIFY(arrow);
         // The arrow lies over the list's own drop-down button, at its right end.
         const QRect onWindow(arrow->mapTo(t.w.get(), QPoint(0, 0)), arrow->size());

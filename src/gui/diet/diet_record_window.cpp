@@ -18,7 +18,7 @@
 #include "gui/foods/food_query_window.h"
 #include "gui/message_box.h"
 #include "gui/theme.h"
-#include "gui/widgets/image_button.h"
+#include "gui/widgets/button_table.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 #include "store/row_set.h"
@@ -42,16 +42,9 @@ TForm8* Form8 = nullptr;
 
 namespace {
 
-struct ButtonPlace {
-    const char* name;
-    const char* label;
-    int left, top, width, height;
-    int hoverTop, restTop;
-};
-
 // Design tops, hover tops and rest tops as the window has always had them: 删除一天
 // stands two pixels low until the mouse first crosses the background, 食谱打印 one.
-constexpr ButtonPlace kButtons[] = {
+constexpr gui::ButtonPlace kButtons[] = {
     {"Image12", "增加一天", 28, 436, 72, 32, 433, 436},
     {"Image13", "删除一天", 106, 438, 72, 32, 433, 436},
     {"Image8", "添加", 560, 404, 100, 30, 401, 404},
@@ -190,41 +183,31 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     WeightUnitLabel->setFont(gui::theme::font(14, true));
     WeightUnitLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto arrowPanel = [this](const char* panelName, const char* imageName, QComboBox* box) {
-        auto* panel = new QFrame(this);
-        panel->setObjectName(QString::fromLatin1(panelName));
-        const QRect place = box->geometry();
-        panel->setGeometry(place.right() - 24, place.top() + 2, 23, place.height() - 4);
-        auto* arrow = new gui::ImageButton(QStringLiteral("▼"), panel);
-        arrow->setObjectName(QString::fromLatin1(imageName));
-        arrow->place(0, 0, panel->width(), panel->height());
-        return std::pair{panel, arrow};
+    // The arrows here are word buttons showing ▼, raised like the others.
+    const auto arrowPanel = [](QComboBox* box, const char* panelName, const char* arrowName) {
+        return gui::coverDropButton(box, QString::fromLatin1(panelName), QString::fromLatin1(arrowName), 23,
+                                    gui::Glyph::None, QStringLiteral("▼"));
     };
-    std::tie(Panel1, Image10) = arrowPanel("Panel1", "Image10", ComboBox1);
-    std::tie(Panel2, Image11) = arrowPanel("Panel2", "Image11", ComboBox2);
+    const gui::DropPanel kinds = arrowPanel(ComboBox1, "Panel1", "Image10");
+    Panel1 = kinds.panel;
+    Image10 = kinds.arrow;
+    const gui::DropPanel names = arrowPanel(ComboBox2, "Panel2", "Image11");
+    Panel2 = names.panel;
+    Image11 = names.arrow;
 
     // ---- image buttons
-    QList<gui::ImageButton*> hovering;
-    QHash<QString, gui::ImageButton*> byName;
-    for (const ButtonPlace& b : kButtons) {
-        auto* button = new gui::ImageButton(QString::fromUtf8(b.label), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->place(b.left, b.top, b.width, b.height);
-        button->setHoverTops(b.hoverTop, b.restTop);
-        hovering << button;
-        byName.insert(QString::fromLatin1(b.name), button);
-    }
-    Image12 = byName.value(QStringLiteral("Image12"));
-    Image13 = byName.value(QStringLiteral("Image13"));
-    Image8 = byName.value(QStringLiteral("Image8"));
-    Image9 = byName.value(QStringLiteral("Image9"));
-    Button1 = byName.value(QStringLiteral("Button1"));
-    Image3 = byName.value(QStringLiteral("Image3"));
-    Image4 = byName.value(QStringLiteral("Image4"));
-    Image5 = byName.value(QStringLiteral("Image5"));
-    Image6 = byName.value(QStringLiteral("Image6"));
-    Image7 = byName.value(QStringLiteral("Image7"));
-    Image2 = byName.value(QStringLiteral("Image2"));
+    const QList<gui::ImageButton*> hovering = gui::placeButtons(this, kButtons);
+    Image12 = hovering[0];
+    Image13 = hovering[1];
+    Image8 = hovering[2];
+    Image9 = hovering[3];
+    Button1 = hovering[4];
+    Image3 = hovering[5];
+    Image4 = hovering[6];
+    Image5 = hovering[7];
+    Image6 = hovering[8];
+    Image7 = hovering[9];
+    Image2 = hovering[10];
     Image1->restoresOnMouseMove(hovering);
 
     // The operations of the two day buttons live on hidden push buttons.
