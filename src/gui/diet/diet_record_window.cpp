@@ -22,6 +22,7 @@
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 #include "store/row_set.h"
+#include "store/row_set_model.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -128,8 +129,7 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     DBGrid2 = new QTableView(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setGeometry(kDayGrid);
-    daysModel_ =
-        new gui::diet::RowSetGridModel(ADOTable_t, {{QStringLiteral("tsid"), QStringLiteral("天次")}}, this);
+    daysModel_ = new store::RowSetModel(ADOTable_t, {{QStringLiteral("tsid"), QStringLiteral("天次")}}, this);
     daysModel_->setAlignment(0, Qt::AlignHCenter);
     DBGrid2->setModel(daysModel_);
     gui::diet::styleGrid(DBGrid2);
@@ -140,14 +140,16 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(kEntryGrid);
-    entriesModel_ = new gui::diet::RowSetGridModel(ADOTable_ts,
-                                                   {{QStringLiteral("swname"), QStringLiteral("食物名称")},
-                                                    {QStringLiteral("zl"), QStringLiteral("重量 (克/毫升)")}},
-                                                   this);
+    entriesModel_ = new store::RowSetModel(ADOTable_ts,
+                                           {{QStringLiteral("swname"), QStringLiteral("食物名称")},
+                                            {QStringLiteral("zl"), QStringLiteral("重量 (克/毫升)")}},
+                                           this);
     entriesModel_->setAlignment(1, Qt::AlignRight);
     for (int column : {0, 1})
         entriesModel_->setEditable(column, [this](int row, const QString& field, const QString& text) {
-            return commitEntryEdit(row, field, text);
+            bool kept = false;
+            gui::guarded(nullptr, [&] { kept = commitEntryEdit(row, field, text); });
+            return kept;
         });
     DBGrid1->setModel(entriesModel_);
     gui::diet::styleGrid(DBGrid1);

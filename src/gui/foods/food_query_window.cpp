@@ -140,8 +140,7 @@ TForm15::TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox)
     Label_count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label_count->setFont(gui::theme::font(12));
 
-    ADOQuery_swcf =
-        new store::ResultTableModel(db_, gui::foods::toResultColumns(foods::foodGridColumns()), this);
+    ADOQuery_swcf = new store::ResultTableModel(db_, foods::foodGridColumns(), this);
     ADOQuery_swcf->setObjectName(QStringLiteral("ADOQuery_swcf"));
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

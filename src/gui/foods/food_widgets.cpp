@@ -6,15 +6,12 @@
 #include "store/row_set.h"
 #include "store/row_set_model.h"
 
-#include <QCollator>
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QSignalBlocker>
-#include <QSortFilterProxyModel>
 #include <QStaticText>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -29,45 +26,6 @@ namespace gui::foods {
 namespace {
 // Room left of and right of a cell's text.
 constexpr int kCellMargin = 3;
-
-// What the maintenance grid shows over the food list: numbers stand right-aligned, and a
-// click on a title sorts, numbers as numbers (an empty value first) and texts in Chinese
-// collation order.
-class FoodGridView : public QSortFilterProxyModel {
-public:
-    explicit FoodGridView(QObject* parent) : QSortFilterProxyModel(parent) { collator_.setNumericMode(true); }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::TextAlignmentRole && isNumeric(index.column()))
-            return int(Qt::AlignVCenter | Qt::AlignRight);
-        return QSortFilterProxyModel::data(index, role);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role == Qt::InitialSortOrderRole)
-            return int(Qt::AscendingOrder); // the first click on a title sorts going up
-        return QSortFilterProxyModel::headerData(section, orientation, role);
-    }
-
-protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
-        const QString a = left.data().toString();
-        const QString b = right.data().toString();
-        if (isNumeric(left.column())) {
-            if (a.isEmpty() || b.isEmpty())
-                return a.isEmpty() && !b.isEmpty();
-            return QLocale::c().toDouble(a) < QLocale::c().toDouble(b);
-        }
-        return collator_.compare(a, b) < 0;
-    }
-
-private:
-    static bool isNumeric(int column) {
-        return column >= 0 && column < ::foods::kFoodFieldCount &&
-               ::foods::kFoodFieldTable[static_cast<size_t>(column)].numeric;
-    }
-    QCollator collator_{QLocale(QLocale::Chinese, QLocale::China)};
-};
 
 // The grid lines of the food grids, lighter than the style's own.
 class GridStyle : public QProxyStyle {
@@ -191,18 +149,9 @@ void styleFoodGrid(QTableView* grid) {
 
 store::RowSetModel* setUpFoodGrid(QTableView* grid, store::RowSet* rows) {
     auto* model = new store::RowSetModel(rows, ::foods::foodGridColumns(), grid);
-    auto* view = new FoodGridView(grid);
-    view->setSourceModel(model);
-    grid->setModel(view);
+    grid->setModel(model);
     styleFoodGrid(grid);
     return model;
-}
-
-QList<store::ResultTableModel::Column> toResultColumns(const QList<store::RowSetModel::Column>& columns) {
-    QList<store::ResultTableModel::Column> result;
-    for (const store::RowSetModel::Column& c : columns)
-        result.append({c.field, c.title});
-    return result;
 }
 
 void setUpFoodGrid(QTableView* grid, store::ResultTableModel* result) {
@@ -211,17 +160,13 @@ void setUpFoodGrid(QTableView* grid, store::ResultTableModel* result) {
 }
 
 int gridRowOf(const QTableView* grid, int row) {
-    const auto* view = dynamic_cast<const QSortFilterProxyModel*>(grid->model());
-    if (!view || row < 0)
-        return -1;
-    return view->mapFromSource(view->sourceModel()->index(row, 0)).row();
+    const auto* model = qobject_cast<const store::RowSetModel*>(grid->model());
+    return model ? model->gridRow(row) : -1;
 }
 
 int rowSetRowOf(const QTableView* grid, int gridRow) {
-    const auto* view = dynamic_cast<const QSortFilterProxyModel*>(grid->model());
-    if (!view || gridRow < 0)
-        return -1;
-    return view->mapToSource(view->index(gridRow, 0)).row();
+    const auto* model = qobject_cast<const store::RowSetModel*>(grid->model());
+    return model ? model->rowSetRow(gridRow) : -1;
 }
 
 namespace {

@@ -19,12 +19,9 @@ namespace gui::foods {
 
 // A read-only food grid over `rows`: the food field table's columns with their centred
 // titles, one row selected at a time, sorted by a click on a column's title (numbers as
-// numbers). The grid shows the rows through a sorting layer: use gridRowOf() and
-// rowSetRowOf() to go between the two.
+// numbers). Sorted, the grid's rows are not the set's: use gridRowOf() and rowSetRowOf()
+// to go between the two.
 store::RowSetModel* setUpFoodGrid(QTableView* grid, store::RowSet* rows);
-
-// The food grid's columns for a query result.
-QList<store::ResultTableModel::Column> toResultColumns(const QList<store::RowSetModel::Column>& columns);
 
 // The same look and sorting for a grid that shows a query result.
 void setUpFoodGrid(QTableView* grid, store::ResultTableModel* result);
