@@ -15,6 +15,7 @@ class TestWindowParts : public QObject {
 private slots:
     void tableMakesNamedPlacedButtons();
     void hoverAndRestTopsComeFromTheTable();
+    void buttonsReachTheirMembers();
     void panelLiesOverTheListsButton_data();
     void panelLiesOverTheListsButton();
     void dropArrowClickLeavesTheFocus();
@@ -71,6 +72,19 @@ void TestWindowParts::hoverAndRestTopsComeFromTheTable() {
     close->restore();
     QCOMPARE(close->y(), 6);
     QCOMPARE(close->x(), 300);
+}
+
+void TestWindowParts::buttonsReachTheirMembers() {
+    QWidget window;
+    gui::ImageButton* save = nullptr;
+    gui::ImageButton* close = nullptr;
+    gui::ImageButton* find = nullptr;
+    const QList<gui::ImageButton*> buttons = gui::placeButtons(&window, kTable, {&save, &close, &find});
+    QCOMPARE(save, buttons[0]);
+    QCOMPARE(close, buttons[1]);
+    QCOMPARE(find, buttons[2]);
+    QCOMPARE(save->objectName(), QStringLiteral("Save"));
+    QCOMPARE(find->objectName(), QStringLiteral("Find"));
 }
 
 void TestWindowParts::panelLiesOverTheListsButton_data() {

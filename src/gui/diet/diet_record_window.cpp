@@ -198,18 +198,10 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     Image11 = names.arrow;
 
     // ---- image buttons
-    const QList<gui::ImageButton*> hovering = gui::placeButtons(this, kButtons);
-    Image12 = hovering[0];
-    Image13 = hovering[1];
-    Image8 = hovering[2];
-    Image9 = hovering[3];
-    Button1 = hovering[4];
-    Image3 = hovering[5];
-    Image4 = hovering[6];
-    Image5 = hovering[7];
-    Image6 = hovering[8];
-    Image7 = hovering[9];
-    Image2 = hovering[10];
+    const QList<gui::ImageButton*> hovering =
+        gui::placeButtons(this, kButtons,
+                          {&Image12, &Image13, &Image8, &Image9, &Button1, &Image3, &Image4, &Image5, &Image6,
+                           &Image7, &Image2});
     Image1->restoresOnMouseMove(hovering);
 
     // The operations of the two day buttons live on hidden push buttons.

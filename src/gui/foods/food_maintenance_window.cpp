@@ -168,13 +168,8 @@ TForm7::TForm7(QWidget* opener, store::Database& db)
                 [this, i](const QString& text) { gui::guarded(this, [&] { fieldEdited(i, text); }); });
     }
 
-    const QList<gui::ImageButton*> buttons = gui::placeButtons(this, kButtons);
-    Image1 = buttons[0];
-    Image2 = buttons[1];
-    Image3 = buttons[2];
-    Image4 = buttons[3];
-    Image5 = buttons[4];
-    Image6 = buttons[5];
+    const QList<gui::ImageButton*> buttons =
+        gui::placeButtons(this, kButtons, {&Image1, &Image2, &Image3, &Image4, &Image5, &Image6});
     v->restoresOnMouseMove(buttons);
     Image7 = gui::coverDropButton(ComboBox1, QStringLiteral("Panel1"), QStringLiteral("Image7"), 21).arrow;
 

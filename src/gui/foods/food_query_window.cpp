@@ -117,14 +117,8 @@ TForm15::TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox)
     for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox3})
         list->setCurrentIndex(-1);
 
-    const QList<gui::ImageButton*> buttons = gui::placeButtons(this, kButtons);
-    Image2 = buttons[0];
-    Image3 = buttons[1];
-    Image4 = buttons[2];
-    Image5 = buttons[3];
-    Image6 = buttons[4];
-    Image7 = buttons[5];
-    Image8 = buttons[6];
+    const QList<gui::ImageButton*> buttons =
+        gui::placeButtons(this, kButtons, {&Image2, &Image3, &Image4, &Image5, &Image6, &Image7, &Image8});
     Image5->setToolTip(QStringLiteral("按类别查询"));
     Image6->setToolTip(QStringLiteral("按名称或简码查询"));
     Image7->setToolTip(QStringLiteral("按营养成分过滤"));

@@ -93,14 +93,8 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());
 
-    const QList<gui::ImageButton*> buttons = gui::placeButtons(this, kButtons);
-    Image8 = buttons[0];
-    Image9 = buttons[1];
-    Image10 = buttons[2];
-    Image11 = buttons[3];
-    Image12 = buttons[4];
-    Image13 = buttons[5];
-    Image14 = buttons[6];
+    const QList<gui::ImageButton*> buttons = gui::placeButtons(
+        this, kButtons, {&Image8, &Image9, &Image10, &Image11, &Image12, &Image13, &Image14});
     Image1->restoresOnMouseMove(buttons);
 
     gui::connectGuarded(Image8, &gui::ImageButton::clicked, this, &TForm1::Image8Click);

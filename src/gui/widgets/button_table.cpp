@@ -5,7 +5,9 @@
 
 namespace gui {
 
-QList<ImageButton*> placeButtons(QWidget* parent, std::span<const ButtonPlace> table) {
+QList<ImageButton*> placeButtons(QWidget* parent, std::span<const ButtonPlace> table,
+                                 std::initializer_list<ImageButton**> members) {
+    Q_ASSERT(members.size() == 0 || members.size() == table.size());
     QList<ImageButton*> buttons;
     buttons.reserve(static_cast<qsizetype>(table.size()));
     for (const ButtonPlace& b : table) {
@@ -18,6 +20,9 @@ QList<ImageButton*> placeButtons(QWidget* parent, std::span<const ButtonPlace> t
             button->setToolTip(label); // a drawing says less than a word
         buttons << button;
     }
+    auto member = members.begin();
+    for (qsizetype i = 0; member != members.end() && i < buttons.size(); ++i, ++member)
+        **member = buttons[i];
     return buttons;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <initializer_list>
+
 #include <span>
 
 class QComboBox;
@@ -22,8 +24,11 @@ struct ButtonPlace {
     Glyph glyph = Glyph::None;
 };
 
-// Makes the buttons of `table` on `parent`, named and placed, in the order of the table.
-QList<ImageButton*> placeButtons(QWidget* parent, std::span<const ButtonPlace> table);
+// Makes the buttons of `table` on `parent`, named and placed, in the order of the table,
+// and stores each in the window's member of the same place in `members`, where given (one
+// member for each row of the table).
+QList<ImageButton*> placeButtons(QWidget* parent, std::span<const ButtonPlace> table,
+                                 std::initializer_list<ImageButton**> members = {});
 
 // A panel laid over the drop-down button at the right end of `list`, `width` pixels wide,
 // with an arrow button filling it (a drop arrow glyph unless another is asked for).
