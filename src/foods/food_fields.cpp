@@ -47,7 +47,7 @@ QList<store::RowSetModel::Column> foodGridColumns() {
         QString title = QString::fromUtf8(f.gridTitle);
         if (*f.unitName != '\0')
             title += QLatin1Char('\n') + QString::fromUtf8(f.unitName);
-        columns.append({QString::fromLatin1(f.field), title});
+        columns.append({QString::fromLatin1(f.field), title, f.numeric});
     }
     return columns;
 }

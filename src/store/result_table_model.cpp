@@ -12,15 +12,7 @@
 namespace store {
 
 ResultTableModel::ResultTableModel(Database& db, QList<Column> columns, QObject* parent)
-    : QAbstractTableModel(parent), db_(db), columns_(std::move(columns)) {}
-
-int ResultTableModel::columnOf(const QString& field) const {
-    for (int c = 0; c < columns_.size(); ++c) {
-        if (columns_[c].field.compare(field, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return -1;
-}
+    : GridModel(std::move(columns), parent), db_(db) {}
 
 void ResultTableModel::setQuery(const QString& sql, const QVariantMap& params) {
     if (sql.contains(QChar(u'\0')))
@@ -62,26 +54,24 @@ void ResultTableModel::setQuery(const QString& sql, const QVariantMap& params) {
     cells.reserve(std::max<size_t>(cells_.capacity(), 64 * width));
     QByteArray texts;
     texts.reserve(std::max<qsizetype>(text_.capacity(), 4096));
-    sqlite3_stmt* stmt = statement.get();
     int rows = 0;
     while (statement.step()) {
         for (size_t c = 0; c < width; ++c) {
             const int i = source[c];
             Cell cell;
-            switch (sqlite3_column_type(stmt, i)) {
+            switch (statement.columnType(i)) {
             case SQLITE_INTEGER:
             case SQLITE_FLOAT:
                 cell.type = Number;
-                cell.number = sqlite3_column_double(stmt, i);
+                cell.number = statement.columnDouble(i);
                 break;
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                const int length = sqlite3_column_bytes(stmt, i);
+                const QByteArrayView bytes = statement.columnBytes(i);
                 cell.type = Text;
                 cell.offset = static_cast<quint32>(texts.size());
-                cell.length = static_cast<quint32>(length);
-                texts.append(bytes, length);
+                cell.length = static_cast<quint32>(bytes.size());
+                texts.append(bytes);
                 break;
             }
             default:
@@ -117,10 +107,6 @@ void ResultTableModel::clear() {
 
 int ResultTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
-}
-
-int ResultTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
 QVariant ResultTableModel::value(int row, int column) const {
@@ -161,18 +147,6 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
         return cell(index.row(), index.column()).type == Number ? int(Qt::AlignVCenter | Qt::AlignRight)
                                                                 : int(Qt::AlignVCenter | Qt::AlignLeft);
     }
-    return {};
-}
-
-QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return columns_[section].title;
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    if (role == Qt::InitialSortOrderRole)
-        return int(Qt::AscendingOrder); // the first click on a title sorts going up
     return {};
 }
 
@@ -261,7 +235,8 @@ void ResultTableModel::sampleAllColumns(int count) const {
             } else if (c->type == Number) {
                 if (s.largest < 0 || c->number > cells_[static_cast<size_t>(s.largest) * width + col].number)
                     s.largest = r;
-                if (s.smallest < 0 || c->number < cells_[static_cast<size_t>(s.smallest) * width + col].number)
+                if (s.smallest < 0 ||
+                    c->number < cells_[static_cast<size_t>(s.smallest) * width + col].number)
                     s.smallest = r;
             }
         }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "store/grid_model.h"
+
 #include <QByteArray>
-#include <QList>
-#include <QString>
 #include <QVariantMap>
 
 #include <vector>
@@ -18,14 +17,9 @@ class Database;
 // fill costs little more than stepping the statement, and a grid pays for the text of
 // the rows it paints. Numbers sort as numbers, texts in Chinese collation order, and
 // empty values first.
-class ResultTableModel : public QAbstractTableModel {
+class ResultTableModel : public GridModel {
     Q_OBJECT
 public:
-    struct Column {
-        QString field; // the select's column of that name (case-insensitive)
-        QString title;
-    };
-
     ResultTableModel(Database& db, QList<Column> columns, QObject* parent = nullptr);
 
     // Runs `sql` (a select written in code, never from the user) with its bound values and
@@ -35,13 +29,8 @@ public:
     void clear();
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-
-    const QList<Column>& columns() const { return columns_; }
-    int columnOf(const QString& field) const; // -1 when not a column of the model
 
     // A cell's value as the store holds it (a double, a QString or an invalid QVariant for
     // NULL), by the row as shown (after sorting).
@@ -74,7 +63,6 @@ private:
     void sampleAllColumns(int count) const;
 
     Database& db_;
-    QList<Column> columns_;
     std::vector<Cell> cells_; // row after row, one cell per column
     QByteArray text_;         // the UTF-8 bytes of every text cell
     std::vector<int> order_;  // shown row -> read row

@@ -1,35 +1,56 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "store/grid_model.h"
+
+#include <QHash>
 #include <QPointer>
+
+#include <functional>
+#include <vector>
 
 namespace store {
 
 class RowSet;
 
-// A read-only table model over a row set, for the data-bound grids: one column per
-// field, in the order given, with its title. It follows the row set as it reloads,
-// gains, changes and loses rows.
-class RowSetModel : public QAbstractTableModel {
+// The table model of the data-bound grids, over a row set: one column per field, in the
+// order given, with its title. It follows the row set as it reloads, gains, changes and
+// loses rows. A click on a title sorts the rows as shown (numeric columns as numbers,
+// empty values first; texts in Chinese collation order) and keeps them sorted as the set
+// changes; gridRow() and rowSetRow() go between a row as shown and a row of the set.
+// Where asked, a column is edited in place: an edit goes through `commit` (which checks
+// and writes it) and is kept only when it succeeds.
+class RowSetModel : public GridModel {
     Q_OBJECT
 public:
-    struct Column {
-        QString field;
-        QString title;
-    };
+    using Commit = std::function<bool(int row, const QString& field, const QString& text)>;
 
     RowSetModel(RowSet* rows, QList<Column> columns, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void setAlignment(int column, Qt::Alignment alignment);
+    void setEditable(int column, Commit commit);
 
-    const QList<Column>& columns() const { return columns_; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // The shown row of row `row` of the set, and back; -1 for none.
+    int gridRow(int row) const;
+    int rowSetRow(int gridRow) const;
 
 private:
+    void reset();
+    void resort();
+    void applySort();
+
     QPointer<RowSet> rows_;
-    QList<Column> columns_;
+    QHash<int, Qt::Alignment> alignments_;
+    QHash<int, Commit> commits_;
+    bool committing_ = false;
+    int sortColumn_ = -1; // -1: the set's own order
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    std::vector<int> order_; // shown row -> row of the set, while sorted
 };
 
 } // namespace store

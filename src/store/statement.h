@@ -5,6 +5,7 @@
 #include "store/error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -38,6 +39,15 @@ public:
     int columnCount() const { return sqlite3_column_count(stmt_); }
     QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
     QVariant column(int i) const;
+    // The current row's value of column `i` without a QVariant: its storage class
+    // (SQLITE_INTEGER ... SQLITE_NULL), as a double, or its bytes (UTF-8 for a text),
+    // valid until the next step.
+    int columnType(int i) const { return sqlite3_column_type(stmt_, i); }
+    double columnDouble(int i) const { return sqlite3_column_double(stmt_, i); }
+    QByteArrayView columnBytes(int i) const {
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        return QByteArrayView(bytes, sqlite3_column_bytes(stmt_, i));
+    }
 
     // What the statement does, to tell the user what did not happen when it fails.
     Error::Act act() const { return act_; }

@@ -349,7 +349,7 @@ void TestFoodQueryWindow::arrowsOpenTheirLists() {
         {"Image10", testsupport::child<QComboBox>(t.w, "ComboBox2")},
         {"Image11", testsupport::child<QComboBox>(t.w, "ComboBox3")}};
     for (const auto& [name, list] : arrows) {
-        auto* arrow = t.w->findChild<gui::foods::DropArrow*>(QString::fromLatin1(name));
+        auto* arrow = t.w->findChild<gui::ImageButton*>(QString::fromLatin1(name));
         QVERIFY(arrow);
         // The arrow lies over the list's own drop-down button, at its right end.
         const QRect onWindow(arrow->mapTo(t.w.get(), QPoint(0, 0)), arrow->size());

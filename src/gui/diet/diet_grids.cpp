@@ -10,52 +10,19 @@
 
 namespace gui::diet {
 
-RowSetGridModel::RowSetGridModel(store::RowSet* rows, QList<Column> columns, QObject* parent)
-    : store::RowSetModel(rows, std::move(columns), parent) {}
-
-void RowSetGridModel::setAlignment(int column, Qt::Alignment alignment) {
-    alignments_.insert(column, alignment);
-}
-
-void RowSetGridModel::setEditable(int column, Commit commit) {
-    commits_.insert(column, std::move(commit));
-}
-
-QVariant RowSetGridModel::data(const QModelIndex& index, int role) const {
-    if (role == Qt::TextAlignmentRole && index.isValid() && alignments_.contains(index.column()))
-        return int(alignments_.value(index.column()) | Qt::AlignVCenter);
-    if (role == Qt::EditRole)
-        return store::RowSetModel::data(index, Qt::DisplayRole);
-    return store::RowSetModel::data(index, role);
-}
-
-Qt::ItemFlags RowSetGridModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = store::RowSetModel::flags(index);
-    if (index.isValid() && commits_.contains(index.column()))
-        f |= Qt::ItemIsEditable;
-    return f;
-}
-
-bool RowSetGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || !commits_.contains(index.column()))
-        return false;
-    // A message shown by the check takes the focus from the editor, whose delegate then
-    // commits the same text again; that second commit is the same edit, not a new one.
-    if (committing_)
-        return false;
-    committing_ = true;
-    bool kept = false;
-    const QString field = columns()[index.column()].field;
-    gui::guarded(nullptr,
-                 [&] { kept = commits_.value(index.column())(index.row(), field, value.toString()); });
-    committing_ = false;
-    return kept;
-}
-
 // ---- QueryGridModel -------------------------------------------------------------------
 
+namespace {
+QList<store::GridModel::Column> titled(const QList<QueryGridModel::Column>& columns) {
+    QList<store::GridModel::Column> titles;
+    for (const QueryGridModel::Column& c : columns)
+        titles.append({c.field, c.title});
+    return titles;
+}
+} // namespace
+
 QueryGridModel::QueryGridModel(store::Query* query, QList<Column> columns, QObject* parent)
-    : QAbstractTableModel(parent), query_(query), columns_(std::move(columns)) {}
+    : store::GridModel(titled(columns), parent), query_(query), shown_(std::move(columns)) {}
 
 void QueryGridModel::refresh() {
     beginResetModel();
@@ -68,14 +35,10 @@ int QueryGridModel::rowCount(const QModelIndex& parent) const {
     return query_->recordCount();
 }
 
-int QueryGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
-}
-
 QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Column& column = columns_[index.column()];
+    const Column& column = shown_[index.column()];
     if (role == Qt::DisplayRole) {
         const int c = query_->rows().columnIndex(column.field);
         if (c < 0)
@@ -85,16 +48,6 @@ QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::TextAlignmentRole)
         return int(column.alignment | Qt::AlignVCenter);
-    return {};
-}
-
-QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return columns_[section].title;
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
     return {};
 }
 

@@ -2,12 +2,9 @@
 
 // The data-bound grids of the diet windows: a grid over a row set (its selected row is
 // the set's current row, both ways), a grid over the rows of a query, and the look that
-// every such grid shares.
+// every such grid shares. A grid over a row set uses store::RowSetModel.
 
-#include "store/row_set_model.h"
-
-#include <QAbstractTableModel>
-#include <QHash>
+#include "store/grid_model.h"
 
 #include <functional>
 
@@ -20,31 +17,9 @@ class RowSet;
 
 namespace gui::diet {
 
-// A row-set model with per-column alignment and, where asked, in-place editing. An edit
-// goes through `commit` (which checks and writes it) and is kept only when it succeeds.
-class RowSetGridModel : public store::RowSetModel {
-    Q_OBJECT
-public:
-    using Commit = std::function<bool(int row, const QString& field, const QString& text)>;
-
-    RowSetGridModel(store::RowSet* rows, QList<Column> columns, QObject* parent = nullptr);
-
-    void setAlignment(int column, Qt::Alignment alignment);
-    void setEditable(int column, Commit commit);
-
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-
-private:
-    QHash<int, Qt::Alignment> alignments_;
-    QHash<int, Commit> commits_;
-    bool committing_ = false;
-};
-
 // A read-only model over the rows a query read (its current row is kept in step by
 // bindQueryGrid). `format` may turn a stored value into the text shown.
-class QueryGridModel : public QAbstractTableModel {
+class QueryGridModel : public store::GridModel {
     Q_OBJECT
 public:
     struct Column {
@@ -60,13 +35,11 @@ public:
     void refresh();
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     store::Query* query_;
-    QList<Column> columns_;
+    QList<Column> shown_; // the columns with their alignment and format
 };
 
 // The style sheet of every diet window (grids, gradient buttons, the weight unit label,

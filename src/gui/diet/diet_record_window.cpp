@@ -18,10 +18,11 @@
 #include "gui/foods/food_query_window.h"
 #include "gui/message_box.h"
 #include "gui/theme.h"
-#include "gui/widgets/image_button.h"
+#include "gui/widgets/button_table.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 #include "store/row_set.h"
+#include "store/row_set_model.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -42,16 +43,9 @@ TForm8* Form8 = nullptr;
 
 namespace {
 
-struct ButtonPlace {
-    const char* name;
-    const char* label;
-    int left, top, width, height;
-    int hoverTop, restTop;
-};
-
 // Design tops, hover tops and rest tops as the window has always had them: 删除一天
 // stands two pixels low until the mouse first crosses the background, 食谱打印 one.
-constexpr ButtonPlace kButtons[] = {
+constexpr gui::ButtonPlace kButtons[] = {
     {"Image12", "增加一天", 28, 436, 72, 32, 433, 436},
     {"Image13", "删除一天", 106, 438, 72, 32, 433, 436},
     {"Image8", "添加", 560, 404, 100, 30, 401, 404},
@@ -137,8 +131,7 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     DBGrid2 = new QTableView(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setGeometry(kDayGrid);
-    daysModel_ =
-        new gui::diet::RowSetGridModel(ADOTable_t, {{QStringLiteral("tsid"), QStringLiteral("天次")}}, this);
+    daysModel_ = new store::RowSetModel(ADOTable_t, {{QStringLiteral("tsid"), QStringLiteral("天次")}}, this);
     daysModel_->setAlignment(0, Qt::AlignHCenter);
     DBGrid2->setModel(daysModel_);
     gui::diet::styleGrid(DBGrid2);
@@ -149,14 +142,16 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(kEntryGrid);
-    entriesModel_ = new gui::diet::RowSetGridModel(ADOTable_ts,
-                                                   {{QStringLiteral("swname"), QStringLiteral("食物名称")},
-                                                    {QStringLiteral("zl"), QStringLiteral("重量 (克/毫升)")}},
-                                                   this);
+    entriesModel_ = new store::RowSetModel(ADOTable_ts,
+                                           {{QStringLiteral("swname"), QStringLiteral("食物名称")},
+                                            {QStringLiteral("zl"), QStringLiteral("重量 (克/毫升)")}},
+                                           this);
     entriesModel_->setAlignment(1, Qt::AlignRight);
     for (int column : {0, 1})
         entriesModel_->setEditable(column, [this](int row, const QString& field, const QString& text) {
-            return commitEntryEdit(row, field, text);
+            bool kept = false;
+            gui::guarded(nullptr, [&] { kept = commitEntryEdit(row, field, text); });
+            return kept;
         });
     DBGrid1->setModel(entriesModel_);
     gui::diet::styleGrid(DBGrid1);
@@ -192,41 +187,23 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     WeightUnitLabel->setFont(gui::theme::font(14, true));
     WeightUnitLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto arrowPanel = [this](const char* panelName, const char* imageName, QComboBox* box) {
-        auto* panel = new QFrame(this);
-        panel->setObjectName(QString::fromLatin1(panelName));
-        const QRect place = box->geometry();
-        panel->setGeometry(place.right() - 24, place.top() + 2, 23, place.height() - 4);
-        auto* arrow = new gui::ImageButton(QStringLiteral("▼"), panel);
-        arrow->setObjectName(QString::fromLatin1(imageName));
-        arrow->place(0, 0, panel->width(), panel->height());
-        return std::pair{panel, arrow};
+    // The arrows here are word buttons showing ▼, raised like the others.
+    const auto arrowPanel = [](QComboBox* box, const char* panelName, const char* arrowName) {
+        return gui::coverDropButton(box, QString::fromLatin1(panelName), QString::fromLatin1(arrowName), 23,
+                                    gui::Glyph::None, QStringLiteral("▼"));
     };
-    std::tie(Panel1, Image10) = arrowPanel("Panel1", "Image10", ComboBox1);
-    std::tie(Panel2, Image11) = arrowPanel("Panel2", "Image11", ComboBox2);
+    const gui::DropPanel kinds = arrowPanel(ComboBox1, "Panel1", "Image10");
+    Panel1 = kinds.panel;
+    Image10 = kinds.arrow;
+    const gui::DropPanel names = arrowPanel(ComboBox2, "Panel2", "Image11");
+    Panel2 = names.panel;
+    Image11 = names.arrow;
 
     // ---- image buttons
-    QList<gui::ImageButton*> hovering;
-    QHash<QString, gui::ImageButton*> byName;
-    for (const ButtonPlace& b : kButtons) {
-        auto* button = new gui::ImageButton(QString::fromUtf8(b.label), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->place(b.left, b.top, b.width, b.height);
-        button->setHoverTops(b.hoverTop, b.restTop);
-        hovering << button;
-        byName.insert(QString::fromLatin1(b.name), button);
-    }
-    Image12 = byName.value(QStringLiteral("Image12"));
-    Image13 = byName.value(QStringLiteral("Image13"));
-    Image8 = byName.value(QStringLiteral("Image8"));
-    Image9 = byName.value(QStringLiteral("Image9"));
-    Button1 = byName.value(QStringLiteral("Button1"));
-    Image3 = byName.value(QStringLiteral("Image3"));
-    Image4 = byName.value(QStringLiteral("Image4"));
-    Image5 = byName.value(QStringLiteral("Image5"));
-    Image6 = byName.value(QStringLiteral("Image6"));
-    Image7 = byName.value(QStringLiteral("Image7"));
-    Image2 = byName.value(QStringLiteral("Image2"));
+    const QList<gui::ImageButton*> hovering =
+        gui::placeButtons(this, kButtons,
+                          {&Image12, &Image13, &Image8, &Image9, &Button1, &Image3, &Image4, &Image5, &Image6,
+                           &Image7, &Image2});
     Image1->restoresOnMouseMove(hovering);
 
     // The operations of the two day buttons live on hidden push buttons.

@@ -17,13 +17,13 @@ class ImageButton;
 class Picture;
 namespace diet {
 class FoodNameCompleter;
-class RowSetGridModel;
 } // namespace diet
 } // namespace gui
 
 namespace store {
 class Database;
 class RowSet;
+class RowSetModel;
 } // namespace store
 
 // The name of the food whose card is to be shown: written by the diet record just
@@ -121,8 +121,8 @@ private:
     void openSummary();
 
     store::Database& db_;
-    gui::diet::RowSetGridModel* daysModel_;
-    gui::diet::RowSetGridModel* entriesModel_;
+    store::RowSetModel* daysModel_;
+    store::RowSetModel* entriesModel_;
     gui::diet::FoodNameCompleter* completer_ = nullptr;
 };
 

@@ -2,8 +2,8 @@
 
 #include "foods/food_fields.h"
 #include "foods/food_kinds.h"
-#include "gui/foods/food_widgets.h"
 #include "gui/theme.h"
+#include "gui/widgets/glyph_button.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 #include "store/schema.h"
@@ -80,7 +80,8 @@ TForm11::TForm11(QWidget* opener, store::Database& db, const QString& foodName)
 
     Image2 = new gui::ImageButton(QStringLiteral("确定"), this);
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image3 = new gui::foods::CloseMark(this);
+    Image3 = new gui::GlyphButton(gui::Glyph::Close, QStringLiteral("关闭"), this);
+    Image3->setToolTip(QStringLiteral("关闭"));
     Image3->setObjectName(QStringLiteral("Image3"));
     Image1->restoresOnMouseMove({Image2, Image3});
     connect(Image2, &gui::ImageButton::clicked, this, &TForm11::Image2Click);

@@ -10,6 +10,7 @@
 #include "gui/foods/food_widgets.h"
 #include "gui/message_box.h"
 #include "gui/theme.h"
+#include "gui/widgets/button_table.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 #include "store/query.h"
@@ -35,18 +36,14 @@ namespace {
 constexpr int kWidth = 1030;
 constexpr int kHeight = 590;
 
-struct ButtonPlace {
-    const char* name;
-    const char* label;
-    int left, top, width, height;
-    int hoverTop, restTop;
-};
-
 // 取消 stands one pixel higher until the background first puts it back.
-constexpr ButtonPlace kButtons[] = {
-    {"Image1", "", 992, 30, 26, 26, 27, 30},         {"Image2", "保存", 546, 540, 104, 34, 537, 540},
-    {"Image3", "删除", 664, 540, 104, 34, 537, 540}, {"Image4", "取消", 782, 539, 104, 34, 537, 540},
-    {"Image5", "退出", 900, 540, 104, 34, 537, 540}, {"Image6", "查询", 344, 276, 84, 30, 273, 276},
+constexpr gui::ButtonPlace kButtons[] = {
+    {"Image1", "关闭", 992, 30, 26, 26, 27, 30, gui::Glyph::Close},
+    {"Image2", "保存", 546, 540, 104, 34, 537, 540},
+    {"Image3", "删除", 664, 540, 104, 34, 537, 540},
+    {"Image4", "取消", 782, 539, 104, 34, 537, 540},
+    {"Image5", "退出", 900, 540, 104, 34, 537, 540},
+    {"Image6", "查询", 344, 276, 84, 30, 273, 276},
 };
 
 // The edit form: foodid, foodname and dm on the first line, then the 19 values in four
@@ -172,23 +169,10 @@ TForm7::TForm7(QWidget* opener, store::Database& db)
                 [this, i](const QString& text) { gui::guarded(this, [&] { fieldEdited(i, text); }); });
     }
 
-    QList<gui::ImageButton*> buttons;
-    for (const ButtonPlace& b : kButtons) {
-        gui::ImageButton* button = *b.label == '\0' ? new gui::foods::CloseMark(this)
-                                                    : new gui::ImageButton(QString::fromUtf8(b.label), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->place(b.left, b.top, b.width, b.height);
-        button->setHoverTops(b.hoverTop, b.restTop);
-        buttons << button;
-    }
-    Image1 = buttons[0];
-    Image2 = buttons[1];
-    Image3 = buttons[2];
-    Image4 = buttons[3];
-    Image5 = buttons[4];
-    Image6 = buttons[5];
+    const QList<gui::ImageButton*> buttons =
+        gui::placeButtons(this, kButtons, {&Image1, &Image2, &Image3, &Image4, &Image5, &Image6});
     v->restoresOnMouseMove(buttons);
-    Image7 = gui::foods::coverDropButton(ComboBox1, QStringLiteral("Panel1"), QStringLiteral("Image7"));
+    Image7 = gui::coverDropButton(ComboBox1, QStringLiteral("Panel1"), QStringLiteral("Image7"), 21).arrow;
 
     // The form follows the food list; the grid follows it too, and a row chosen in the
     // grid becomes its current row.
@@ -223,7 +207,7 @@ TForm7::TForm7(QWidget* opener, store::Database& db)
     gui::connectGuarded(Image4, &gui::ImageButton::clicked, this, &TForm7::Image4Click);
     gui::connectGuarded(Image5, &gui::ImageButton::clicked, this, &TForm7::Image5Click);
     gui::connectGuarded(Image6, &gui::ImageButton::clicked, this, &TForm7::Image6Click);
-    gui::connectGuarded(Image7, &gui::foods::DropArrow::clicked, this, &TForm7::Image7Click);
+    gui::connectGuarded(Image7, &gui::ImageButton::clicked, this, &TForm7::Image7Click);
 
     FormCreate();
 }

@@ -21,9 +21,6 @@ class RowSetModel;
 namespace gui {
 class ImageButton;
 class Picture;
-namespace foods {
-class DropArrow;
-}
 } // namespace gui
 
 // The food maintenance window: adds, changes and deletes foods of the composition table.
@@ -41,16 +38,16 @@ private:
     QTableView* DBGrid1;
     std::array<QLineEdit*, 22> DBEdit{}; // DBEdit1 ... DBEdit22 at [0] ... [21]
 
-    gui::Picture* v;               // background
-    QComboBox* ComboBox1;          // kinds
-    QLineEdit* Edit2;              // name or short code to search for
-    gui::ImageButton* Image1;      // close mark
-    gui::ImageButton* Image2;      // 保存
-    gui::ImageButton* Image3;      // 删除
-    gui::ImageButton* Image4;      // 取消
-    gui::ImageButton* Image5;      // 退出
-    gui::ImageButton* Image6;      // 查询
-    gui::foods::DropArrow* Image7; // opens ComboBox1
+    gui::Picture* v;          // background
+    QComboBox* ComboBox1;     // kinds
+    QLineEdit* Edit2;         // name or short code to search for
+    gui::ImageButton* Image1; // close mark
+    gui::ImageButton* Image2; // 保存
+    gui::ImageButton* Image3; // 删除
+    gui::ImageButton* Image4; // 取消
+    gui::ImageButton* Image5; // 退出
+    gui::ImageButton* Image6; // 查询
+    gui::ImageButton* Image7; // opens ComboBox1
 
 public:
     void ComboBox1Change();

@@ -10,6 +10,7 @@
 #include "gui/foods/food_widgets.h"
 #include "gui/message_box.h"
 #include "gui/theme.h"
+#include "gui/widgets/button_table.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 #include "store/query.h"
@@ -34,19 +35,17 @@ namespace {
 constexpr int kWidth = 1030;
 constexpr int kHeight = 640;
 
-struct ButtonPlace {
-    const char* name;
-    const char* label; // empty for the pictures that draw their own mark
-    int left, top, width, height;
-    int hoverTop;
-};
+using gui::Glyph;
 
 // Rest tops are the tops the buttons are laid out at.
-constexpr ButtonPlace kButtons[] = {
-    {"Image2", "全部", 906, 70, 104, 32, 67},   {"Image3", "取消", 906, 107, 104, 32, 104},
-    {"Image4", "退出", 906, 143, 104, 32, 140}, {"Image5", "", 330, 96, 30, 30, 93},
-    {"Image6", "", 722, 96, 30, 30, 93},        {"Image7", "", 508, 152, 30, 30, 149},
-    {"Image8", "", 992, 29, 26, 26, 26},
+constexpr gui::ButtonPlace kButtons[] = {
+    {"Image2", "全部", 906, 70, 104, 32, 67, 70},
+    {"Image3", "取消", 906, 107, 104, 32, 104, 107},
+    {"Image4", "退出", 906, 143, 104, 32, 140, 143},
+    {"Image5", "查找", 330, 96, 30, 30, 93, 96, Glyph::Magnifier},
+    {"Image6", "查找", 722, 96, 30, 30, 93, 96, Glyph::Magnifier},
+    {"Image7", "查找", 508, 152, 30, 30, 149, 152, Glyph::Magnifier},
+    {"Image8", "关闭", 992, 29, 26, 26, 26, 29, Glyph::Close},
 };
 
 constexpr int kCriteriaLeft = 104; // where the lists and boxes start, after their words
@@ -118,36 +117,16 @@ TForm15::TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox)
     for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox3})
         list->setCurrentIndex(-1);
 
-    QList<gui::ImageButton*> buttons;
-    for (const ButtonPlace& b : kButtons) {
-        gui::ImageButton* button = nullptr;
-        const QString name = QString::fromLatin1(b.name);
-        if (name == QLatin1String("Image8"))
-            button = new gui::foods::CloseMark(this);
-        else if (*b.label == '\0')
-            button = new gui::foods::Magnifier(this);
-        else
-            button = new gui::ImageButton(QString::fromUtf8(b.label), this);
-        button->setObjectName(name);
-        button->place(b.left, b.top, b.width, b.height);
-        button->setHoverTops(b.hoverTop, b.top);
-        buttons << button;
-    }
-    Image2 = buttons[0];
-    Image3 = buttons[1];
-    Image4 = buttons[2];
-    Image5 = buttons[3];
-    Image6 = buttons[4];
-    Image7 = buttons[5];
-    Image8 = buttons[6];
+    const QList<gui::ImageButton*> buttons =
+        gui::placeButtons(this, kButtons, {&Image2, &Image3, &Image4, &Image5, &Image6, &Image7, &Image8});
     Image5->setToolTip(QStringLiteral("按类别查询"));
     Image6->setToolTip(QStringLiteral("按名称或简码查询"));
     Image7->setToolTip(QStringLiteral("按营养成分过滤"));
     Image1->restoresOnMouseMove(buttons);
 
-    Image9 = gui::foods::coverDropButton(ComboBox1, QStringLiteral("Panel1"), QStringLiteral("Image9"));
-    Image10 = gui::foods::coverDropButton(ComboBox2, QStringLiteral("Panel2"), QStringLiteral("Image10"));
-    Image11 = gui::foods::coverDropButton(ComboBox3, QStringLiteral("Panel3"), QStringLiteral("Image11"));
+    Image9 = gui::coverDropButton(ComboBox1, QStringLiteral("Panel1"), QStringLiteral("Image9"), 21).arrow;
+    Image10 = gui::coverDropButton(ComboBox2, QStringLiteral("Panel2"), QStringLiteral("Image10"), 21).arrow;
+    Image11 = gui::coverDropButton(ComboBox3, QStringLiteral("Panel3"), QStringLiteral("Image11"), 21).arrow;
 
     Label_count = new QLabel(this);
     Label_count->setObjectName(QStringLiteral("Label_count"));
@@ -155,8 +134,7 @@ TForm15::TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox)
     Label_count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label_count->setFont(gui::theme::font(12));
 
-    ADOQuery_swcf =
-        new store::ResultTableModel(db_, gui::foods::toResultColumns(foods::foodGridColumns()), this);
+    ADOQuery_swcf = new store::ResultTableModel(db_, foods::foodGridColumns(), this);
     ADOQuery_swcf->setObjectName(QStringLiteral("ADOQuery_swcf"));
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -183,9 +161,9 @@ TForm15::TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox)
     gui::connectGuarded(Image6, &gui::ImageButton::clicked, this, &TForm15::Image6Click);
     gui::connectGuarded(Image7, &gui::ImageButton::clicked, this, &TForm15::Image7Click);
     gui::connectGuarded(Image8, &gui::ImageButton::clicked, this, &TForm15::Image8Click);
-    gui::connectGuarded(Image9, &gui::foods::DropArrow::clicked, this, &TForm15::Image9Click);
-    gui::connectGuarded(Image10, &gui::foods::DropArrow::clicked, this, &TForm15::Image10Click);
-    gui::connectGuarded(Image11, &gui::foods::DropArrow::clicked, this, &TForm15::Image11Click);
+    gui::connectGuarded(Image9, &gui::ImageButton::clicked, this, &TForm15::Image9Click);
+    gui::connectGuarded(Image10, &gui::ImageButton::clicked, this, &TForm15::Image10Click);
+    gui::connectGuarded(Image11, &gui::ImageButton::clicked, this, &TForm15::Image11Click);
 
     FormCreate();
     orderTabs();

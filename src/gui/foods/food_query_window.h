@@ -17,9 +17,6 @@ class ResultTableModel;
 namespace gui {
 class ImageButton;
 class Picture;
-namespace foods {
-class DropArrow;
-}
 } // namespace gui
 
 // The food query window: looks through the food composition table by kind, by part of a
@@ -37,22 +34,22 @@ private:
     QTableView* DBGrid1;
     QLabel* Label_count; // how many foods the list holds
 
-    gui::Picture* Image1;           // background
-    QComboBox* ComboBox1;           // kinds
-    QLineEdit* Edit1;               // name or short code
-    QComboBox* ComboBox2;           // nutrients
-    QComboBox* ComboBox3;           // operators
-    QLineEdit* Edit2;               // the number to compare with
-    gui::ImageButton* Image2;       // 全部
-    gui::ImageButton* Image3;       // 取消
-    gui::ImageButton* Image4;       // 退出
-    gui::ImageButton* Image5;       // kind magnifier
-    gui::ImageButton* Image6;       // name magnifier
-    gui::ImageButton* Image7;       // nutrient magnifier
-    gui::ImageButton* Image8;       // close mark
-    gui::foods::DropArrow* Image9;  // opens ComboBox1
-    gui::foods::DropArrow* Image10; // opens ComboBox2
-    gui::foods::DropArrow* Image11; // opens ComboBox3
+    gui::Picture* Image1;      // background
+    QComboBox* ComboBox1;      // kinds
+    QLineEdit* Edit1;          // name or short code
+    QComboBox* ComboBox2;      // nutrients
+    QComboBox* ComboBox3;      // operators
+    QLineEdit* Edit2;          // the number to compare with
+    gui::ImageButton* Image2;  // 全部
+    gui::ImageButton* Image3;  // 取消
+    gui::ImageButton* Image4;  // 退出
+    gui::ImageButton* Image5;  // kind magnifier
+    gui::ImageButton* Image6;  // name magnifier
+    gui::ImageButton* Image7;  // nutrient magnifier
+    gui::ImageButton* Image8;  // close mark
+    gui::ImageButton* Image9;  // opens ComboBox1
+    gui::ImageButton* Image10; // opens ComboBox2
+    gui::ImageButton* Image11; // opens ComboBox3
 
 public:
     void Image2Click();

@@ -6,18 +6,12 @@
 #include "store/row_set.h"
 #include "store/row_set_model.h"
 
-#include <QCollator>
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
-#include <QLocale>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProxyStyle>
 #include <QSignalBlocker>
-#include <QSortFilterProxyModel>
 #include <QStaticText>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -30,58 +24,8 @@
 namespace gui::foods {
 
 namespace {
-void paintRoseFace(QPainter& p, const QRectF& face, qreal radius) {
-    QPainterPath shadow;
-    shadow.addRoundedRect(face.translated(1, 1.5), radius, radius);
-    p.fillPath(shadow, QColor(0, 0, 0, 40));
-    QLinearGradient gradient(face.topLeft(), face.bottomLeft());
-    gradient.setColorAt(0.0, theme::kRoseLight);
-    gradient.setColorAt(1.0, theme::kRose);
-    QPainterPath path;
-    path.addRoundedRect(face, radius, radius);
-    p.fillPath(path, gradient);
-}
 // Room left of and right of a cell's text.
 constexpr int kCellMargin = 3;
-
-// What the maintenance grid shows over the food list: numbers stand right-aligned, and a
-// click on a title sorts, numbers as numbers (an empty value first) and texts in Chinese
-// collation order.
-class FoodGridView : public QSortFilterProxyModel {
-public:
-    explicit FoodGridView(QObject* parent) : QSortFilterProxyModel(parent) { collator_.setNumericMode(true); }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::TextAlignmentRole && isNumeric(index.column()))
-            return int(Qt::AlignVCenter | Qt::AlignRight);
-        return QSortFilterProxyModel::data(index, role);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role == Qt::InitialSortOrderRole)
-            return int(Qt::AscendingOrder); // the first click on a title sorts going up
-        return QSortFilterProxyModel::headerData(section, orientation, role);
-    }
-
-protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
-        const QString a = left.data().toString();
-        const QString b = right.data().toString();
-        if (isNumeric(left.column())) {
-            if (a.isEmpty() || b.isEmpty())
-                return a.isEmpty() && !b.isEmpty();
-            return QLocale::c().toDouble(a) < QLocale::c().toDouble(b);
-        }
-        return collator_.compare(a, b) < 0;
-    }
-
-private:
-    static bool isNumeric(int column) {
-        return column >= 0 && column < ::foods::kFoodFieldCount &&
-               ::foods::kFoodFieldTable[static_cast<size_t>(column)].numeric;
-    }
-    QCollator collator_{QLocale(QLocale::Chinese, QLocale::China)};
-};
 
 // The grid lines of the food grids, lighter than the style's own.
 class GridStyle : public QProxyStyle {
@@ -203,104 +147,11 @@ void styleFoodGrid(QTableView* grid) {
 
 } // namespace
 
-CloseMark::CloseMark(QWidget* parent) : ImageButton(QStringLiteral("关闭"), parent) {
-    setToolTip(QStringLiteral("关闭"));
-}
-
-void CloseMark::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = QRectF(rect()).adjusted(1, 1, -2, -2);
-    paintRoseFace(p, face, face.width() / 2);
-    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-    const QRectF cross =
-        face.adjusted(face.width() * 0.32, face.height() * 0.32, -face.width() * 0.32, -face.height() * 0.32);
-    p.drawLine(cross.topLeft(), cross.bottomRight());
-    p.drawLine(cross.topRight(), cross.bottomLeft());
-}
-
-Magnifier::Magnifier(QWidget* parent) : ImageButton(QStringLiteral("查找"), parent) {
-    setToolTip(QStringLiteral("查找"));
-}
-
-void Magnifier::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = QRectF(rect()).adjusted(1, 1, -2, -2);
-    paintRoseFace(p, face, 5);
-    const qreal s = std::min(face.width(), face.height());
-    const QPointF centre = face.center() + QPointF(-s * 0.08, -s * 0.08);
-    const qreal r = s * 0.22;
-    p.setPen(QPen(Qt::white, 2.2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(centre, r, r);
-    p.setPen(QPen(Qt::white, 2.8, Qt::SolidLine, Qt::RoundCap));
-    const QPointF from = centre + QPointF(r * 0.72, r * 0.72);
-    p.drawLine(from, from + QPointF(s * 0.18, s * 0.18));
-}
-
-DropArrow::DropArrow(QWidget* parent) : QWidget(parent) {
-    setCursor(Qt::PointingHandCursor);
-}
-
-void DropArrow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(0xFB, 0xE9, 0xEE));
-    const QPointF c = QRectF(rect()).center();
-    const qreal w = std::min(width(), height()) * 0.22;
-    QPainterPath arrow;
-    arrow.moveTo(c.x() - w, c.y() - w * 0.5);
-    arrow.lineTo(c.x() + w, c.y() - w * 0.5);
-    arrow.lineTo(c.x(), c.y() + w * 0.7);
-    arrow.closeSubpath();
-    p.fillPath(arrow, pressed_ ? theme::kRose.darker(115) : theme::kRose);
-}
-
-void DropArrow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = true;
-        update();
-    }
-}
-
-void DropArrow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !pressed_)
-        return;
-    pressed_ = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
-DropArrow* coverDropButton(QComboBox* list, const QString& panelName, const QString& arrowName) {
-    auto* panel = new QFrame(list->parentWidget());
-    panel->setObjectName(panelName);
-    panel->setFrameShape(QFrame::NoFrame);
-    const QRect g = list->geometry();
-    constexpr int buttonWidth = 22;
-    panel->setGeometry(g.right() - buttonWidth, g.top() + 2, buttonWidth - 1, g.height() - 4);
-    auto* arrow = new DropArrow(panel);
-    arrow->setObjectName(arrowName);
-    arrow->setGeometry(panel->rect());
-    panel->raise();
-    return arrow;
-}
-
 store::RowSetModel* setUpFoodGrid(QTableView* grid, store::RowSet* rows) {
     auto* model = new store::RowSetModel(rows, ::foods::foodGridColumns(), grid);
-    auto* view = new FoodGridView(grid);
-    view->setSourceModel(model);
-    grid->setModel(view);
+    grid->setModel(model);
     styleFoodGrid(grid);
     return model;
-}
-
-QList<store::ResultTableModel::Column> toResultColumns(const QList<store::RowSetModel::Column>& columns) {
-    QList<store::ResultTableModel::Column> result;
-    for (const store::RowSetModel::Column& c : columns)
-        result.append({c.field, c.title});
-    return result;
 }
 
 void setUpFoodGrid(QTableView* grid, store::ResultTableModel* result) {
@@ -309,17 +160,13 @@ void setUpFoodGrid(QTableView* grid, store::ResultTableModel* result) {
 }
 
 int gridRowOf(const QTableView* grid, int row) {
-    const auto* view = dynamic_cast<const QSortFilterProxyModel*>(grid->model());
-    if (!view || row < 0)
-        return -1;
-    return view->mapFromSource(view->sourceModel()->index(row, 0)).row();
+    const auto* model = qobject_cast<const store::RowSetModel*>(grid->model());
+    return model ? model->gridRow(row) : -1;
 }
 
 int rowSetRowOf(const QTableView* grid, int gridRow) {
-    const auto* view = dynamic_cast<const QSortFilterProxyModel*>(grid->model());
-    if (!view || gridRow < 0)
-        return -1;
-    return view->mapToSource(view->index(gridRow, 0)).row();
+    const auto* model = qobject_cast<const store::RowSetModel*>(grid->model());
+    return model ? model->rowSetRow(gridRow) : -1;
 }
 
 namespace {
@@ -358,8 +205,8 @@ void fitFoodColumns(QTableView* grid, const std::function<QList<int>(int column)
         int width = 0;
         const QStringList lines = model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n'));
         for (const QString& line : lines)
-            width = std::max(width,
-                             titleWidth(titleFont, line) + titleMargin + (c == sorted ? arrowRoom : 0));
+            width =
+                std::max(width, titleWidth(titleFont, line) + titleMargin + (c == sorted ? arrowRoom : 0));
         for (int r : sampleRows(c)) {
             const QString text = model->index(r, c).data().toString();
             const int advance =

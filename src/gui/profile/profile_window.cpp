@@ -7,7 +7,7 @@
 #include "gui/message_box.h"
 #include "gui/shell/activity_level_window.h"
 #include "gui/theme.h"
-#include "gui/widgets/image_button.h"
+#include "gui/widgets/button_table.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 #include "profile/profile_store.h"
@@ -103,65 +103,6 @@ protected:
         QPainter p(this);
         paintFieldFrame(p, rect());
     }
-};
-
-// Image buttons that carry a drawing rather than a word: the close cross, the magnifier
-// and the drop-down arrows.
-enum class Glyph { Close, Magnifier, DownArrow };
-
-class GlyphButton : public gui::ImageButton {
-public:
-    GlyphButton(Glyph glyph, const QString& label, QWidget* parent)
-        : gui::ImageButton(label, parent), glyph_(glyph) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        using namespace gui::theme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-        switch (glyph_) {
-        case Glyph::Close: {
-            QLinearGradient g(r.topLeft(), r.bottomLeft());
-            g.setColorAt(0, kRoseLight);
-            g.setColorAt(1, kRose);
-            p.setPen(Qt::NoPen);
-            p.setBrush(g);
-            p.drawEllipse(r);
-            p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
-            const QRectF x =
-                r.adjusted(r.width() * 0.3, r.height() * 0.3, -r.width() * 0.3, -r.height() * 0.3);
-            p.drawLine(x.topLeft(), x.bottomRight());
-            p.drawLine(x.topRight(), x.bottomLeft());
-            break;
-        }
-        case Glyph::Magnifier: {
-            const qreal d = r.width() * 0.62;
-            const QRectF lens(r.left() + 1, r.top() + 1, d, d);
-            p.setPen(QPen(kRose, 2.6));
-            p.setBrush(QColor(255, 255, 255, 200));
-            p.drawEllipse(lens);
-            p.setPen(QPen(kRose, 3.6, Qt::SolidLine, Qt::RoundCap));
-            const QPointF from = lens.center() + QPointF(d * 0.36, d * 0.36);
-            p.drawLine(from, r.bottomRight() - QPointF(1, 1));
-            break;
-        }
-        case Glyph::DownArrow: {
-            p.fillRect(rect(), QColor(0xFB, 0xE9, 0xEE));
-            QPainterPath arrow;
-            const QPointF c = r.center();
-            arrow.moveTo(c.x() - 5, c.y() - 2.5);
-            arrow.lineTo(c.x() + 5, c.y() - 2.5);
-            arrow.lineTo(c.x(), c.y() + 3.5);
-            arrow.closeSubpath();
-            p.fillPath(arrow, kRose);
-            break;
-        }
-        }
-    }
-
-private:
-    Glyph glyph_;
 };
 
 void drawProfileBackground(QPainter& p, const QRect& r) {
@@ -312,13 +253,10 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
     // The arrow pictures lie over the lists' own drop-down buttons.
     auto makeArrow = [&](QFrame*& panel, const char* panelName, gui::ImageButton*& arrow,
                          const char* arrowName, QComboBox* list) {
-        panel = new QFrame(this);
-        named(panel, panelName);
-        const QRect g = list->geometry();
-        panel->setGeometry(g.right() - 24, g.top() + 2, 23, g.height() - 4);
-        arrow = new GlyphButton(Glyph::DownArrow, QStringLiteral("展开"), panel);
-        named(arrow, arrowName);
-        arrow->place(0, 0, panel->width(), panel->height());
+        const gui::DropPanel covered =
+            gui::coverDropButton(list, QString::fromLatin1(panelName), QString::fromLatin1(arrowName), 23);
+        panel = covered.panel;
+        arrow = covered.arrow;
     };
     makeArrow(Panel1, "Panel1", Image20, "Image20", ComboBox1);
     makeArrow(Panel2, "Panel2", Image21, "Image21", ComboBox2);
@@ -350,11 +288,11 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
     // 退出 first stands two pixels lower and takes its rest top at the first reset.
     Image6 = makeButton("Image6", QStringLiteral("退出"), 553, 438);
 
-    Image18 = new GlyphButton(Glyph::Close, QStringLiteral("关闭"), this);
+    Image18 = new gui::GlyphButton(gui::Glyph::Close, QStringLiteral("关闭"), this);
     named(Image18, "Image18");
     Image18->place(703, 19, 28, 28);
     Image18->setHoverTops(16, 19);
-    Image19 = new GlyphButton(Glyph::Magnifier, QStringLiteral("活动水平标准"), this);
+    Image19 = new gui::GlyphButton(gui::Glyph::Magnifier, QStringLiteral("活动水平标准"), this);
     named(Image19, "Image19");
     Image19->place(kRightField + kFrameWidth + 8, 100, 30, 30);
     Image19->setHoverTops(97, 100);

@@ -5,7 +5,7 @@
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/theme.h"
-#include "gui/widgets/image_button.h"
+#include "gui/widgets/glyph_button.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 
@@ -83,28 +83,6 @@ QHash<QString, sheets::Sheet> builtInMenus() {
     }
     return menus;
 }
-
-// The round close mark in the top right corner.
-class CloseMark : public gui::ImageButton {
-public:
-    explicit CloseMark(QWidget* parent) : gui::ImageButton(QStringLiteral("关闭"), parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool raised = y() == kCloseHoverTop;
-        const QRectF circle = QRectF(rect()).adjusted(2, 2, -2, -2);
-        p.setPen(QPen(Qt::white, 2));
-        p.setBrush(raised ? gui::theme::kRoseLight : gui::theme::kRose);
-        p.drawEllipse(circle);
-        const QPointF c = circle.center();
-        const double r = circle.width() * 0.2;
-        p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
-        p.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
-    }
-};
 
 void drawBackground(QPainter& p, const QRect& r) {
     using namespace gui::theme;
@@ -205,7 +183,7 @@ TForm6::TForm6(QWidget* opener, store::Database& db)
     Label2MouseLeave(); // blue until the mouse comes
     Label2->installEventFilter(this);
 
-    Image4 = new CloseMark(this);
+    Image4 = new gui::GlyphButton(gui::Glyph::Close, QStringLiteral("关闭"), this);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->place(kWindowWidth - 40, kCloseRestTop, 34, 34);
     Image4->setHoverTops(kCloseHoverTop, kCloseRestTop);

@@ -11,7 +11,7 @@
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/shell/about_window.h"
 #include "gui/theme.h"
-#include "gui/widgets/image_button.h"
+#include "gui/widgets/button_table.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 #include "store/backup.h"
@@ -34,16 +34,9 @@ std::function<void()>& processEnd() {
     return end;
 }
 
-struct ButtonPlace {
-    const char* name;
-    const char* label;
-    int left, top, width, height;
-    int hoverTop, restTop;
-};
-
 // Positions, sizes and tops as the window has always had them. Image12 and Image13 go
 // back to 344 and 469, not to where they first stand.
-constexpr ButtonPlace kButtons[] = {
+constexpr gui::ButtonPlace kButtons[] = {
     {"Image8", "个人信息 体格评价", 73, 161, 182, 82, 158, 161},
     {"Image9", "食谱信息管理", 332, 165, 213, 43, 162, 165},
     {"Image10", "食物成分管理", 204, 253, 217, 43, 250, 253},
@@ -100,21 +93,8 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());
 
-    QList<gui::ImageButton*> buttons;
-    for (const ButtonPlace& b : kButtons) {
-        auto* button = new gui::ImageButton(QString::fromUtf8(b.label), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->place(b.left, b.top, b.width, b.height);
-        button->setHoverTops(b.hoverTop, b.restTop);
-        buttons << button;
-    }
-    Image8 = buttons[0];
-    Image9 = buttons[1];
-    Image10 = buttons[2];
-    Image11 = buttons[3];
-    Image12 = buttons[4];
-    Image13 = buttons[5];
-    Image14 = buttons[6];
+    const QList<gui::ImageButton*> buttons = gui::placeButtons(
+        this, kButtons, {&Image8, &Image9, &Image10, &Image11, &Image12, &Image13, &Image14});
     Image1->restoresOnMouseMove(buttons);
 
     gui::connectGuarded(Image8, &gui::ImageButton::clicked, this, &TForm1::Image8Click);

@@ -91,7 +91,8 @@ void ImageButton::mousePressEvent(QMouseEvent* event) {
         return;
     pressed_ = true;
     update();
-    if (!hasFocus()) {
+    // A button that takes no focus (a drop arrow beside its list) leaves it where it is.
+    if (focusPolicy() != Qt::NoFocus && !hasFocus()) {
         // Taking the focus closes an editor open elsewhere in the window, which commits
         // through its checks now; a refusal shows its message and puts the focus back
         // where the fault is (focusOutEvent then clears the press).
