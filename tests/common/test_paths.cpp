@@ -175,7 +175,7 @@ void TestPaths::overrideMeansPortable() {
     QCOMPARE(common::settingsPath(), dir.filePath(QStringLiteral("nurelle.ini")));
     QCOMPARE(common::resourcesDir(), dir.path());
     QCOMPARE(common::prepareUserFolders(), dir.path());
-    QVERIFY(entries(dir.path()).isEmpty());
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("nurelle-portable")});
 }
 
 void TestPaths::firstStartCopiesDeliveredStoreOnce() {
