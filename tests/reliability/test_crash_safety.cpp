@@ -427,7 +427,8 @@ QList<Operation> operations() {
                      [](const QString&) { return QStringList{}; },
                      [](store::Database& db, const QStringList&) {
                          const QString folder = QFileInfo(db.path()).dir().filePath(QStringLiteral("backup"));
-                         for (const QString& copy : store::keptBackups(folder)) {
+                         for (const QString& copy :
+                              store::keptBackups(folder, store::backupPrefix(db.path(), folder))) {
                              try {
                                  store::Database kept(copy, testsupport::defaultPassword());
                                  store::Query q(kept);
@@ -522,8 +523,57 @@ int wholeClientsIn(const QString& folder, QString* problem) {
     return n;
 }
 
+const QStringList kRestoreTables{QStringLiteral("select tsid from ts order by tsid"),
+                                 QStringLiteral("select tc, swname, zl from foodcheck order by rowid")};
+
+// The store's state in a file: its dump, or the failure to read it.
+QString dumpOf(const QString& file) {
+    try {
+        store::Database db(file, testsupport::defaultPassword());
+        return dump(db, kRestoreTables);
+    } catch (const store::Error& e) {
+        return QStringLiteral("cannot read %1: %2").arg(QFileInfo(file).fileName(), e.message());
+    }
+}
+
 QList<Operation> clientOperations() {
     QList<Operation> ops;
+    // Restores from two copies in turn, over and over: the store is always the one it was
+    // or one of the copies, whole, and what each restore put aside is a whole store too.
+    ops << Operation{
+        "restore from a backup",
+        [](store::Database& db) {
+            const QDir dir = QFileInfo(db.path()).dir();
+            addDays(db, 1, 30, 5);
+            db.copyTo(dir.filePath(QStringLiteral("restore-a.dbz")));
+            addDays(db, 31, 40, 5);
+            db.copyTo(dir.filePath(QStringLiteral("restore-b.dbz")));
+            addDays(db, 41, 42, 5);
+        },
+        [](store::Database& db) {
+            const QDir dir = QFileInfo(db.path()).dir();
+            const QString folder = dir.filePath(QStringLiteral("backup"));
+            db.close();
+            const QDateTime start(kToday, QTime(8, 0, 0));
+            for (int n = 0;; ++n)
+                store::restoreBackup(dir.filePath(n % 2 ? QStringLiteral("restore-b.dbz") : QStringLiteral("restore-a.dbz")),
+                                     db.path(), folder, testsupport::defaultPassword(), start.addSecs(n));
+        },
+        [](const QString& filled) {
+            const QDir dir = QFileInfo(filled).dir();
+            return QStringList{dumpOf(filled), dumpOf(dir.filePath(QStringLiteral("restore-a.dbz"))),
+                               dumpOf(dir.filePath(QStringLiteral("restore-b.dbz")))};
+        },
+        [](store::Database& db, const QStringList& expected) {
+            QString problem = oneOf(dump(db, kRestoreTables), expected, "the restored store");
+            QDir folder(QFileInfo(db.path()).dir().filePath(QStringLiteral("backup")));
+            const QStringList aside = folder.entryList({QStringLiteral("*-before-restore-*.dbz")}, QDir::Files);
+            // The newest few: every one is a link to, or a copy of, one of the same states.
+            for (int i = std::max(0, int(aside.size()) - 3); problem.isEmpty() && i < aside.size(); ++i)
+                problem = oneOf(dumpOf(folder.filePath(aside[i])), expected, "a store put aside");
+            folder.removeRecursively(); // each round afresh
+            return problem;
+        }};
     // New clients one after another: each file in clients/ is a whole client, whatever
     // moment the kill came; a store cut short under its temporary name is no client.
     ops << Operation{"create a client", [](store::Database&) {},
