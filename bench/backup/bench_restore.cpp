@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
                     q.bind(QStringLiteral("d"), d);
                     q.execute();
                     for (int i = 0; i < 20; ++i) {
-                        q.setSql(QStringLiteral("insert into foodcheck (tc, swname, zl) values (:d, :n, :w)"));
+                        q.setSql(
+                            QStringLiteral("insert into foodcheck (tc, swname, zl) values (:d, :n, :w)"));
                         q.bind(QStringLiteral("d"), d);
                         q.bind(QStringLiteral("n"), QStringLiteral("稻米（代表值）%1").arg(i));
                         q.bind(QStringLiteral("w"), 50 + i);
@@ -78,8 +79,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer t;
             t.start();
-            const QString aside = store::restoreBackup(copy, file, folder, password,
-                                                       QDateTime(QDate(2026, 12, 17), QTime(8, 0)).addSecs(i));
+            const QString aside = store::restoreBackup(
+                copy, file, folder, password, QDateTime(QDate(2026, 12, 17), QTime(8, 0)).addSecs(i));
             times.push_back(t.nsecsElapsed() / 1e6);
             QFile::remove(aside);
         }

@@ -14,8 +14,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -176,7 +176,8 @@ QString backupPrefix(const QString& storeFile, const QString& folder) {
         return base;
     const QString path = store.canonicalFilePath().isEmpty() ? QDir::cleanPath(store.absoluteFilePath())
                                                              : store.canonicalFilePath();
-    const QByteArray mark = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+    const QByteArray mark =
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
     return base + QLatin1Char('_') + QString::fromLatin1(mark);
 }
 
@@ -348,7 +349,8 @@ QString restoreBackup(const QString& copy, const QString& storeFile, const QStri
     const QFileInfo store(storeFile);
     const QDir storeDir = store.absoluteDir();
     // What an earlier restore cut short left beside the store.
-    for (const QString& file : storeDir.entryList({store.fileName() + QStringLiteral(".*.part")}, QDir::Files))
+    for (const QString& file :
+         storeDir.entryList({store.fileName() + QStringLiteral(".*.part")}, QDir::Files))
         if (common::isLeftoverPart(file))
             QFile::remove(storeDir.filePath(file));
 

@@ -483,7 +483,8 @@ private slots:
             QVERIFY(other.waitForStarted());
             part = QStringLiteral("00000000beef.dbz.%1.part").arg(other.processId());
         }
-        QVERIFY(QFile::copy(dir.filePath(dir.entryList({QStringLiteral("*.dbz")}).first()), dir.filePath(part)));
+        QVERIFY(
+            QFile::copy(dir.filePath(dir.entryList({QStringLiteral("*.dbz")}).first()), dir.filePath(part)));
         QVERIFY(QFile::copy(dir.filePath(part), dir.filePath(part + QStringLiteral("-journal"))));
         QCOMPARE(clients().list().size(), 1);
         QCOMPARE(dir.exists(part), !cleared);

@@ -284,9 +284,11 @@ void TestPaths::portableStartWritesOnlyItsMark() {
     env.set("XDG_CONFIG_HOME", tree.root.filePath(QStringLiteral("config")));
     const Folders f = common::foldersFor(tree.bin());
     QCOMPARE(common::prepareUserFolders(f), tree.bin());
-    QCOMPARE(entries(tree.bin()), (QStringList{QStringLiteral("nurelle-portable"), QStringLiteral("yfdb.dbz")}));
+    QCOMPARE(entries(tree.bin()),
+             (QStringList{QStringLiteral("nurelle-portable"), QStringLiteral("yfdb.dbz")}));
     QCOMPARE(QFile::permissions(tree.bin() + QStringLiteral("/nurelle-portable")),
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                 QFileDevice::WriteUser);
     QCOMPARE(readFile(tree.bin() + QStringLiteral("/yfdb.dbz")), QByteArray("portable store"));
     QVERIFY(!QFileInfo::exists(tree.root.filePath(QStringLiteral("data"))));
     QVERIFY(!QFileInfo::exists(tree.root.filePath(QStringLiteral("config"))));

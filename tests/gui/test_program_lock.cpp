@@ -44,7 +44,8 @@ QMap<QString, QByteArray> snapshot(const QString& folder) {
 struct Program {
     QProcess process;
     void start(const QString& folder, bool hold, const QString& store = {}) {
-        QStringList args{QStringLiteral("--child"), folder, hold ? QStringLiteral("hold") : QStringLiteral("once")};
+        QStringList args{QStringLiteral("--child"), folder,
+                         hold ? QStringLiteral("hold") : QStringLiteral("once")};
         if (!store.isEmpty())
             args << store;
         process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -94,7 +95,8 @@ int runChild(int& argc, char** argv) {
     };
     const int code = gui::run(app, options);
     for (const QString& text : MessageBox::shownTexts())
-        std::printf("box: %s\n", QString(text).replace(QLatin1Char('\n'), QStringLiteral("\\n")).toUtf8().constData());
+        std::printf("box: %s\n",
+                    QString(text).replace(QLatin1Char('\n'), QStringLiteral("\\n")).toUtf8().constData());
     std::fflush(stdout);
     return code;
 }
@@ -121,8 +123,8 @@ void TestProgramLock::secondStartOnAFolderInUseIsRefused() {
     first.start(fixture.dir(), true);
     QVERIFY2(first.waitRunning(), first.process.readAllStandardError().constData());
     // The first program's start-up copy is done once its backup folder has a whole copy.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(fixture.dir()).filePath(QStringLiteral("backup/last-backup.txt"))),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFileInfo::exists(QDir(fixture.dir()).filePath(QStringLiteral("backup/last-backup.txt"))), 20000);
     const auto before = snapshot(fixture.dir());
     QVERIFY(before.contains(QStringLiteral("nurelle.lock")));
 
@@ -130,7 +132,8 @@ void TestProgramLock::secondStartOnAFolderInUseIsRefused() {
     second.start(fixture.dir(), false);
     QStringList boxes;
     QCOMPARE(second.finish(&boxes), 1);
-    QVERIFY2(saysInUse(boxes, QDir::toNativeSeparators(fixture.dir())), qPrintable(boxes.join(QLatin1Char('|'))));
+    QVERIFY2(saysInUse(boxes, QDir::toNativeSeparators(fixture.dir())),
+             qPrintable(boxes.join(QLatin1Char('|'))));
     QCOMPARE(snapshot(fixture.dir()), before);
     QCOMPARE(first.process.state(), QProcess::Running);
 
@@ -145,7 +148,8 @@ void TestProgramLock::secondStartOnAFolderInUseIsRefused() {
     third.start(fixture.dir(), false);
     boxes.clear();
     QCOMPARE(third.finish(&boxes), 0);
-    QVERIFY2(!saysInUse(boxes, QDir::toNativeSeparators(fixture.dir())), qPrintable(boxes.join(QLatin1Char('|'))));
+    QVERIFY2(!saysInUse(boxes, QDir::toNativeSeparators(fixture.dir())),
+             qPrintable(boxes.join(QLatin1Char('|'))));
     // Its start-up copy of the changed store shows that it worked on the folder.
     QCOMPARE(QDir(QDir(fixture.dir()).filePath(QStringLiteral("backup")))
                  .entryList({QStringLiteral("yfdb-*.dbz")}, QDir::Files)

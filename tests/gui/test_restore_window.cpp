@@ -102,7 +102,8 @@ void TestRestoreWindow::aDamagedStoreIsToldAndItsRestoreOffered() {
     const QList<MessageBox::Shown> shown = MessageBox::shown();
     QVERIFY(shown.size() >= 2);
     QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
-    QVERIFY2(shown[0].text.contains(QStringLiteral("数据文件已损坏")) && shown[0].text.contains(QStringLiteral("yfdb.dbz")),
+    QVERIFY2(shown[0].text.contains(QStringLiteral("数据文件已损坏")) &&
+                 shown[0].text.contains(QStringLiteral("yfdb.dbz")),
              qPrintable(shown[0].text));
     QVERIFY2(!shown[0].text.contains(QStringLiteral("磁盘空间")), qPrintable(shown[0].text));
     QCOMPARE(shown[1].kind, MessageBox::Kind::Question);
@@ -129,9 +130,11 @@ void TestRestoreWindow::aClientsCopyIsRestoredAndTheOldFileKept() {
     const QString older = store::keptBackups(folder, wang.id).first();
 
     gui::RestoreWindow::Setup setup;
-    setup.targets << gui::RestoreWindow::Target{QStringLiteral("共享数据"), fixture.path()}
-                  << gui::RestoreWindow::Target{li.name, QDir(clients.clientsFolder()).filePath(li.id + QStringLiteral(".dbz"))}
-                  << gui::RestoreWindow::Target{wang.name, file};
+    setup.targets
+        << gui::RestoreWindow::Target{QStringLiteral("共享数据"), fixture.path()}
+        << gui::RestoreWindow::Target{li.name,
+                                      QDir(clients.clientsFolder()).filePath(li.id + QStringLiteral(".dbz"))}
+        << gui::RestoreWindow::Target{wang.name, file};
     setup.current = 2;
     setup.backupFolder = folder;
     setup.password = testsupport::defaultPassword();

@@ -97,11 +97,11 @@ void TestBackupRestore::prefixNamesTheStore_data() {
     QTest::addColumn<QString>("store");
     QTest::addColumn<QString>("prefix"); // empty: the name with a mark of its folder
     QTest::newRow("the data folder's store") << QStringLiteral("/data/yfdb.dbz") << QStringLiteral("yfdb");
-    QTest::newRow("a client's store") << QStringLiteral("/data/clients/00a1b2c3d4e5.dbz")
-                                      << QStringLiteral("00a1b2c3d4e5");
+    QTest::newRow("a client's store")
+        << QStringLiteral("/data/clients/00a1b2c3d4e5.dbz") << QStringLiteral("00a1b2c3d4e5");
     QTest::newRow("another folder's yfdb") << QStringLiteral("/elsewhere/yfdb.dbz") << QString();
-    QTest::newRow("a client file elsewhere") << QStringLiteral("/elsewhere/clients/00a1b2c3d4e5.dbz")
-                                             << QString();
+    QTest::newRow("a client file elsewhere")
+        << QStringLiteral("/elsewhere/clients/00a1b2c3d4e5.dbz") << QString();
 }
 
 void TestBackupRestore::prefixNamesTheStore() {
@@ -134,7 +134,8 @@ void TestBackupRestore::anotherFoldersStoreKeepsItsOwnCopies() {
     for (int i = 0; i < 12; ++i) {
         addDays(*own, i + 1, i + 1);
         addDays(foreign, 600 + i, 600 + i);
-        QCOMPARE(store::backupStore(*own, folder, start.addSecs(120 * i)).kind, store::BackupOutcome::Kind::Made);
+        QCOMPARE(store::backupStore(*own, folder, start.addSecs(120 * i)).kind,
+                 store::BackupOutcome::Kind::Made);
         QCOMPARE(store::backupStore(foreign, folder, start.addSecs(120 * i + 60)).kind,
                  store::BackupOutcome::Kind::Made);
     }
@@ -154,7 +155,8 @@ void TestBackupRestore::anotherFoldersStoreKeepsItsOwnCopies() {
         QCOMPARE(count(db, QStringLiteral("select count(*) from ts where tsid between 500 and 502")), 3);
     }
     // Unchanged since: neither is copied again, each knowing its own last copy.
-    QCOMPARE(store::backupStore(*own, folder, start.addSecs(7200)).kind, store::BackupOutcome::Kind::Unchanged);
+    QCOMPARE(store::backupStore(*own, folder, start.addSecs(7200)).kind,
+             store::BackupOutcome::Kind::Unchanged);
     QCOMPARE(store::backupStore(foreign, folder, start.addSecs(7200)).kind,
              store::BackupOutcome::Kind::Unchanged);
     // The restore list of each is its own.
@@ -170,7 +172,8 @@ void TestBackupRestore::onlyADeadProcesssTemporaryCopyIsRemoved() {
     auto db = fixture.open();
     const QString folder = QDir(fixture.dir()).filePath(QStringLiteral("backup"));
     QVERIFY(QDir().mkpath(folder));
-    const QString running = QStringLiteral("yfdb-20261216-090000.dbz.%1.part").arg(QCoreApplication::applicationPid());
+    const QString running =
+        QStringLiteral("yfdb-20261216-090000.dbz.%1.part").arg(QCoreApplication::applicationPid());
     const QString ended = QStringLiteral("yfdb-20261216-090000.dbz.%1.part").arg(endedPid);
     const QString endedJournal = ended + QStringLiteral("-journal");
     const QString older = QStringLiteral("yfdb-20261216-090000.dbz.part");
@@ -204,8 +207,8 @@ void TestBackupRestore::restorePutsTheCopyInPlaceAndKeepsTheOld() {
     QCOMPARE(listed[0].size, QFileInfo(copy).size());
     QVERIFY(listed[0].whole);
 
-    const QString aside = store::restoreBackup(copy, fixture.path(), folder, testsupport::defaultPassword(),
-                                               start.addDays(1));
+    const QString aside =
+        store::restoreBackup(copy, fixture.path(), folder, testsupport::defaultPassword(), start.addDays(1));
     QCOMPARE(QFileInfo(aside).fileName(), QStringLiteral("yfdb-before-restore-20261217-090000.dbz"));
     QCOMPARE(sha(aside), before);
     QCOMPARE(sha(fixture.path()), sha(copy));
@@ -221,8 +224,8 @@ void TestBackupRestore::restorePutsTheCopyInPlaceAndKeepsTheOld() {
     QCOMPARE(QDir(fixture.dir()).entryList({QStringLiteral("*.part*")}, QDir::Files), QStringList{});
     QCOMPARE(store::keptBackups(folder), QStringList{copy});
     // A second restore the same second keeps both files it replaced.
-    const QString second = store::restoreBackup(copy, fixture.path(), folder, testsupport::defaultPassword(),
-                                                start.addDays(1));
+    const QString second =
+        store::restoreBackup(copy, fixture.path(), folder, testsupport::defaultPassword(), start.addDays(1));
     QVERIFY(second != aside);
     QVERIFY(QFileInfo::exists(aside));
 }

@@ -134,8 +134,8 @@ ClientListWindow::ClientListWindow(QWidget* opener, store::ClientStores& clients
     top->addWidget(new QLabel(QStringLiteral("姓名："), this));
     top->addWidget(EditName, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b :
-         {ButtonNew, ButtonOpen, ButtonRename, ButtonExport, ButtonImport, ButtonDelete, ButtonRestore, ButtonBackups})
+    for (QPushButton* b : {ButtonNew, ButtonOpen, ButtonRename, ButtonExport, ButtonImport, ButtonDelete,
+                           ButtonRestore, ButtonBackups})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

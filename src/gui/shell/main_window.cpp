@@ -129,9 +129,8 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     clients_ = std::make_unique<store::ClientStores>(ADOConnection1, common::dataDir(), common::storePath(),
                                                      config_.value(common::Config::Key::StorePassword));
     gui::setDamagedStoreHandler([this](QWidget* over, const QString& file) { offerRestore(over, file); });
-    gui::ClientListWindow::setBackupOpener([this](const QString& file) {
-        openRestore(file.isEmpty() ? common::storePath() : file);
-    });
+    gui::ClientListWindow::setBackupOpener(
+        [this](const QString& file) { openRestore(file.isEmpty() ? common::storePath() : file); });
 }
 
 TForm1::~TForm1() {
@@ -297,8 +296,8 @@ void TForm1::openRestore(const QString& file) {
     gui::RestoreWindow::Setup setup;
     setup.backupFolder = QDir(common::dataDir()).filePath(QStringLiteral("backup"));
     setup.password = config_.value(common::Config::Key::StorePassword);
-    setup.targets << gui::RestoreWindow::Target{QStringLiteral("共享数据（%1）").arg(QLatin1String(common::kStoreFileName)),
-                                                common::storePath()};
+    setup.targets << gui::RestoreWindow::Target{
+        QStringLiteral("共享数据（%1）").arg(QLatin1String(common::kStoreFileName)), common::storePath()};
     if (storeGiven_ && !ADOConnection1.sharedPath().isEmpty())
         setup.targets << gui::RestoreWindow::Target{QDir::toNativeSeparators(ADOConnection1.path()),
                                                     ADOConnection1.path()};
@@ -327,9 +326,10 @@ void TForm1::openRestore(const QString& file) {
 void TForm1::offerRestore(QWidget* parent, const QString& file) {
     if (Restore)
         return; // already restoring
-    if (gui::MessageBox::question(parent ? parent : this,
-                                  QStringLiteral("是否现在从备份恢复数据文件 %1？")
-                                      .arg(QDir::toNativeSeparators(file))) == gui::MessageBox::Answer::Yes)
+    if (gui::MessageBox::question(
+            parent ? parent : this,
+            QStringLiteral("是否现在从备份恢复数据文件 %1？").arg(QDir::toNativeSeparators(file))) ==
+        gui::MessageBox::Answer::Yes)
         gui::guarded(this, [&] { openRestore(file); });
 }
 

@@ -108,9 +108,10 @@ void RestoreWindow::reload() {
     }
     if (!copies.isEmpty())
         GridBackups->selectRow(0);
-    LabelNote->setText(copies.isEmpty()
-                           ? QStringLiteral("%1 还没有备份。").arg(target.title)
-                           : QStringLiteral("恢复后，现在的数据文件不会删除，而是改名保存在 backup 文件夹中。"));
+    LabelNote->setText(
+        copies.isEmpty()
+            ? QStringLiteral("%1 还没有备份。").arg(target.title)
+            : QStringLiteral("恢复后，现在的数据文件不会删除，而是改名保存在 backup 文件夹中。"));
 }
 
 void RestoreWindow::restoreClick() {
@@ -123,7 +124,8 @@ void RestoreWindow::restoreClick() {
     const Target& target = setup_.targets[index];
     const QTableWidgetItem* item = GridBackups->item(row, 0);
     if (!item->data(Qt::UserRole + 1).toBool()) {
-        MessageBox::warning(this, QStringLiteral("这个备份无法完整打开，不能用来恢复。请选择标明“完整”的备份。"));
+        MessageBox::warning(this,
+                            QStringLiteral("这个备份无法完整打开，不能用来恢复。请选择标明“完整”的备份。"));
         return;
     }
     if (MessageBox::question(this, QStringLiteral("用 %1 的备份替换 %2 现在的数据文件吗？\n"
@@ -134,11 +136,11 @@ void RestoreWindow::restoreClick() {
         setup_.release();
     const QString aside = store::restoreBackup(item->data(Qt::UserRole).toString(), target.file,
                                                setup_.backupFolder, setup_.password, common::now());
-    MessageBox::information(this, aside.isEmpty()
-                                      ? QStringLiteral("已用 %1 的备份恢复 %2 的数据文件。").arg(item->text(), target.title)
-                                      : QStringLiteral("已用 %1 的备份恢复 %2 的数据文件。原来的文件保存为 %3。")
-                                            .arg(item->text(), target.title,
-                                                 QDir::toNativeSeparators(aside)));
+    MessageBox::information(
+        this, aside.isEmpty()
+                  ? QStringLiteral("已用 %1 的备份恢复 %2 的数据文件。").arg(item->text(), target.title)
+                  : QStringLiteral("已用 %1 的备份恢复 %2 的数据文件。原来的文件保存为 %3。")
+                        .arg(item->text(), target.title, QDir::toNativeSeparators(aside)));
     reload();
 }
 
