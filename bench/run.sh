@@ -99,7 +99,7 @@ awk -v a="$aw" -v m="$mw" -v ac="$ac" -v mc="$mc" -v ar="$ar" -v tw="$tw" -v tc=
 
 # Each subsystem's benchmarks, where built: each gets the folder of the built benchmark
 # programs and the delivered store.
-for part in reports foods diet analysis profile clients; do
+for part in reports foods diet analysis profile clients backup; do
     if [ -f "$root/bench/$part/run.sh" ]; then
         { bash "$root/bench/$part/run.sh" "$PWD" "$store" || echo "bench/$part/run.sh failed"; } | collect
     fi

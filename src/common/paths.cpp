@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace common {
@@ -38,7 +41,8 @@ Folders portableIn(const QString& dir) {
 
 Folders foldersFor(const QString& executableDir) {
     if (QFileInfo::exists(beside(executableDir, kStoreFileName)) ||
-        QFileInfo::exists(beside(executableDir, kSettingsFileName)))
+        QFileInfo::exists(beside(executableDir, kSettingsFileName)) ||
+        QFileInfo::exists(beside(executableDir, kPortableMarkFileName)))
         return portableIn(executableDir);
     return {Layout::Installed, xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/nurelle"),
             xdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/nurelle"),
@@ -100,8 +104,20 @@ QString prepareUserFolders() {
 }
 
 QString prepareUserFolders(const Folders& f) {
-    if (f.layout == Layout::Portable)
+    if (f.layout == Layout::Portable) {
+        // Known as portable by its own mark from now on: a store or settings file removed
+        // later must be reported missing here, not send the program to another folder.
+        const QString mark = beside(f.data, kPortableMarkFileName);
+        if (!QFileInfo::exists(mark)) {
+            QFile file(mark);
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                file.write("Nurelle: this folder holds the program's data (portable layout).\n");
+                file.close();
+                file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
+        }
         return f.data;
+    }
     QDir().mkpath(f.data);
     QDir().mkpath(f.config);
 
@@ -132,6 +148,26 @@ QString prepareUserFolders(const Folders& f) {
     if (copy.rename(store))
         copy.setAutoRemove(false);
     return f.data;
+}
+
+QString partFileOf(const QString& file) {
+    return QStringLiteral("%1.%2.part").arg(file).arg(QCoreApplication::applicationPid());
+}
+
+bool processRunning(qint64 pid) {
+    if (pid <= 0)
+        return false;
+    // EPERM: it runs, under another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool isLeftoverPart(const QString& fileName) {
+    static const QRegularExpression part(QStringLiteral("\\.part(?:-journal)?$"));
+    static const QRegularExpression withPid(QStringLiteral("\\.(\\d{1,10})\\.part(?:-journal)?$"));
+    if (!part.match(fileName).hasMatch())
+        return false;
+    const QRegularExpressionMatch m = withPid.match(fileName);
+    return !m.hasMatch() || !processRunning(m.captured(1).toLongLong());
 }
 
 } // namespace common

@@ -60,4 +60,18 @@ Folders folders(); // of the running program (or the override)
 QString prepareUserFolders();
 QString prepareUserFolders(const Folders& folders);
 
+// A file in the making, named after the file it becomes and the process writing it
+// ("<file>.<pid>.part"), so that a program cleaning up after a crash can tell the
+// leftovers of a dead process from the work of one still running on the same folder.
+QString partFileOf(const QString& file);
+// Whether this temporary name (with or without its "-journal") was left by a process that
+// no longer runs. A name without a process number comes from an older version, whose
+// writer has ended as well. Names that are not temporary files are never leftovers.
+bool isLeftoverPart(const QString& fileName);
+bool processRunning(qint64 pid);
+
+// The mark a portable folder carries once it has been used, so that it stays portable
+// when its store or settings file goes missing.
+inline constexpr const char* kPortableMarkFileName = "nurelle-portable";
+
 } // namespace common

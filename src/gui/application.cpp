@@ -3,10 +3,12 @@
 #include "common/config.h"
 #include "common/paths.h"
 #include "gui/error_guard.h"
+#include "gui/message_box.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/splash_window.h"
 #include "gui/theme.h"
 #include "store/error.h"
+#include "store/program_lock.h"
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
@@ -117,8 +119,44 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
+namespace {
+
+// One program per data folder (and per store file named with --store): a second start
+// says which folder or file is in use and ends before it writes anything.
+bool claimFiles(store::ProgramLock& lock, const StartOptions& options) {
+    const QString dataDir = common::dataDir();
+    // The installed layout's folder may not exist yet: the lock lives in it.
+    QDir().mkpath(dataDir);
+    using Outcome = store::ProgramLock::Outcome;
+    if (lock.take(store::ProgramLock::lockFileOfFolder(dataDir)) == Outcome::Held) {
+        MessageBox::warning(nullptr,
+                            QStringLiteral("数据文件夹 %1 正被另一个已经打开的本程序使用。"
+                                           "同一个数据文件夹只能由一个程序使用，否则双方的修改会互相覆盖，"
+                                           "记录会丢失。请切换到已经打开的程序窗口；如果要重新启动，"
+                                           "请先关闭它。")
+                                .arg(QDir::toNativeSeparators(dataDir)));
+        return false;
+    }
+    if (!options.store.isEmpty() &&
+        lock.take(store::ProgramLock::lockFileOfStore(options.store)) == Outcome::Held) {
+        MessageBox::warning(nullptr,
+                            QStringLiteral("数据文件 %1 正被另一个已经打开的本程序使用。"
+                                           "同一个数据文件只能由一个程序打开，否则双方的修改会互相覆盖，"
+                                           "记录会丢失。请先关闭那个程序后再打开这个文件。")
+                                .arg(QDir::toNativeSeparators(options.store)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int run(Application& app, const StartOptions& options) {
     theme::apply(app);
+    // Held until the process ends.
+    store::ProgramLock lock;
+    if (!claimFiles(lock, options))
+        return 1;
     // Chart pictures are written to and read from the current directory, the user's data
     // folder (the executable's folder when portable); report projects are looked up there
     // first and then among the installed data.

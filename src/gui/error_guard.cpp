@@ -27,7 +27,16 @@ QString actWord(store::Error::Act act) {
     return QStringLiteral("保存");
 }
 
+DamagedStoreHandler& damagedStoreHandler() {
+    static DamagedStoreHandler handler;
+    return handler;
+}
+
 } // namespace
+
+void setDamagedStoreHandler(DamagedStoreHandler handler) {
+    damagedStoreHandler() = std::move(handler);
+}
 
 StoreErrorText describeStoreError(const store::Error& error) {
     using Kind = store::Error::Kind;
@@ -55,7 +64,9 @@ StoreErrorText describeStoreError(const store::Error& error) {
                    .arg(file);
         break;
     case Kind::Corrupt:
-        what = QStringLiteral("数据文件 %1 已损坏，无法读取。请用 backup 文件夹中的备份恢复。").arg(file);
+        what = QStringLiteral("数据文件已损坏：%1。已保存在其中的部分记录可能无法读取，"
+                              "请从 backup 文件夹中的备份恢复。")
+                   .arg(file);
         break;
     case Kind::Busy:
         what = QStringLiteral("数据文件正被另一个程序使用，本次操作未完成。"
@@ -122,6 +133,8 @@ StoreErrorText describeStoreError(const store::Error& error) {
 void showStoreError(QWidget* parent, const store::Error& error) {
     const StoreErrorText text = describeStoreError(error);
     MessageBox::error(parent, text.text, {}, text.details);
+    if (error.kind() == store::Error::Kind::Corrupt && damagedStoreHandler())
+        damagedStoreHandler()(parent, error.file().isEmpty() ? common::storePath() : error.file());
 }
 
 void showError(QWidget* parent, const std::exception& error) {

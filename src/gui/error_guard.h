@@ -26,6 +26,11 @@ StoreErrorText describeStoreError(const store::Error& error);
 void showStoreError(QWidget* parent, const store::Error& error);
 void showError(QWidget* parent, const std::exception& error);
 
+// What follows the box of a damaged store: the offer to restore it from a backup. Set by
+// the main window; empty: the box alone.
+using DamagedStoreHandler = std::function<void(QWidget* parent, const QString& file)>;
+void setDamagedStoreHandler(DamagedStoreHandler handler);
+
 // Runs one event's work. A failure ends that work only: it is shown in the error box
 // and the application goes on. Returns whether the work finished.
 template <class Work> bool guarded(QWidget* parent, Work&& work);

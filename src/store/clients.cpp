@@ -1,5 +1,6 @@
 #include "store/clients.h"
 
+#include "common/paths.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/schema_version.h"
@@ -29,9 +30,6 @@ namespace {
 constexpr const char* kFolder = "clients";
 constexpr const char* kDeletedFolder = "deleted";
 constexpr const char* kSuffix = ".dbz";
-// A store in the making: it takes its name only when whole, so a crash never leaves a
-// client that looks real but is half made.
-constexpr const char* kPartSuffix = ".part";
 constexpr const char* kIndex = "client_index";
 
 // Rows of a statement with positional parameters.
@@ -201,10 +199,13 @@ ClientEntry ClientStores::readEntry(const QString& id) {
 
 QList<ClientEntry> ClientStores::list() {
     const QDir dir(clientsFolder());
-    // What a creation cut short left behind is no client.
+    // What a creation cut short left behind is no client. A store in the making takes its
+    // name only when whole, and carries its writer's process meanwhile: only a dead
+    // process's is removed, never another program's client being made at this moment.
     for (const QString& file :
          dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files))
-        QFile::remove(dir.filePath(file));
+        if (common::isLeftoverPart(file))
+            QFile::remove(dir.filePath(file));
 
     struct Indexed {
         ClientEntry entry;
@@ -321,7 +322,7 @@ ClientEntry ClientStores::create(const QString& rawName, bool keepCurrentRecord)
             ClientError::Kind::Files,
             QStringLiteral("无法建立客户文件夹 %1，请检查数据文件夹是否可以写入。").arg(clientsFolder()));
     const QString id = newId();
-    const QString part = fileOf(id) + QString::fromLatin1(kPartSuffix);
+    const QString part = common::partFileOf(fileOf(id));
     try {
         buildStore(part, name, keepCurrentRecord);
     } catch (...) {
@@ -436,7 +437,7 @@ ClientEntry ClientStores::importFrom(const QString& file, const QString& givenNa
             ClientError::Kind::Files,
             QStringLiteral("无法建立客户文件夹 %1，请检查数据文件夹是否可以写入。").arg(clientsFolder()));
     const QString id = newId();
-    const QString part = fileOf(id) + QString::fromLatin1(kPartSuffix);
+    const QString part = common::partFileOf(fileOf(id));
     try {
         {
             Database source(file, password_);

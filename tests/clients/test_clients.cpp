@@ -457,14 +457,42 @@ private slots:
         QVERIFY(unreadable[0].name.isEmpty());
     }
 
+    // A store under its temporary name is no client. What a killed creation left (its
+    // process has ended, or an older version wrote it without one) is cleared; the store
+    // another program is making at this moment is left to it.
+    void aCreationCutShortLeavesNoClient_data() {
+        QTest::addColumn<QString>("writer"); // "ended", "running", "older"
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("its process has ended") << QStringLiteral("ended") << true;
+        QTest::newRow("written by an older version") << QStringLiteral("older") << true;
+        QTest::newRow("another program is making it") << QStringLiteral("running") << false;
+    }
     void aCreationCutShortLeavesNoClient() {
+        QFETCH(QString, writer);
+        QFETCH(bool, cleared);
         clients().create(QStringLiteral("王芳"));
-        // What a killed creation leaves: a store under its temporary name.
         const QDir dir(clients().clientsFolder());
-        QVERIFY(QFile::copy(dir.filePath(dir.entryList({QStringLiteral("*.dbz")}).first()),
-                            dir.filePath(QStringLiteral("00000000beef.dbz.part"))));
+        QProcess other;
+        QString part = QStringLiteral("00000000beef.dbz.part");
+        if (writer == QLatin1String("ended")) {
+            other.start(QStringLiteral("true"), {});
+            QVERIFY(other.waitForFinished());
+            part = QStringLiteral("00000000beef.dbz.%1.part").arg(other.processId());
+        } else if (writer == QLatin1String("running")) {
+            other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+            QVERIFY(other.waitForStarted());
+            part = QStringLiteral("00000000beef.dbz.%1.part").arg(other.processId());
+        }
+        QVERIFY(
+            QFile::copy(dir.filePath(dir.entryList({QStringLiteral("*.dbz")}).first()), dir.filePath(part)));
+        QVERIFY(QFile::copy(dir.filePath(part), dir.filePath(part + QStringLiteral("-journal"))));
         QCOMPARE(clients().list().size(), 1);
-        QVERIFY(!dir.exists(QStringLiteral("00000000beef.dbz.part")));
+        QCOMPARE(dir.exists(part), !cleared);
+        QCOMPARE(dir.exists(part + QStringLiteral("-journal")), !cleared);
+        if (other.state() != QProcess::NotRunning) {
+            other.kill();
+            other.waitForFinished();
+        }
     }
 
     void backupsCoverEveryStoreThatChanged() {

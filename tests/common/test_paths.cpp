@@ -87,7 +87,8 @@ private slots:
     void secondUserGetsHerOwnStore();
     void noDeliveredStoreCopiesNothing();
     void dataFolderThatCannotBeMadeLeavesNothing();
-    void portableStartWritesNothing();
+    void portableStartWritesOnlyItsMark();
+    void markedFolderStaysPortableWithoutStoreOrSettings();
     void reportProjectFromCurrentFolderElseResources();
     void commandLine_data();
     void commandLine();
@@ -174,7 +175,7 @@ void TestPaths::overrideMeansPortable() {
     QCOMPARE(common::settingsPath(), dir.filePath(QStringLiteral("nurelle.ini")));
     QCOMPARE(common::resourcesDir(), dir.path());
     QCOMPARE(common::prepareUserFolders(), dir.path());
-    QVERIFY(entries(dir.path()).isEmpty());
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("nurelle-portable")});
 }
 
 void TestPaths::firstStartCopiesDeliveredStoreOnce() {
@@ -274,7 +275,7 @@ void TestPaths::dataFolderThatCannotBeMadeLeavesNothing() {
     QCOMPARE(readFile(tree.delivered()), kDeliveredBytes);
 }
 
-void TestPaths::portableStartWritesNothing() {
+void TestPaths::portableStartWritesOnlyItsMark() {
     InstalledTree tree;
     writeFile(tree.bin() + QStringLiteral("/yfdb.dbz"), "portable store");
     writeFile(tree.delivered(), kDeliveredBytes);
@@ -283,10 +284,36 @@ void TestPaths::portableStartWritesNothing() {
     env.set("XDG_CONFIG_HOME", tree.root.filePath(QStringLiteral("config")));
     const Folders f = common::foldersFor(tree.bin());
     QCOMPARE(common::prepareUserFolders(f), tree.bin());
-    QCOMPARE(entries(tree.bin()), QStringList{QStringLiteral("yfdb.dbz")});
+    QCOMPARE(entries(tree.bin()),
+             (QStringList{QStringLiteral("nurelle-portable"), QStringLiteral("yfdb.dbz")}));
+    QCOMPARE(QFile::permissions(tree.bin() + QStringLiteral("/nurelle-portable")),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                 QFileDevice::WriteUser);
     QCOMPARE(readFile(tree.bin() + QStringLiteral("/yfdb.dbz")), QByteArray("portable store"));
     QVERIFY(!QFileInfo::exists(tree.root.filePath(QStringLiteral("data"))));
     QVERIFY(!QFileInfo::exists(tree.root.filePath(QStringLiteral("config"))));
+}
+
+// A portable folder whose store was removed (or whose settings file was never written)
+// stays the data folder once it has been used, so the missing store is told there.
+void TestPaths::markedFolderStaysPortableWithoutStoreOrSettings() {
+    InstalledTree tree;
+    writeFile(tree.bin() + QStringLiteral("/yfdb.dbz"), "portable store");
+    writeFile(tree.delivered(), kDeliveredBytes);
+    Environment env;
+    env.set("XDG_DATA_HOME", tree.root.filePath(QStringLiteral("data")));
+    env.set("XDG_CONFIG_HOME", tree.root.filePath(QStringLiteral("config")));
+    common::prepareUserFolders(common::foldersFor(tree.bin()));
+    QVERIFY(QFile::remove(tree.bin() + QStringLiteral("/yfdb.dbz")));
+    const Folders f = common::foldersFor(tree.bin());
+    QCOMPARE(f.layout, Layout::Portable);
+    QCOMPARE(f.data, tree.bin());
+    QCOMPARE(common::prepareUserFolders(f), tree.bin());
+    QVERIFY(!QFileInfo::exists(tree.bin() + QStringLiteral("/yfdb.dbz")));
+    QVERIFY(!QFileInfo::exists(tree.root.filePath(QStringLiteral("data"))));
+    // Without the mark the same folder would be taken for an installed program's.
+    QVERIFY(QFile::remove(tree.bin() + QStringLiteral("/nurelle-portable")));
+    QCOMPARE(common::foldersFor(tree.bin()).layout, Layout::Installed);
 }
 
 void TestPaths::reportProjectFromCurrentFolderElseResources() {

@@ -415,40 +415,40 @@ QList<Operation> operations() {
         }};
     // The copy made at every start, beside the store; the store changes between copies so
     // that each is made. Each kept copy must open with all the rows the store holds.
-    ops << Operation{"start-up backup", [](store::Database& db) { addDays(db, 1, 60, 20); },
-                     [](store::Database& db) {
-                         const QString folder = QFileInfo(db.path()).dir().filePath(QStringLiteral("backup"));
-                         const QDateTime start(kToday, QTime(8, 0, 0));
-                         for (int n = 0;; ++n) {
-                             store::backupStore(db, folder, start.addSecs(n));
-                             run(db, QStringLiteral("update ts set tsid = tsid where tsid = 1"));
-                         }
-                     },
-                     [](const QString&) { return QStringList{}; },
-                     [](store::Database& db, const QStringList&) {
-                         const QString folder = QFileInfo(db.path()).dir().filePath(QStringLiteral("backup"));
-                         for (const QString& copy : store::keptBackups(folder)) {
-                             try {
-                                 store::Database kept(copy, testsupport::defaultPassword());
-                                 store::Query q(kept);
-                                 q.setSql(QStringLiteral("PRAGMA integrity_check"));
-                                 q.open();
-                                 const QString integrity = q.scalar().asString();
-                                 const qint64 days = number(kept, QStringLiteral("select count(*) from ts"));
-                                 const qint64 entries =
-                                     number(kept, QStringLiteral("select count(*) from foodcheck"));
-                                 if (integrity != QLatin1String("ok") || days != 60 || entries != 1200)
-                                     return QStringLiteral("kept copy %1: integrity %2, %3 days, %4 entries")
-                                         .arg(QFileInfo(copy).fileName(), integrity)
-                                         .arg(days)
-                                         .arg(entries);
-                             } catch (const store::Error& e) {
-                                 return QStringLiteral("kept copy %1 does not open: %2")
-                                     .arg(QFileInfo(copy).fileName(), e.message());
-                             }
-                         }
-                         return QString();
-                     }};
+    ops << Operation{
+        "start-up backup", [](store::Database& db) { addDays(db, 1, 60, 20); },
+        [](store::Database& db) {
+            const QString folder = QFileInfo(db.path()).dir().filePath(QStringLiteral("backup"));
+            const QDateTime start(kToday, QTime(8, 0, 0));
+            for (int n = 0;; ++n) {
+                store::backupStore(db, folder, start.addSecs(n));
+                run(db, QStringLiteral("update ts set tsid = tsid where tsid = 1"));
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            const QString folder = QFileInfo(db.path()).dir().filePath(QStringLiteral("backup"));
+            for (const QString& copy : store::keptBackups(folder, store::backupPrefix(db.path(), folder))) {
+                try {
+                    store::Database kept(copy, testsupport::defaultPassword());
+                    store::Query q(kept);
+                    q.setSql(QStringLiteral("PRAGMA integrity_check"));
+                    q.open();
+                    const QString integrity = q.scalar().asString();
+                    const qint64 days = number(kept, QStringLiteral("select count(*) from ts"));
+                    const qint64 entries = number(kept, QStringLiteral("select count(*) from foodcheck"));
+                    if (integrity != QLatin1String("ok") || days != 60 || entries != 1200)
+                        return QStringLiteral("kept copy %1: integrity %2, %3 days, %4 entries")
+                            .arg(QFileInfo(copy).fileName(), integrity)
+                            .arg(days)
+                            .arg(entries);
+                } catch (const store::Error& e) {
+                    return QStringLiteral("kept copy %1 does not open: %2")
+                        .arg(QFileInfo(copy).fileName(), e.message());
+                }
+            }
+            return QString();
+        }};
     // A store of the previous version upgraded as it opens, then taken back so the next open
     // upgrades it again. The store is looked at as the kill left it (not upgraded by the
     // look): the old tables at the old version, or the new ones at the new version.
@@ -522,8 +522,59 @@ int wholeClientsIn(const QString& folder, QString* problem) {
     return n;
 }
 
+const QStringList kRestoreTables{QStringLiteral("select tsid from ts order by tsid"),
+                                 QStringLiteral("select tc, swname, zl from foodcheck order by rowid")};
+
+// The store's state in a file: its dump, or the failure to read it.
+QString dumpOf(const QString& file) {
+    try {
+        store::Database db(file, testsupport::defaultPassword());
+        return dump(db, kRestoreTables);
+    } catch (const store::Error& e) {
+        return QStringLiteral("cannot read %1: %2").arg(QFileInfo(file).fileName(), e.message());
+    }
+}
+
 QList<Operation> clientOperations() {
     QList<Operation> ops;
+    // Restores from two copies in turn, over and over: the store is always the one it was
+    // or one of the copies, whole, and what each restore put aside is a whole store too.
+    ops << Operation{
+        "restore from a backup",
+        [](store::Database& db) {
+            const QDir dir = QFileInfo(db.path()).dir();
+            addDays(db, 1, 30, 5);
+            db.copyTo(dir.filePath(QStringLiteral("restore-a.dbz")));
+            addDays(db, 31, 40, 5);
+            db.copyTo(dir.filePath(QStringLiteral("restore-b.dbz")));
+            addDays(db, 41, 42, 5);
+        },
+        [](store::Database& db) {
+            const QDir dir = QFileInfo(db.path()).dir();
+            const QString folder = dir.filePath(QStringLiteral("backup"));
+            db.close();
+            const QDateTime start(kToday, QTime(8, 0, 0));
+            for (int n = 0;; ++n)
+                store::restoreBackup(
+                    dir.filePath(n % 2 ? QStringLiteral("restore-b.dbz") : QStringLiteral("restore-a.dbz")),
+                    db.path(), folder, testsupport::defaultPassword(), start.addSecs(n));
+        },
+        [](const QString& filled) {
+            const QDir dir = QFileInfo(filled).dir();
+            return QStringList{dumpOf(filled), dumpOf(dir.filePath(QStringLiteral("restore-a.dbz"))),
+                               dumpOf(dir.filePath(QStringLiteral("restore-b.dbz")))};
+        },
+        [](store::Database& db, const QStringList& expected) {
+            QString problem = oneOf(dump(db, kRestoreTables), expected, "the restored store");
+            QDir folder(QFileInfo(db.path()).dir().filePath(QStringLiteral("backup")));
+            const QStringList aside =
+                folder.entryList({QStringLiteral("*-before-restore-*.dbz")}, QDir::Files);
+            // The newest few: every one is a link to, or a copy of, one of the same states.
+            for (int i = std::max(0, int(aside.size()) - 3); problem.isEmpty() && i < aside.size(); ++i)
+                problem = oneOf(dumpOf(folder.filePath(aside[i])), expected, "a store put aside");
+            folder.removeRecursively(); // each round afresh
+            return problem;
+        }};
     // New clients one after another: each file in clients/ is a whole client, whatever
     // moment the kill came; a store cut short under its temporary name is no client.
     ops << Operation{"create a client", [](store::Database&) {},

@@ -23,15 +23,19 @@
 #include "gui/shell/about_window.h"
 #include "gui/shell/activity_level_window.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/restore_window.h"
 #include "gui/shell/splash_window.h"
 #include "gui/window_opener.h"
 #include "reports/report_runner.h"
+#include "store/backup.h"
 #include "store/clients.h"
 #include "store/query.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using testsupport::FixtureStore;
@@ -112,6 +116,27 @@ QList<WindowEntry> windows() {
              store::ClientStores& clients = holder->clients;
              return new gui::ClientListWindow(opener, clients,
                                               [&clients](const QString& id) { clients.open(id); });
+         }},
+        // Three copies of the store, one of them damaged, to list and restore from.
+        {"RestoreWindow restore",
+         [](store::Database& db, QWidget* opener) -> QWidget* {
+             const QString folder = QFileInfo(db.path()).dir().filePath(QStringLiteral("backup"));
+             if (store::keptBackups(folder).isEmpty()) {
+                 const QDateTime start(QDate(2026, 12, 1), QTime(8, 0));
+                 for (int i = 0; i < 3; ++i) {
+                     db.exec(QStringLiteral("insert into ts (tsid) values (%1);").arg(900 + i));
+                     store::backupStore(db, folder, start.addDays(i));
+                 }
+                 QFile damaged(store::keptBackups(folder).first());
+                 if (damaged.open(QIODevice::ReadWrite) && damaged.seek(3 * 4096 + 100))
+                     damaged.write(QByteArray(300, '\x5a'));
+             }
+             gui::RestoreWindow::Setup setup;
+             setup.targets << gui::RestoreWindow::Target{QStringLiteral("共享数据（yfdb.dbz）"), db.path()};
+             setup.backupFolder = folder;
+             setup.password = testsupport::defaultPassword();
+             setup.release = [&db] { db.close(); };
+             return new gui::RestoreWindow(opener, setup);
          }},
     };
 }

@@ -260,8 +260,13 @@ void WindowFuzzer::step(QWidget* window, int /*depth*/) {
         ++report_.boxes;
         if (box.kind == gui::MessageBox::Kind::Question)
             ++report_.questions;
-        // Every box but a question or the save's confirmation tells of a refusal or a failure.
-        if (box.kind != gui::MessageBox::Kind::Question && box.text != QStringLiteral("数据保存成功！")) {
+        // Every box but a question or a confirmation of work done (a save, a restore from a
+        // backup) tells of a refusal or a failure.
+        const bool done =
+            box.text == QStringLiteral("数据保存成功！") ||
+            (box.kind == gui::MessageBox::Kind::Information && box.text.startsWith(QStringLiteral("已用 ")) &&
+             box.text.contains(QStringLiteral("的备份恢复")));
+        if (box.kind != gui::MessageBox::Kind::Question && !done) {
             ++report_.refusals;
             refused = true;
         }

@@ -6,6 +6,7 @@
 #include "gui/window_opener.h"
 #include "store/clients.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +27,11 @@ namespace {
 QString& nextFile() {
     static QString file;
     return file;
+}
+
+std::function<void(const QString&)>& backupOpener() {
+    static std::function<void(const QString&)> opener;
+    return opener;
 }
 
 std::function<QString(bool)>& fileAsker() {
@@ -60,6 +66,19 @@ template <class Work> void asking(QWidget* parent, Work&& work) {
 
 void ClientListWindow::setNextFile(const QString& file) {
     nextFile() = file;
+}
+
+void ClientListWindow::setBackupOpener(std::function<void(const QString& file)> opener) {
+    backupOpener() = std::move(opener);
+}
+
+void ClientListWindow::backupsClick() {
+    if (!backupOpener())
+        return;
+    const QString id = selectedId();
+    backupOpener()(id.isEmpty() ? QString()
+                                : QDir(clients_.clientsFolder()).filePath(id + QStringLiteral(".dbz")));
+    reload();
 }
 
 void ClientListWindow::setFileAsker(std::function<QString(bool save)> asker) {
@@ -104,6 +123,7 @@ ClientListWindow::ClientListWindow(QWidget* opener, store::ClientStores& clients
     ButtonImport = button("ButtonImport", QStringLiteral("导入"));
     ButtonDelete = button("ButtonDelete", QStringLiteral("删除"));
     ButtonRestore = button("ButtonRestore", QStringLiteral("恢复已删除"));
+    ButtonBackups = button("ButtonBackups", QStringLiteral("从备份恢复"));
     LabelCurrent = new QLabel(this);
     LabelCurrent->setObjectName(QStringLiteral("LabelCurrent"));
 
@@ -114,8 +134,8 @@ ClientListWindow::ClientListWindow(QWidget* opener, store::ClientStores& clients
     top->addWidget(new QLabel(QStringLiteral("姓名："), this));
     top->addWidget(EditName, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b :
-         {ButtonNew, ButtonOpen, ButtonRename, ButtonExport, ButtonImport, ButtonDelete, ButtonRestore})
+    for (QPushButton* b : {ButtonNew, ButtonOpen, ButtonRename, ButtonExport, ButtonImport, ButtonDelete,
+                           ButtonRestore, ButtonBackups})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -131,6 +151,7 @@ ClientListWindow::ClientListWindow(QWidget* opener, store::ClientStores& clients
     connectGuarded(ButtonImport, &QPushButton::clicked, this, &ClientListWindow::importClick);
     connectGuarded(ButtonDelete, &QPushButton::clicked, this, &ClientListWindow::deleteClick);
     connectGuarded(ButtonRestore, &QPushButton::clicked, this, &ClientListWindow::restoreClick);
+    connectGuarded(ButtonBackups, &QPushButton::clicked, this, &ClientListWindow::backupsClick);
     connectGuarded(GridClients, &QTableWidget::cellDoubleClicked, this, &ClientListWindow::openClick);
 
     reload();

@@ -35,6 +35,7 @@ private:
     QPushButton* ButtonImport;
     QPushButton* ButtonDelete;
     QPushButton* ButtonRestore;
+    QPushButton* ButtonBackups; // 从备份恢复: the selected client's store, else the shared one
     QLabel* LabelCurrent;
 
 public:
@@ -42,6 +43,8 @@ public:
     static void setNextFile(const QString& file);
     // Answers every 导出 / 导入 instead of the file dialog (the window fuzzer); empty: ask.
     static void setFileAsker(std::function<QString(bool save)> asker);
+    // Opens 从备份恢复 for a store file (the main window's work); empty: the button does nothing.
+    static void setBackupOpener(std::function<void(const QString& file)> opener);
 
     void reload();
     void applyFilter();
@@ -52,6 +55,7 @@ public:
     void importClick();
     void deleteClick();
     void restoreClick();
+    void backupsClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

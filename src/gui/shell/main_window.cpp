@@ -10,6 +10,7 @@
 #include "gui/profile/profile_window.h"
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/shell/about_window.h"
+#include "gui/shell/restore_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/button_table.h"
 #include "gui/widgets/picture.h"
@@ -107,9 +108,14 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
 
     clients_ = std::make_unique<store::ClientStores>(ADOConnection1, common::dataDir(), common::storePath(),
                                                      config_.value(common::Config::Key::StorePassword));
+    gui::setDamagedStoreHandler([this](QWidget* over, const QString& file) { offerRestore(over, file); });
+    gui::ClientListWindow::setBackupOpener(
+        [this](const QString& file) { openRestore(file.isEmpty() ? common::storePath() : file); });
 }
 
 TForm1::~TForm1() {
+    gui::setDamagedStoreHandler({});
+    gui::ClientListWindow::setBackupOpener({});
     // The connection must outlive the work that uses it.
     if (startUpWork_)
         startUpWork_->wait();
@@ -180,6 +186,10 @@ void TForm1::openClient(const QString& id) {
         store::backupStore(ADOConnection1, QDir(common::dataDir()).filePath(QStringLiteral("backup")),
                            common::now());
     } catch (const store::Error& e) {
+        if (e.kind() == store::Error::Kind::Corrupt) {
+            gui::showStoreError(this, e);
+            return;
+        }
         gui::MessageBox::error(
             this,
             QStringLiteral("打开客户时的自动备份未能完成。程序照常运行，已保存的记录不受影响。"
@@ -219,7 +229,9 @@ void TForm1::reportStartUp() {
         return;
     }
     gui::guarded(this, [this] { updateCaption(); });
-    if (backupFailure_)
+    if (backupFailure_ && backupFailure_->kind() == store::Error::Kind::Corrupt)
+        gui::showStoreError(this, *backupFailure_);
+    else if (backupFailure_)
         gui::MessageBox::error(this,
                                QStringLiteral("启动时的自动备份未能完成，这次没有新的备份。程序照常运行，"
                                               "已保存的记录不受影响。请检查数据文件夹中的 backup 文件夹"
@@ -257,6 +269,48 @@ void TForm1::Image12Click() {
 void TForm1::Image14Click() {
     finishStartUp();
     gui::openModal(ClientList, this, *clients_, [this](const QString& id) { openClient(id); });
+}
+
+void TForm1::openRestore(const QString& file) {
+    finishStartUp();
+    gui::RestoreWindow::Setup setup;
+    setup.backupFolder = QDir(common::dataDir()).filePath(QStringLiteral("backup"));
+    setup.password = config_.value(common::Config::Key::StorePassword);
+    setup.targets << gui::RestoreWindow::Target{
+        QStringLiteral("共享数据（%1）").arg(QLatin1String(common::kStoreFileName)), common::storePath()};
+    if (storeGiven_ && !ADOConnection1.sharedPath().isEmpty())
+        setup.targets << gui::RestoreWindow::Target{QDir::toNativeSeparators(ADOConnection1.path()),
+                                                    ADOConnection1.path()};
+    // The clients as the index knows them; a list that cannot be read leaves the shared
+    // store to restore, which is what a damaged index needs.
+    try {
+        for (const store::ClientEntry& e : clients_->list())
+            setup.targets << gui::RestoreWindow::Target{
+                e.name.isEmpty() ? e.id : e.name,
+                QDir(clients_->clientsFolder()).filePath(e.id + QStringLiteral(".dbz"))};
+    } catch (const std::exception&) {
+    }
+    const QString wanted = QFileInfo(file).absoluteFilePath();
+    for (int i = 0; i < setup.targets.size(); ++i)
+        if (QFileInfo(setup.targets[i].file).absoluteFilePath() == wanted)
+            setup.current = i;
+    if (QFileInfo(setup.targets[setup.current].file).absoluteFilePath() != wanted && !file.isEmpty()) {
+        setup.targets << gui::RestoreWindow::Target{QDir::toNativeSeparators(file), file};
+        setup.current = int(setup.targets.size()) - 1;
+    }
+    setup.release = [this] { ADOConnection1.close(); };
+    gui::openModal(Restore, this, setup);
+    updateCaption();
+}
+
+void TForm1::offerRestore(QWidget* parent, const QString& file) {
+    if (Restore)
+        return; // already restoring
+    if (gui::MessageBox::question(
+            parent ? parent : this,
+            QStringLiteral("是否现在从备份恢复数据文件 %1？").arg(QDir::toNativeSeparators(file))) ==
+        gui::MessageBox::Answer::Yes)
+        gui::guarded(this, [&] { openRestore(file); });
 }
 
 void TForm1::Image13Click() {

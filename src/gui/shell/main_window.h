@@ -69,6 +69,12 @@ public:
     // Works on this store file instead of the data folder's, with the data folder's store
     // attached for the shared food table (unless it is that very file). Before start-up.
     void useStoreFile(const QString& file);
+    // 从备份恢复 for this store file (the shared store, a client's, the --store file),
+    // with the data folder's other stores to choose from.
+    void openRestore(const QString& file);
+    // Asks whether to restore a store that was found damaged.
+    void offerRestore(QWidget* parent, const QString& file);
+
     // The configured caption, followed by the open client's name.
     void updateCaption();
 
