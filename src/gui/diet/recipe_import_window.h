@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/query.h"
-
 #include <QDialog>
 
 class QComboBox;
@@ -21,7 +19,6 @@ class TForm10 : public QDialog {
 public:
     TForm10(QWidget* opener, store::Database& db, store::RowSet& days, store::RowSet& entries);
 
-    store::Query ADOQ_sp;
     QLabel* Label1;
     QComboBox* ComboBox1;   // the recipe names
     QPushButton* xpButton1; // 导   出

@@ -14,9 +14,9 @@
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
+#include "profile/profile_store.h"
 #include "store/backup.h"
 #include "store/error.h"
-#include "store/query.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -212,10 +212,7 @@ void TForm1::updateCaption() {
     QString caption = config_.value(common::Config::Key::MainCaption);
     // The default client (the shared store alone) is named by nothing, as ever.
     if (!ADOConnection1.sharedPath().isEmpty() && ADOConnection1.isOpen()) {
-        store::Query q(ADOConnection1);
-        q.setSql(QStringLiteral("SELECT name FROM main.personinf LIMIT 1"));
-        q.open();
-        const QString name = q.eof() ? QString() : q.scalar().asString().trimmed();
+        const QString name = profile::storedName(ADOConnection1).trimmed();
         if (!name.isEmpty())
             caption += QStringLiteral(" — ") + name;
     }
