@@ -204,7 +204,7 @@ void TForm1::openClient(const QString& id) {
             this,
             QStringLiteral("打开客户时的自动备份未能完成。程序照常运行，已保存的记录不受影响。"
                            "请检查数据文件夹中的 backup 文件夹是否可以写入、磁盘空间是否充足。"),
-            {}, QStringLiteral("数据库信息：%1").arg(e.message()));
+            {}, QStringLiteral("数据库信息：%1").arg(gui::storeSentence(e)));
     }
 }
 

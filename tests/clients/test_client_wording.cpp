@@ -1,0 +1,65 @@
+// The words of each refused client operation: the store layer gives the kind, the act and
+// the facts, the windows say it.
+#include "gui/error_guard.h"
+#include "store/clients.h"
+
+#include <QTest>
+
+using store::ClientError;
+
+class TestClientWording : public QObject {
+    Q_OBJECT
+private slots:
+    void wordsOfEachRefusal_data();
+    void wordsOfEachRefusal();
+};
+
+void TestClientWording::wordsOfEachRefusal_data() {
+    QTest::addColumn<ClientError>("error");
+    QTest::addColumn<QString>("words");
+    using K = ClientError::Kind;
+    using A = ClientError::Act;
+    using S = ClientError::FileStep;
+    auto add = [](const char* name, const ClientError& error, const char* words) {
+        QTest::newRow(name) << error << QString::fromUtf8(words);
+    };
+    add("no name", ClientError(K::EmptyName, A::Create), "请输入客户的姓名。");
+    add("name taken", ClientError(K::NameTaken, A::Rename, {"王芳"}), "已有名为“王芳”的客户，请换一个姓名。");
+    add("not a client", ClientError(K::NotAClient, A::Import, {"in.dbz"}),
+        "“in.dbz”不是本程序的客户数据文件（密码不同，或其中的数据表不对），未导入。");
+    add("unknown, open", ClientError(K::Unknown, A::Open), "这位客户的数据文件已不在客户文件夹中。");
+    add("unknown, delete", ClientError(K::Unknown, A::Delete), "这位客户的数据文件已不在客户文件夹中。");
+    add("unknown, restore", ClientError(K::Unknown, A::Restore), "删除的客户文件已不在。");
+    add("busy", ClientError(K::Busy, A::Delete), "正在使用的客户不能删除，请先打开另一位客户。");
+    add("built-in schema", ClientError(S::ReadBuiltIn, A::Other, {"schema.sql"}),
+        "内置的数据结构 schema.sql 无法读取。");
+    add("clients folder, create", ClientError(S::MakeFolder, A::Create, {"/d/clients"}),
+        "无法建立客户文件夹 /d/clients，请检查数据文件夹是否可以写入。");
+    add("clients folder, import", ClientError(S::MakeFolder, A::Import, {"/d/clients"}),
+        "无法建立客户文件夹 /d/clients，请检查数据文件夹是否可以写入。");
+    add("deleted folder", ClientError(S::MakeFolder, A::Delete, {"/d/clients/deleted"}),
+        "无法建立文件夹 /d/clients/deleted。");
+    add("new store not placed", ClientError(S::PlaceStore, A::Create, {"/d/clients/a.dbz"}),
+        "无法保存新客户的数据文件 /d/clients/a.dbz。");
+    add("imported store not placed", ClientError(S::PlaceStore, A::Import, {"/d/clients/a.dbz"}),
+        "无法保存导入的数据文件 /d/clients/a.dbz。");
+    add("not put aside",
+        ClientError(S::MoveStore, A::Delete, {"/d/clients/a.dbz", "/d/clients/deleted/a.dbz"}),
+        "无法把 /d/clients/a.dbz 移到 /d/clients/deleted/a.dbz。");
+    add("not brought back", ClientError(S::MoveStore, A::Restore, {"/d/clients/deleted/a.dbz"}),
+        "无法恢复 /d/clients/deleted/a.dbz。");
+}
+
+void TestClientWording::wordsOfEachRefusal() {
+    QFETCH(ClientError, error);
+    QFETCH(QString, words);
+    QCOMPARE(gui::describeClientError(error), words);
+    // Below the windows the refusal carries its facts, not the box's sentence.
+    const QString account = QString::fromUtf8(error.what());
+    for (const QString& fact : error.facts())
+        QVERIFY(account.contains(fact));
+    QVERIFY2(!account.contains(words), qPrintable(account));
+}
+
+QTEST_GUILESS_MAIN(TestClientWording)
+#include "test_client_wording.moc"
