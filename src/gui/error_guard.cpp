@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <stdexcept>
+
 namespace gui {
 
 namespace {
@@ -220,6 +222,9 @@ bool runGuarded(QWidget* parent, const std::function<void()>& work) {
     } catch (const reports::ReportError& e) {
         // The message names the report file (and the line of a layout that is wrong).
         MessageBox::error(parent, QStringLiteral("报表无法打印：") + e.message());
+    } catch (const std::overflow_error&) {
+        // Only an absurd number typed by the user gets a computation this far.
+        MessageBox::error(parent, QStringLiteral("操作失败：数值过大，无法计算"));
     } catch (const std::exception& e) {
         showError(parent, e);
     }

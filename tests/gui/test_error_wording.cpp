@@ -1,20 +1,24 @@
-// The words of each refused client operation: the store layer gives the kind, the act and
-// the facts, the windows say it.
+// The words the error guard gives to what the layers below report without words: each
+// refused client operation (its kind, act and facts) and a computation that overflowed.
 #include "gui/error_guard.h"
+#include "gui/message_box.h"
 #include "store/clients.h"
 
 #include <QTest>
 
+#include <stdexcept>
+
 using store::ClientError;
 
-class TestClientWording : public QObject {
+class TestErrorWording : public QObject {
     Q_OBJECT
 private slots:
     void wordsOfEachRefusal_data();
     void wordsOfEachRefusal();
+    void guardTellsEachFailure();
 };
 
-void TestClientWording::wordsOfEachRefusal_data() {
+void TestErrorWording::wordsOfEachRefusal_data() {
     QTest::addColumn<ClientError>("error");
     QTest::addColumn<QString>("words");
     using K = ClientError::Kind;
@@ -50,7 +54,7 @@ void TestClientWording::wordsOfEachRefusal_data() {
         "无法恢复 /d/clients/deleted/a.dbz。");
 }
 
-void TestClientWording::wordsOfEachRefusal() {
+void TestErrorWording::wordsOfEachRefusal() {
     QFETCH(ClientError, error);
     QFETCH(QString, words);
     QCOMPARE(gui::describeClientError(error), words);
@@ -61,5 +65,20 @@ void TestClientWording::wordsOfEachRefusal() {
     QVERIFY2(!account.contains(words), qPrintable(account));
 }
 
-QTEST_GUILESS_MAIN(TestClientWording)
-#include "test_client_wording.moc"
+void TestErrorWording::guardTellsEachFailure() {
+    using gui::MessageBox;
+    MessageBox::setRecording(true); // no dialog: the recorder reads what would be shown
+    MessageBox::clearRecord();
+    QVERIFY(!gui::guarded(nullptr, [] { throw std::overflow_error("fixed-point quotient"); }));
+    QVERIFY(!gui::guarded(nullptr,
+                          [] { throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Open); }));
+    QVERIFY(gui::guarded(nullptr, [] {}));
+    QCOMPARE(MessageBox::shownTexts(),
+             (QStringList{QStringLiteral("操作失败：数值过大，无法计算"),
+                          QStringLiteral("操作失败：这位客户的数据文件已不在客户文件夹中。")}));
+    QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Error);
+    QCOMPARE(MessageBox::shown().at(1).kind, MessageBox::Kind::Error);
+}
+
+QTEST_MAIN(TestErrorWording)
+#include "test_error_wording.moc"
