@@ -335,6 +335,12 @@ void openUncounted(store::Query& query) {
     query.open();
 }
 
+void openNutrientRows(store::Query& query) {
+    query.close();
+    query.setSql(QStringLiteral("select * from lsyysfx ;"));
+    query.open();
+}
+
 void openAppraisals(store::Query& query, schema::AppraisalRange range) {
     // The range text and the bound are constants of the statement, never input. Ordered
     // by nutrient so the report lists the appraisals in the order of its table.

@@ -97,6 +97,10 @@ QString uncountedStatement(const QString& matchedName);
 // query's statement and opens it.
 void openAppraisals(store::Query& query, store::schema::AppraisalRange range);
 
+// The analysis table (lsyysfx, every field: each nutrient's intake, reference and share)
+// as the last analysis left it, for the report. Sets the query's statement and opens it.
+void openNutrientRows(store::Query& query);
+
 // The report project for a stored stage: "yyfx.rav" for 育龄, "yyfx_yf.rav" for 孕妇,
 // "yyfx_rm.rav" for anything else, NULL included.
 QString reportProjectFor(const QString& storedStage);

@@ -21,10 +21,22 @@ QString recipeItemsSql() {
     return QStringLiteral("select * from sps where spname = :lsname order by sptime, rowid");
 }
 
-QStringList recipeNames(store::Database& db) {
-    store::Query query(db);
+void openRecipeNames(store::Query& query) {
+    query.close();
     query.setSql(QStringLiteral("select  DISTINCT spname from sps"));
     query.open();
+}
+
+void openRecipeItems(store::Query& query, const QString& name) {
+    query.close();
+    query.setSql(recipeItemsSql());
+    query.bind(QStringLiteral("lsname"), name);
+    query.open();
+}
+
+QStringList recipeNames(store::Database& db) {
+    store::Query query(db);
+    openRecipeNames(query);
     QStringList names;
     for (query.first(); !query.eof(); query.next())
         names << query.field(QStringLiteral("spname")).asString();
@@ -55,9 +67,7 @@ int saveDayAsRecipe(store::Database& db, store::RowSet& entries, const QString& 
 
 int copyRecipeIntoDay(store::Database& db, store::RowSet& entries, int day, const QString& name) {
     store::Query items(db);
-    items.setSql(recipeItemsSql());
-    items.bind(QStringLiteral("lsname"), name);
-    items.open();
+    openRecipeItems(items, name);
     int added = 0;
     const store::ActScope act(store::Error::Act::Import); // a failure is told as a failed import
     try {

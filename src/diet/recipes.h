@@ -10,6 +10,7 @@
 
 namespace store {
 class Database;
+class Query;
 class RowSet;
 } // namespace store
 
@@ -26,6 +27,11 @@ QString recipeItemsSql();
 
 // The distinct recipe names, in the order the store returns them.
 QStringList recipeNames(store::Database& db);
+// The same names as rows of `query` (field spname), for a list that keeps a current row.
+void openRecipeNames(store::Query& query);
+// The rows of recipe `name` in the order they were written (recipeItemsSql), opened in
+// `query`.
+void openRecipeItems(store::Query& query, const QString& name);
 
 // Saves every entry of `entries` (the current day's), first to last, as rows of the
 // recipe `name` (already trimmed, not empty). All rows or none are written. The entries

@@ -38,6 +38,27 @@ SearchCondition kindCondition(const QString& kindCode) {
     return {QStringLiteral("foodkind = :lskind"), {{QStringLiteral("lskind"), kindCode}}};
 }
 
+QStringList foodNamesOfKind(store::Database& db, const QString& kindCode) {
+    store::Query q(db);
+    q.setSql(QStringLiteral("select foodname from %1 where foodkind = :lskind")
+                 .arg(QLatin1String(store::schema::kFoods)));
+    q.bind(QStringLiteral("lskind"), kindCode);
+    q.open();
+    QStringList names;
+    names.reserve(q.recordCount());
+    for (q.first(); !q.eof(); q.next())
+        names << q.field(QStringLiteral("foodname")).asString();
+    return names;
+}
+
+void openFoodByName(store::Query& query, const QString& name) {
+    query.close();
+    query.setSql(
+        QStringLiteral("select * from %1 where foodname=:lskind").arg(QLatin1String(store::schema::kFoods)));
+    query.bind(QStringLiteral("lskind"), name);
+    query.open();
+}
+
 SearchCondition nameCondition(const QString& typed) {
     const QString text = common::trimmed(typed);
     SearchCondition c;

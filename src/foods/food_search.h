@@ -12,7 +12,8 @@
 
 namespace store {
 class Database;
-}
+class Query;
+} // namespace store
 
 namespace foods {
 
@@ -27,6 +28,14 @@ QString foodListSql(const QString& condition);
 
 // Foods of one kind: the kind code is the first two characters of a kind-list entry.
 SearchCondition kindCondition(const QString& kindCode);
+
+// The names of the foods whose stored kind is `kindCode`, in the store's order: what the
+// diet record offers once a kind is chosen.
+QStringList foodNamesOfKind(store::Database& db, const QString& kindCode);
+
+// Every field of the food called exactly `name` (no wildcards, not trimmed), opened in
+// `query`: no row when there is no such food.
+void openFoodByName(store::Query& query, const QString& name);
 
 // Foods whose name contains the typed text, trimmed; % and _ typed by the user keep
 // their pattern meaning. A text that is not empty also finds the foods whose short code

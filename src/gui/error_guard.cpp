@@ -3,9 +3,12 @@
 #include "common/paths.h"
 #include "gui/message_box.h"
 #include "reports/report_runner.h"
+#include "store/clients.h"
 #include "store/error.h"
 
 #include <QDir>
+
+#include <stdexcept>
 
 namespace gui {
 
@@ -36,6 +39,84 @@ DamagedStoreHandler& damagedStoreHandler() {
 
 void setDamagedStoreHandler(DamagedStoreHandler handler) {
     damagedStoreHandler() = std::move(handler);
+}
+
+QString storeSentence(const store::Error& error) {
+    using Cause = store::Error::Cause;
+    const QStringList& f = error.facts();
+    // The facts' count is fixed by each cause; a short list (which only a fault of ours
+    // could make) shows the technical account rather than a sentence with holes.
+    switch (error.cause()) {
+    case Cause::Store:
+        return error.message();
+    case Cause::NewerSchema:
+        if (f.size() < 3)
+            break;
+        return QStringLiteral("数据文件 %1 由较新版本的程序建立（数据结构版本 %2），本程序只能打开版本 %3 "
+                              "及以前的数据文件。请安装新版本的程序后再打开；文件未作任何改动。")
+            .arg(f[0], f[1], f[2]);
+    case Cause::UpgradeNoFolder:
+        if (f.size() < 2)
+            break;
+        return QStringLiteral("数据文件 %1 需要升级，但无法建立升级前的备份文件夹 %2，文件未作改动。")
+            .arg(f[0], f[1]);
+    case Cause::UpgradeNoBackup:
+        if (f.size() < 2)
+            break;
+        return QStringLiteral("数据文件 %1 需要升级，但无法写入升级前的备份 %2，文件未作改动。")
+            .arg(f[0], f[1]);
+    case Cause::UpgradeFailed:
+        if (f.size() < 2)
+            break;
+        return QStringLiteral("数据文件升级到版本 %1 未完成，文件保持原样：%2").arg(f[0], f[1]);
+    case Cause::NotANumber:
+        if (f.size() < 2)
+            break;
+        return QStringLiteral("字段 %1 只能保存数值，“%2”不是数值").arg(f[0], f[1]);
+    }
+    return error.message();
+}
+
+QString describeClientError(const store::ClientError& error) {
+    using Kind = store::ClientError::Kind;
+    using Act = store::ClientError::Act;
+    using Step = store::ClientError::FileStep;
+    const QStringList& f = error.facts();
+    auto fact = [&f](int i) { return i < f.size() ? f[i] : QString(); };
+    switch (error.kind()) {
+    case Kind::EmptyName:
+        return QStringLiteral("请输入客户的姓名。");
+    case Kind::NameTaken:
+        return QStringLiteral("已有名为“%1”的客户，请换一个姓名。").arg(fact(0));
+    case Kind::NotAClient:
+        return QStringLiteral("“%1”不是本程序的客户数据文件（密码不同，或其中的数据表不对），未导入。")
+            .arg(fact(0));
+    case Kind::Unknown:
+        return error.act() == Act::Restore ? QStringLiteral("删除的客户文件已不在。")
+                                           : QStringLiteral("这位客户的数据文件已不在客户文件夹中。");
+    case Kind::Busy:
+        return QStringLiteral("正在使用的客户不能删除，请先打开另一位客户。");
+    case Kind::Files:
+        break;
+    }
+    switch (error.step()) {
+    case Step::ReadBuiltIn:
+        return QStringLiteral("内置的数据结构 %1 无法读取。").arg(fact(0));
+    case Step::MakeFolder:
+        // The folder of deleted clients lies inside the clients folder, which exists.
+        return error.act() == Act::Delete
+                   ? QStringLiteral("无法建立文件夹 %1。").arg(fact(0))
+                   : QStringLiteral("无法建立客户文件夹 %1，请检查数据文件夹是否可以写入。").arg(fact(0));
+    case Step::PlaceStore:
+        return error.act() == Act::Import ? QStringLiteral("无法保存导入的数据文件 %1。").arg(fact(0))
+                                          : QStringLiteral("无法保存新客户的数据文件 %1。").arg(fact(0));
+    case Step::MoveStore:
+        return error.act() == Act::Restore ? QStringLiteral("无法恢复 %1。").arg(fact(0))
+                                           : QStringLiteral("无法把 %1 移到 %2。").arg(fact(0), fact(1));
+    case Step::None:
+        break;
+    }
+    return QStringLiteral("客户文件操作失败。");
 }
 
 StoreErrorText describeStoreError(const store::Error& error) {
@@ -121,11 +202,12 @@ StoreErrorText describeStoreError(const store::Error& error) {
         withStoreSentence = true;
         break;
     }
-    if (withStoreSentence && !error.message().isEmpty())
-        what += QStringLiteral("\n数据库信息：%1").arg(error.message());
+    const QString sentence = storeSentence(error);
+    if (withStoreSentence && !sentence.isEmpty())
+        what += QStringLiteral("\n数据库信息：%1").arg(sentence);
     const QString details =
         QStringLiteral("数据库信息：%1\n数据文件：%2")
-            .arg(error.message(),
+            .arg(sentence,
                  QDir::toNativeSeparators(error.file().isEmpty() ? common::storePath() : error.file()));
     return {what, details};
 }
@@ -147,9 +229,15 @@ bool runGuarded(QWidget* parent, const std::function<void()>& work) {
         return true;
     } catch (const store::Error& e) {
         showStoreError(parent, e);
+    } catch (const store::ClientError& e) {
+        // A refusal no window asked about: told like any failure that ended the work.
+        MessageBox::error(parent, QStringLiteral("操作失败：") + describeClientError(e));
     } catch (const reports::ReportError& e) {
         // The message names the report file (and the line of a layout that is wrong).
         MessageBox::error(parent, QStringLiteral("报表无法打印：") + e.message());
+    } catch (const std::overflow_error&) {
+        // Only an absurd number typed by the user gets a computation this far.
+        MessageBox::error(parent, QStringLiteral("操作失败：数值过大，无法计算"));
     } catch (const std::exception& e) {
         showError(parent, e);
     }

@@ -9,8 +9,9 @@
 class QWidget;
 
 namespace store {
+class ClientError;
 class Error;
-}
+} // namespace store
 
 namespace gui {
 
@@ -21,6 +22,13 @@ struct StoreErrorText {
     QString details;
 };
 StoreErrorText describeStoreError(const store::Error& error);
+
+// The store's part of the box: its own message, or, for a failure the program found
+// itself, that failure in words.
+QString storeSentence(const store::Error& error);
+
+// A refused client operation in words the user can act on.
+QString describeClientError(const store::ClientError& error);
 
 // Shows the error box for a failure that ended an event's work.
 void showStoreError(QWidget* parent, const store::Error& error);

@@ -27,7 +27,7 @@ qint64 divideRoundHalfEven(__int128 num, __int128 den) {
     // Only absurd inputs (a weight of 10^10 kg over a height of 0.01 cm) get here; they
     // stop the save before it writes rather than wrap around.
     if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
-        throw std::overflow_error("数值过大，无法计算");
+        throw std::overflow_error("fixed-point quotient beyond a 64-bit count");
     return static_cast<qint64>(q);
 }
 

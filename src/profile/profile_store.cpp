@@ -195,9 +195,7 @@ PhysiqueResult evaluatePhysique(store::Database& db, Stage stage) {
     if (stage == Stage::ChildbearingAge)
         return r;
 
-    query.close();
-    query.setSql(QStringLiteral("select * from personinf;"));
-    query.open();
+    openStoredProfile(query);
     r.changeEvaluated = true;
     r.weekCount = changeWeekCount(stage, firstRowField(query, QStringLiteral("yq_week")).asInt());
     const double current =
@@ -221,6 +219,51 @@ PhysiqueResult saveAndEvaluate(store::Database& db, const ProfileSave& save, con
     const PhysiqueResult result = evaluatePhysique(db, save.numbers.stage);
     transaction.commit();
     return result;
+}
+
+void openStoredProfile(store::Query& query) {
+    query.close();
+    query.setSql(QStringLiteral("select * from personinf;"));
+    query.open();
+    query.first();
+}
+
+void openPhysiqueRows(store::Query& query) {
+    query.close();
+    query.setSql(QStringLiteral("select * from lstzpj;"));
+    query.open();
+    query.first();
+}
+
+StoredFigures storedFigures(store::Database& db) {
+    store::Query query(db);
+    query.setSql(QStringLiteral("select high, yltz, yftz, mcyjrq, yq_week from personinf"));
+    query.open();
+    StoredFigures figures;
+    if (query.eof())
+        return figures;
+    figures.heightCm = query.field(QStringLiteral("high")).asDouble();
+    figures.prePregnancyKg = query.field(QStringLiteral("yltz")).asDouble();
+    figures.currentKg = query.field(QStringLiteral("yftz")).asDouble();
+    figures.pregnancyWeek = static_cast<int>(query.field(QStringLiteral("yq_week")).asInt());
+    figures.lastPeriod =
+        QDate::fromString(query.field(QStringLiteral("mcyjrq")).asString(), QStringLiteral("yyyy-MM-dd"));
+    return figures;
+}
+
+QString storedName(store::Database& db) {
+    store::Query query(db);
+    query.setSql(QStringLiteral("SELECT name FROM main.personinf LIMIT 1"));
+    query.open();
+    return query.eof() ? QString() : query.scalar().asString();
+}
+
+void clearProfile(store::Database& db) {
+    store::Query query(db);
+    query.setSql(
+        QStringLiteral("update personinf set "
+                       "name=null,age=null,high=null,csjd=null,hdsp=null,yltz=null,yftz=null,rmtz=null"));
+    query.execute();
 }
 
 } // namespace profile

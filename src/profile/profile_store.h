@@ -14,7 +14,8 @@
 
 namespace store {
 class Database;
-}
+class Query;
+} // namespace store
 
 namespace profile {
 
@@ -98,5 +99,32 @@ PhysiqueResult evaluatePhysique(store::Database& db, Stage stage);
 // The physique evaluation as one write: the save, then the evaluation of what it stored,
 // committed together, so an interrupted evaluation leaves the previous profile whole.
 PhysiqueResult saveAndEvaluate(store::Database& db, const ProfileSave& save, const QDate& today);
+
+// The stored profile row (personinf, every field), opened in `query`: what the profile
+// window shows and the physique and analysis reports print. No row in an empty table.
+void openStoredProfile(store::Query& query);
+
+// The physique evaluation's rows (lstzpj, every field), opened in `query` for the report.
+void openPhysiqueRows(store::Query& query);
+
+// The profile's figures the weight log is judged against, as last saved.
+struct StoredFigures {
+    double heightCm = 0;
+    double prePregnancyKg = 0; // yltz: the weight outside pregnancy
+    double currentKg = 0;      // yftz: the weight in pregnancy
+    int pregnancyWeek = 0;     // yq_week as stored by the save
+    QDate lastPeriod;          // invalid when none is stored
+};
+// All zero and no date when the table holds no profile.
+StoredFigures storedFigures(store::Database& db);
+
+// The name of the open store's own profile (its main personinf, never an attached one),
+// or an empty text when it holds none.
+QString storedName(store::Database& db);
+
+// 清空: empties what the window's edits and lists show (name, age, height, stage, activity
+// level and the three weights) and keeps the rest of the row: the last period, the due date
+// and the pregnancy week stay, and so does the row itself.
+void clearProfile(store::Database& db);
 
 } // namespace profile

@@ -22,8 +22,25 @@
 
 namespace store {
 
-ClientError::ClientError(Kind kind, const QString& message)
-    : std::runtime_error(message.toStdString()), kind_(kind), message_(message) {}
+namespace {
+// For logs and what(): the refusal without words for the user.
+std::string technicalAccount(int kind, int act, int step, const QStringList& facts) {
+    return QStringLiteral("client store refused (kind %1, act %2, step %3): %4")
+        .arg(kind)
+        .arg(act)
+        .arg(step)
+        .arg(facts.join(QStringLiteral(", ")))
+        .toStdString();
+}
+} // namespace
+
+ClientError::ClientError(Kind kind, Act act, const QStringList& facts)
+    : std::runtime_error(technicalAccount(int(kind), int(act), 0, facts)), kind_(kind), act_(act),
+      facts_(facts) {}
+
+ClientError::ClientError(FileStep step, Act act, const QStringList& facts)
+    : std::runtime_error(technicalAccount(int(Kind::Files), int(act), int(step), facts)), kind_(Kind::Files),
+      act_(act), step_(step), facts_(facts) {}
 
 namespace {
 
@@ -56,7 +73,7 @@ void run(Database& db, const QString& sql, const QVariantList& params = {}) {
 QByteArray resource(const QString& name) {
     QFile file(QStringLiteral(":/store/") + name);
     if (!file.open(QIODevice::ReadOnly))
-        throw ClientError(ClientError::Kind::Files, QStringLiteral("内置的数据结构 %1 无法读取。").arg(name));
+        throw ClientError(ClientError::FileStep::ReadBuiltIn, ClientError::Act::Other, {name});
     return file.readAll();
 }
 
@@ -95,10 +112,10 @@ qint64 modifiedMs(const QFileInfo& info) {
     return info.lastModified().toMSecsSinceEpoch();
 }
 
-QString trimmedName(const QString& name) {
+QString trimmedName(const QString& name, ClientError::Act act) {
     const QString n = name.simplified();
     if (n.isEmpty())
-        throw ClientError(ClientError::Kind::EmptyName, QStringLiteral("请输入客户的姓名。"));
+        throw ClientError(ClientError::Kind::EmptyName, act);
     return n;
 }
 
@@ -269,11 +286,10 @@ QList<ClientEntry> ClientStores::list() {
     return result;
 }
 
-void ClientStores::requireFreeName(const QString& name, const QString& except) {
+void ClientStores::requireFreeName(const QString& name, ClientError::Act act, const QString& except) {
     for (const ClientEntry& e : list())
         if (e.id != except && e.name == name)
-            throw ClientError(ClientError::Kind::NameTaken,
-                              QStringLiteral("已有名为“%1”的客户，请换一个姓名。").arg(name));
+            throw ClientError(ClientError::Kind::NameTaken, act, {name});
 }
 
 void ClientStores::buildStore(const QString& file, const QString& name, bool keepCurrentRecord) {
@@ -315,12 +331,10 @@ void ClientStores::buildStore(const QString& file, const QString& name, bool kee
 }
 
 ClientEntry ClientStores::create(const QString& rawName, bool keepCurrentRecord) {
-    const QString name = trimmedName(rawName);
-    requireFreeName(name);
+    const QString name = trimmedName(rawName, ClientError::Act::Create);
+    requireFreeName(name, ClientError::Act::Create);
     if (!QDir().mkpath(clientsFolder()))
-        throw ClientError(
-            ClientError::Kind::Files,
-            QStringLiteral("无法建立客户文件夹 %1，请检查数据文件夹是否可以写入。").arg(clientsFolder()));
+        throw ClientError(ClientError::FileStep::MakeFolder, ClientError::Act::Create, {clientsFolder()});
     const QString id = newId();
     const QString part = common::partFileOf(fileOf(id));
     try {
@@ -330,13 +344,13 @@ ClientEntry ClientStores::create(const QString& rawName, bool keepCurrentRecord)
         QFile::remove(part + QStringLiteral("-journal"));
         throw;
     }
-    return adoptFinished(part, id, QStringLiteral("无法保存新客户的数据文件 %1。"));
+    return adoptFinished(part, id, ClientError::Act::Create);
 }
 
-ClientEntry ClientStores::adoptFinished(const QString& part, const QString& id, const QString& failure) {
+ClientEntry ClientStores::adoptFinished(const QString& part, const QString& id, ClientError::Act act) {
     if (!renameFile(part, fileOf(id))) {
         QFile::remove(part);
-        throw ClientError(ClientError::Kind::Files, failure.arg(fileOf(id)));
+        throw ClientError(ClientError::FileStep::PlaceStore, act, {fileOf(id)});
     }
     const QFileInfo info(fileOf(id));
     ClientEntry entry = readEntry(id);
@@ -349,8 +363,7 @@ void ClientStores::open(const QString& id) {
         db_.switchTo(sharedPath_, {});
     } else {
         if (!QFileInfo::exists(fileOf(id)))
-            throw ClientError(ClientError::Kind::Unknown,
-                              QStringLiteral("这位客户的数据文件已不在客户文件夹中。"));
+            throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Open);
         db_.switchTo(fileOf(id), sharedPath_);
     }
 }
@@ -371,11 +384,10 @@ QString ClientStores::currentName() {
 }
 
 void ClientStores::rename(const QString& id, const QString& rawName) {
-    const QString name = trimmedName(rawName);
+    const QString name = trimmedName(rawName, ClientError::Act::Rename);
     if (!QFileInfo::exists(fileOf(id)))
-        throw ClientError(ClientError::Kind::Unknown,
-                          QStringLiteral("这位客户的数据文件已不在客户文件夹中。"));
-    requireFreeName(name, id);
+        throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Rename);
+    requireFreeName(name, ClientError::Act::Rename, id);
     const QString sql = QStringLiteral("UPDATE main.personinf SET name = ?");
     if (id == currentId()) {
         run(db_, sql, {name});
@@ -389,8 +401,7 @@ void ClientStores::rename(const QString& id, const QString& rawName) {
 
 void ClientStores::exportTo(const QString& id, const QString& file) {
     if (!QFileInfo::exists(fileOf(id)))
-        throw ClientError(ClientError::Kind::Unknown,
-                          QStringLiteral("这位客户的数据文件已不在客户文件夹中。"));
+        throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Export);
     if (id == currentId()) {
         db_.copyTo(file, "main");
     } else {
@@ -400,9 +411,8 @@ void ClientStores::exportTo(const QString& id, const QString& file) {
 }
 
 void ClientStores::checkClientStore(const QString& file) const {
-    const QString refusal = QStringLiteral("“%1”不是本程序的客户数据文件（密码不同，或其中的数据表不对），"
-                                           "未导入。")
-                                .arg(QFileInfo(file).fileName());
+    const ClientError refusal(ClientError::Kind::NotAClient, ClientError::Act::Import,
+                              {QFileInfo(file).fileName()});
     QSet<QString> tables;
     try {
         Database store(file, password_);
@@ -410,7 +420,7 @@ void ClientStores::checkClientStore(const QString& file) const {
              rows(store, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
             tables.insert(r[0].toString().toLower());
     } catch (const Error&) {
-        throw ClientError(ClientError::Kind::NotAClient, refusal);
+        throw refusal;
     }
     QSet<QString> expected;
     for (const QString& t : personalTables())
@@ -418,7 +428,7 @@ void ClientStores::checkClientStore(const QString& file) const {
     // Every personal table, and nothing else: a whole data store (with the food table)
     // or some other program's file is not a client.
     if (tables != expected)
-        throw ClientError(ClientError::Kind::NotAClient, refusal);
+        throw refusal;
 }
 
 QString ClientStores::nameInFile(const QString& file) {
@@ -430,12 +440,10 @@ QString ClientStores::nameInFile(const QString& file) {
 
 ClientEntry ClientStores::importFrom(const QString& file, const QString& givenName) {
     const QString inFile = nameInFile(file);
-    const QString name = trimmedName(givenName.isEmpty() ? inFile : givenName);
-    requireFreeName(name);
+    const QString name = trimmedName(givenName.isEmpty() ? inFile : givenName, ClientError::Act::Import);
+    requireFreeName(name, ClientError::Act::Import);
     if (!QDir().mkpath(clientsFolder()))
-        throw ClientError(
-            ClientError::Kind::Files,
-            QStringLiteral("无法建立客户文件夹 %1，请检查数据文件夹是否可以写入。").arg(clientsFolder()));
+        throw ClientError(ClientError::FileStep::MakeFolder, ClientError::Act::Import, {clientsFolder()});
     const QString id = newId();
     const QString part = common::partFileOf(fileOf(id));
     try {
@@ -452,28 +460,25 @@ ClientEntry ClientStores::importFrom(const QString& file, const QString& givenNa
         QFile::remove(part + QStringLiteral("-journal"));
         throw;
     }
-    return adoptFinished(part, id, QStringLiteral("无法保存导入的数据文件 %1。"));
+    return adoptFinished(part, id, ClientError::Act::Import);
 }
 
 void ClientStores::remove(const QString& id) {
     if (id == currentId())
-        throw ClientError(ClientError::Kind::Busy,
-                          QStringLiteral("正在使用的客户不能删除，请先打开另一位客户。"));
+        throw ClientError(ClientError::Kind::Busy, ClientError::Act::Delete);
     const QString file = fileOf(id);
     if (!QFileInfo::exists(file))
-        throw ClientError(ClientError::Kind::Unknown,
-                          QStringLiteral("这位客户的数据文件已不在客户文件夹中。"));
+        throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Delete);
     const QDir deletedDir(QDir(clientsFolder()).filePath(QString::fromLatin1(kDeletedFolder)));
     if (!QDir().mkpath(deletedDir.path()))
-        throw ClientError(ClientError::Kind::Files,
-                          QStringLiteral("无法建立文件夹 %1。").arg(deletedDir.path()));
+        throw ClientError(ClientError::FileStep::MakeFolder, ClientError::Act::Delete, {deletedDir.path()});
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     QString target = deletedDir.filePath(QStringLiteral("%1-%2.dbz").arg(id, day));
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = deletedDir.filePath(QStringLiteral("%1-%2-%3.dbz").arg(id, day).arg(n));
     // One rename: the store is either still a client or wholly put aside.
     if (!renameFile(file, target))
-        throw ClientError(ClientError::Kind::Files, QStringLiteral("无法把 %1 移到 %2。").arg(file, target));
+        throw ClientError(ClientError::FileStep::MoveStore, ClientError::Act::Delete, {file, target});
     dropFromIndex(id);
 }
 
@@ -506,7 +511,7 @@ ClientEntry ClientStores::restore(const QString& key) {
     static const QRegularExpression pattern(QStringLiteral("^([0-9a-f]+)-\\d{8}(?:-\\d+)?\\.dbz$"));
     const QRegularExpressionMatch m = pattern.match(key);
     if (!m.hasMatch() || !dir.exists(key))
-        throw ClientError(ClientError::Kind::Unknown, QStringLiteral("删除的客户文件已不在。"));
+        throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Restore);
     QString id = m.captured(1);
     if (QFileInfo::exists(fileOf(id)))
         id = newId();
@@ -517,9 +522,9 @@ ClientEntry ClientStores::restore(const QString& key) {
         if (!found.isEmpty())
             name = found[0][0].toString();
     }
-    requireFreeName(name);
+    requireFreeName(name, ClientError::Act::Restore);
     if (!renameFile(dir.filePath(key), fileOf(id)))
-        throw ClientError(ClientError::Kind::Files, QStringLiteral("无法恢复 %1。").arg(dir.filePath(key)));
+        throw ClientError(ClientError::FileStep::MoveStore, ClientError::Act::Restore, {dir.filePath(key)});
     const QFileInfo info(fileOf(id));
     ClientEntry entry = readEntry(id);
     writeIndex(entry, info.size(), modifiedMs(info));

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace store {
 
@@ -27,24 +28,43 @@ struct DeletedClient {
     QDate deletedOn;
 };
 
-// What a client operation refused, in words the user can act on.
+// What a client operation refused: its kind, the act it refused and the facts the words
+// need. The windows word it (gui::describeClientError).
 class ClientError : public std::runtime_error {
 public:
     enum class Kind {
         EmptyName,  // no name given
-        NameTaken,  // another client has this name
-        NotAClient, // the file is no client store of this program (wrong key, other tables)
+        NameTaken,  // another client has this name; facts: the name
+        NotAClient, // the file is no client store of this program (wrong key, other tables);
+                    // facts: the file's name
         Unknown,    // no such client (removed meanwhile)
         Busy,       // the client is the one open, and the act needs her closed
-        Files,      // a file could not be written, moved or read
+        Files,      // a file could not be written, moved or read; see FileStep
     };
-    ClientError(Kind kind, const QString& message);
+    // The operation that was refused.
+    enum class Act { Other, Create, Rename, Open, Export, Import, Delete, Restore };
+    // For Kind::Files, the step that failed.
+    enum class FileStep {
+        None,
+        ReadBuiltIn, // facts: the name of the program's own resource
+        MakeFolder,  // facts: the folder
+        PlaceStore,  // the finished store could not take its name; facts: the file
+        MoveStore,   // facts: the file, and where it was to go
+    };
+
+    ClientError(Kind kind, Act act, const QStringList& facts = {});
+    ClientError(FileStep step, Act act, const QStringList& facts); // Kind::Files
+
     Kind kind() const { return kind_; }
-    QString message() const { return message_; }
+    Act act() const { return act_; }
+    FileStep step() const { return step_; }
+    const QStringList& facts() const { return facts_; }
 
 private:
     Kind kind_;
-    QString message_;
+    Act act_;
+    FileStep step_ = FileStep::None;
+    QStringList facts_;
 };
 
 // The clients of one data folder: clients/<id>.dbz beside the shared store, each holding
@@ -112,7 +132,7 @@ private:
     // Makes a client store from the schema in `file` (not yet existing).
     void buildStore(const QString& file, const QString& name, bool keepCurrentRecord);
     // Moves a finished store from its temporary name to the client's file and lists it.
-    ClientEntry adoptFinished(const QString& part, const QString& id, const QString& failure);
+    ClientEntry adoptFinished(const QString& part, const QString& id, ClientError::Act act);
     // Refuses a file that is not a client store of this program.
     void checkClientStore(const QString& file) const;
     ClientEntry readEntry(const QString& id);
@@ -120,7 +140,7 @@ private:
     void writeIndex(const ClientEntry& entry, qint64 size, qint64 modified);
     void dropFromIndex(const QString& id);
     QString indexTable() const;
-    void requireFreeName(const QString& name, const QString& except = {});
+    void requireFreeName(const QString& name, ClientError::Act act, const QString& except = {});
 
     Database& db_;
     QString dataDir_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -31,13 +32,29 @@ public:
     // save); a caller whose writes are one larger act (an import) names it with ActScope.
     enum class Act { Unknown, Read, Save, Delete, Import };
 
+    // What the program itself found wrong, where there is no store message to pass on; the
+    // windows word it from the facts, in the order given with each cause.
+    enum class Cause {
+        Store,           // the store's own message says it
+        NewerSchema,     // facts: file name, the file's schema version, the newest this program reads
+        UpgradeNoFolder, // facts: file name, the backup folder that could not be made
+        UpgradeNoBackup, // facts: file name, the backup file that could not be written
+        UpgradeFailed,   // facts: the version aimed at, the store's message
+        NotANumber,      // facts: field, the refused value (at most 40 characters)
+    };
+
     Error(Kind kind, int sqliteCode, const QString& message, Act act = Act::Unknown);
+    // A failure of `cause`; message() is a short technical account built from the facts.
+    Error(Kind kind, int sqliteCode, Cause cause, const QStringList& facts, Act act = Act::Unknown);
 
     Kind kind() const { return kind_; }
     Act act() const { return act_; }
     int sqliteCode() const { return sqliteCode_; }
     // The store's message, e.g. "file is not a database".
     QString message() const { return message_; }
+    Cause cause() const { return cause_; }
+    // The facts of a cause other than Store; empty for Store.
+    const QStringList& facts() const { return facts_; }
 
     // The store file the failure is about, when one is known (a connection holds two
     // stores while a client is open, and the user must be told which one failed).
@@ -52,6 +69,8 @@ private:
     Act act_;
     int sqliteCode_;
     QString message_;
+    Cause cause_ = Cause::Store;
+    QStringList facts_;
     QString file_;
 };
 

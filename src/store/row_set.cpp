@@ -259,10 +259,8 @@ QVariant RowSet::storedValue(int column, const QVariant& value) const {
     if (value.isNull() || !value.isValid())
         return QVariant();
     auto refuse = [&] {
-        return Error(Error::Kind::Constraint, SQLITE_MISMATCH,
-                     QStringLiteral("字段 %1 只能保存数值，“%2”不是数值")
-                         .arg(rows_.columns()[column], value.toString().left(40)),
-                     Error::Act::Save);
+        return Error(Error::Kind::Constraint, SQLITE_MISMATCH, Error::Cause::NotANumber,
+                     {rows_.columns()[column], value.toString().left(40)}, Error::Act::Save);
     };
     double number = 0;
     switch (value.typeId()) {

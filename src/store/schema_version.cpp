@@ -51,10 +51,8 @@ void backUp(Database& db, int toVersion) {
     const QString prefix = upgradeBackupPrefix(db.path(), toVersion);
     const QString folder = QFileInfo(prefix).absolutePath();
     if (!QDir().mkpath(folder))
-        throw Error(Error::Kind::ReadOnly, 0,
-                    QStringLiteral("数据文件 %1 需要升级，但无法建立升级前的备份文件夹 %2，文件未作改动。")
-                        .arg(fileName(db.path()), QDir::toNativeSeparators(folder)),
-                    Error::Act::Save);
+        throw Error(Error::Kind::ReadOnly, 0, Error::Cause::UpgradeNoFolder,
+                    {fileName(db.path()), QDir::toNativeSeparators(folder)}, Error::Act::Save);
     const QString file = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
                          QStringLiteral(".dbz");
     // Written under a temporary name: a copy cut short never looks like a whole one.
@@ -63,10 +61,8 @@ void backUp(Database& db, int toVersion) {
     QFile::remove(file);
     if (!QFile::rename(partial, file)) {
         QFile::remove(partial);
-        throw Error(Error::Kind::ReadOnly, 0,
-                    QStringLiteral("数据文件 %1 需要升级，但无法写入升级前的备份 %2，文件未作改动。")
-                        .arg(fileName(db.path()), QDir::toNativeSeparators(file)),
-                    Error::Act::Save);
+        throw Error(Error::Kind::ReadOnly, 0, Error::Cause::UpgradeNoBackup,
+                    {fileName(db.path()), QDir::toNativeSeparators(file)}, Error::Act::Save);
     }
 }
 
@@ -95,14 +91,9 @@ QString upgradeBackupPrefix(const QString& storePath, int toVersion) {
 void bringUpToDate(Database& db, sqlite3* handle) {
     const int found = read(handle);
     if (found > kCurrent)
-        throw Error(
-            Error::Kind::Other, 0,
-            QStringLiteral("数据文件 %1 由较新版本的程序建立（数据结构版本 %2），本程序只能打开版本 %3 "
-                           "及以前的数据文件。请安装新版本的程序后再打开；文件未作任何改动。")
-                .arg(fileName(db.path()))
-                .arg(found)
-                .arg(kCurrent),
-            Error::Act::Read);
+        throw Error(Error::Kind::Other, 0, Error::Cause::NewerSchema,
+                    {fileName(db.path()), QString::number(found), QString::number(kCurrent)},
+                    Error::Act::Read);
     if (found == kCurrent || sqlite3_db_readonly(handle, "main") == 1)
         return;
 
@@ -125,10 +116,8 @@ void bringUpToDate(Database& db, sqlite3* handle) {
             sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK)
-        throw Error(
-            Error::kindOf(rc), rc,
-            QStringLiteral("数据文件升级到版本 %1 未完成，文件保持原样：%2").arg(kCurrent).arg(failure),
-            Error::Act::Save);
+        throw Error(Error::kindOf(rc), rc, Error::Cause::UpgradeFailed, {QString::number(kCurrent), failure},
+                    Error::Act::Save);
 }
 
 } // namespace store::schemaversion

@@ -273,17 +273,24 @@ private slots:
         QFETCH(int, kind);
         const auto a = clients().create(QStringLiteral("王芳"));
         const auto b = clients().create(QStringLiteral("李娜"));
+        // A taken name is given back trimmed, as the box quotes it.
+        const QStringList facts =
+            kind == int(ClientError::Kind::NameTaken) ? QStringList{QStringLiteral("王芳")} : QStringList{};
         try {
             clients().create(name);
             QFAIL("a new client with that name was made");
         } catch (const ClientError& e) {
             QCOMPARE(int(e.kind()), kind);
+            QCOMPARE(e.act(), ClientError::Act::Create);
+            QCOMPARE(e.facts(), facts);
         }
         try {
             clients().rename(b.id, name);
             QFAIL("a client was renamed to that name");
         } catch (const ClientError& e) {
             QCOMPARE(int(e.kind()), kind);
+            QCOMPARE(e.act(), ClientError::Act::Rename);
+            QCOMPARE(e.facts(), facts);
         }
         QCOMPARE(clients().list().size(), 2);
     }
@@ -377,7 +384,8 @@ private slots:
             QFAIL("a foreign file was imported");
         } catch (const ClientError& e) {
             QCOMPARE(e.kind(), ClientError::Kind::NotAClient);
-            QVERIFY(e.message().contains(QStringLiteral("in.dbz")));
+            QCOMPARE(e.act(), ClientError::Act::Import);
+            QCOMPARE(e.facts(), QStringList{QStringLiteral("in.dbz")}); // the name the box quotes
         }
         QCOMPARE(names(clients().list()), QStringList{QStringLiteral("王芳")});
         // Nothing half-adopted stays behind.

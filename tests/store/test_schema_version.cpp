@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,8 +198,11 @@ void TestSchemaVersion::newerStoreRefusedUntouched() {
         db.open();
         QFAIL("a store of a newer version opened");
     } catch (const Error& e) {
-        QVERIFY2(e.message().contains(QStringLiteral("较新版本的程序")), qPrintable(e.message()));
-        QVERIFY(e.message().contains(QStringLiteral("文件未作任何改动")));
+        QCOMPARE(e.cause(), Error::Cause::NewerSchema);
+        QCOMPARE(e.act(), Error::Act::Read);
+        QCOMPARE(e.facts(), (QStringList{QFileInfo(fixture.path()).fileName(),
+                                         QString::number(store::schemaversion::kCurrent + 1),
+                                         QString::number(store::schemaversion::kCurrent)}));
     }
     QVERIFY(!db.isOpen());
     // A later statement is refused the same way; the file is never written.

@@ -124,6 +124,8 @@ private slots:
     void failureNamesTheAct();
     void wordsOfEachFailure_data();
     void wordsOfEachFailure();
+    void wordsOfWhatTheProgramFound_data();
+    void wordsOfWhatTheProgramFound();
     void storeLockedByAnotherProgram();
     void storeRemovedWhileRunning_data();
     void storeRemovedWhileRunning();
@@ -482,6 +484,51 @@ void TestStoreFaults::wordsOfEachFailure() {
     QVERIFY2(text.text.contains(says), qPrintable(text.text));
     QVERIFY2(!text.text.contains(never), qPrintable(text.text));
     QVERIFY2(text.details.contains(QStringLiteral("the store's sentence")), qPrintable(text.details));
+}
+
+void TestStoreFaults::wordsOfWhatTheProgramFound_data() {
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QStringList>("facts");
+    QTest::addColumn<QString>("sentence");
+    using C = Error::Cause;
+    QTest::newRow("newer schema")
+        << int(C::NewerSchema) << QStringList{"yfdb.dbz", "7", "3"}
+        << QStringLiteral("数据文件 yfdb.dbz 由较新版本的程序建立（数据结构版本 7），本程序只能打开版本 3 "
+                          "及以前的数据文件。请安装新版本的程序后再打开；文件未作任何改动。");
+    QTest::newRow("no backup folder")
+        << int(C::UpgradeNoFolder) << QStringList{"yfdb.dbz", "/data/backup"}
+        << QStringLiteral(
+               "数据文件 yfdb.dbz 需要升级，但无法建立升级前的备份文件夹 /data/backup，文件未作改动。");
+    QTest::newRow("no backup")
+        << int(C::UpgradeNoBackup) << QStringList{"a.dbz", "/data/backup/a-before-v3-1.dbz"}
+        << QStringLiteral("数据文件 a.dbz 需要升级，但无法写入升级前的备份 /data/backup/a-before-v3-1.dbz，"
+                          "文件未作改动。");
+    QTest::newRow("upgrade failed") << int(C::UpgradeFailed) << QStringList{"3", "disk I/O error"}
+                                    << QStringLiteral(
+                                           "数据文件升级到版本 3 未完成，文件保持原样：disk I/O error");
+    QTest::newRow("not a number") << int(C::NotANumber) << QStringList{"zl", "一百"}
+                                  << QStringLiteral("字段 zl 只能保存数值，“一百”不是数值");
+    // A fact that looks like a place holder stays as typed.
+    QTest::newRow("value with %1") << int(C::NotANumber) << QStringList{"zl", "%1%2"}
+                                   << QStringLiteral("字段 zl 只能保存数值，“%1%2”不是数值");
+}
+
+void TestStoreFaults::wordsOfWhatTheProgramFound() {
+    QFETCH(int, cause);
+    QFETCH(QStringList, facts);
+    QFETCH(QString, sentence);
+    const Error error(Error::Kind::Other, 0, Error::Cause(cause), facts, Error::Act::Save);
+    QCOMPARE(gui::storeSentence(error), sentence);
+    // The store layer's own account holds the facts but no words of the box.
+    for (const QString& fact : facts)
+        QVERIFY(error.message().contains(fact));
+    QVERIFY(!error.message().contains(QStringLiteral("数据文件")));
+    // The box puts the sentence where the store's message would go: in the text, since
+    // plain words cannot say it, and under the details.
+    const gui::StoreErrorText text = gui::describeStoreError(error);
+    QVERIFY2(text.text.endsWith(QStringLiteral("\n数据库信息：") + sentence), qPrintable(text.text));
+    QVERIFY2(text.details.startsWith(QStringLiteral("数据库信息：") + sentence + QLatin1Char('\n')),
+             qPrintable(text.details));
 }
 
 void TestStoreFaults::storeRemovedThenMainWindowGoes_data() {

@@ -2,6 +2,7 @@
 
 #include "analysis/intake_analysis.h"
 #include "gui/message_box.h"
+#include "profile/profile_store.h"
 #include "reports/charts.h"
 #include "store/database.h"
 
@@ -46,15 +47,10 @@ void TForm13::work() {
 
     // The profile and the nutrient rows for the report, and the report of her stage with
     // the number of days the means were divided by.
-    ADOQuery_gy.close();
-    ADOQuery_gy.setSql(QStringLiteral("select * from personinf;"));
-    ADOQuery_gy.open();
-    ADOQuery_gy.first();
+    profile::openStoredProfile(ADOQuery_gy);
     const QString stage =
         ADOQuery_gy.eof() ? QString() : ADOQuery_gy.field(QStringLiteral("csjd")).asString();
-    ADOTable_ts.close();
-    ADOTable_ts.setSql(QStringLiteral("select * from lsyysfx ;"));
-    ADOTable_ts.open();
+    analysis::openNutrientRows(ADOTable_ts);
 
     const QString project = analysis::reportProjectFor(stage);
     const QString days = QString::number(result.days);

@@ -57,7 +57,7 @@ template <class Work> void asking(QWidget* parent, Work&& work) {
         try {
             work();
         } catch (const store::ClientError& e) {
-            MessageBox::warning(parent, e.message());
+            MessageBox::warning(parent, describeClientError(e));
         }
     });
 }
@@ -309,7 +309,8 @@ void ClientListWindow::importClick() {
         } catch (const store::ClientError& e) {
             if (e.kind() != store::ClientError::Kind::NameTaken)
                 throw;
-            MessageBox::warning(this, e.message() + QStringLiteral("请在“姓名”框中填写新的姓名后再导入。"));
+            MessageBox::warning(this, describeClientError(e) +
+                                          QStringLiteral("请在“姓名”框中填写新的姓名后再导入。"));
             EditName->setFocus();
         }
     });

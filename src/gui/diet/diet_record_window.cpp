@@ -5,6 +5,7 @@
 #include "diet/day_totals.h"
 #include "diet/diet_record.h"
 #include "foods/food_kinds.h"
+#include "foods/food_search.h"
 #include "gui/analysis/analysis_window.h"
 #include "gui/analysis/summary_window.h"
 #include "gui/diet/diet_grids.h"
@@ -110,7 +111,7 @@ QComboBox* editableList(const char* name, const QRect& place, QWidget* parent) {
 
 TForm8::TForm8(QWidget* opener, store::Database& db)
     : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), ADOTable_t(nullptr), ADOTable_ts(nullptr),
-      ADOQuery_xg(db), ADOQuery_gy(db), db_(db) {
+      db_(db) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("report"));
     setFixedSize(798, 618);
@@ -299,16 +300,7 @@ void TForm8::fillFoodNames() {
     ComboBox2->clear();
     ComboBox2->clearEditText();
     const QString kind = common::kindCodeOfEntry(common::trimmed(ComboBox1->currentText()));
-    ADOQuery_gy.close();
-    ADOQuery_gy.setSql(QStringLiteral("select foodname from Foodnurti where foodkind = :lskind"));
-    ADOQuery_gy.bind(QStringLiteral("lskind"), kind);
-    ADOQuery_gy.open();
-    QStringList names;
-    names.reserve(ADOQuery_gy.recordCount());
-    for (ADOQuery_gy.first(); !ADOQuery_gy.eof(); ADOQuery_gy.next())
-        names << ADOQuery_gy.field(QStringLiteral("foodname")).asString();
-    ADOQuery_gy.close();
-    ComboBox2->addItems(names);
+    ComboBox2->addItems(foods::foodNamesOfKind(db_, kind));
     // The list is offered, not chosen: the box stays empty until the user picks or types.
     ComboBox2->setCurrentIndex(-1);
     ComboBox2->clearEditText();

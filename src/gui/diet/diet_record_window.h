@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/query.h"
-
 #include <QDialog>
 #include <QString>
 
@@ -44,8 +42,6 @@ private:
     // Data components.
     store::RowSet* ADOTable_t;  // the days; its current row is the current day
     store::RowSet* ADOTable_ts; // the current day's entries (foodcheck, detail of the days)
-    store::Query ADOQuery_xg;   // the food kinds
-    store::Query ADOQuery_gy;   // counts and lookups
 
     // Controls.
     gui::Picture* Image1;      // background with the title and captions

@@ -101,19 +101,14 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
 }
 
 void TForm16::FormCreate() {
-    ADOQuery1.close();
-    ADOQuery1.setSql(QStringLiteral("select  DISTINCT spname from sps "));
-    ADOQuery1.open();
+    diet::openRecipeNames(ADOQuery1);
     namesModel_->refresh();
     loadItems(ADOQuery1.eof() ? QString() : ADOQuery1.field(QStringLiteral("spname")).asString());
 }
 
 void TForm16::loadItems(const QString& name) {
     // Always in the order of writing, so what is shown is what a copy appends.
-    AdoQ_sp.close();
-    AdoQ_sp.setSql(diet::recipeItemsSql());
-    AdoQ_sp.bind(QStringLiteral("lsname"), name);
-    AdoQ_sp.open();
+    diet::openRecipeItems(AdoQ_sp, name);
     itemsModel_->refresh();
 }
 

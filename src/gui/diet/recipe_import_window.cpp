@@ -18,8 +18,8 @@
 TForm10* Form10 = nullptr;
 
 TForm10::TForm10(QWidget* opener, store::Database& db, store::RowSet& days, store::RowSet& entries)
-    : QDialog(opener, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ADOQ_sp(db), db_(db),
-      days_(days), entries_(entries) {
+    : QDialog(opener, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), db_(db), days_(days),
+      entries_(entries) {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("导出食谱"));
     setStyleSheet(gui::diet::styleSheet());
@@ -56,14 +56,7 @@ TForm10::TForm10(QWidget* opener, store::Database& db, store::RowSet& days, stor
 void TForm10::FormCreate() {
     ComboBox1->clear();
     ComboBox1->clearEditText();
-    ADOQ_sp.close();
-    ADOQ_sp.setSql(QStringLiteral("select  DISTINCT spname from sps"));
-    ADOQ_sp.open();
-    QStringList names;
-    for (ADOQ_sp.first(); !ADOQ_sp.eof(); ADOQ_sp.next())
-        names << ADOQ_sp.field(QStringLiteral("spname")).asString();
-    ADOQ_sp.close();
-    ComboBox1->addItems(names);
+    ComboBox1->addItems(diet::recipeNames(db_));
     ComboBox1->setCurrentIndex(-1); // offered, not chosen
     ComboBox1->clearEditText();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/query.h"
-
 #include <QDialog>
 
 class QComboBox;
@@ -22,7 +20,6 @@ public:
     TForm10(QWidget* opener, store::Database& db, store::RowSet& days, store::RowSet& entries);
 
 private:
-    store::Query ADOQ_sp;
     QLabel* Label1;
     QComboBox* ComboBox1;   // the recipe names
     QPushButton* xpButton1; // 导   出

@@ -2,11 +2,12 @@
 
 #include "foods/food_fields.h"
 #include "foods/food_kinds.h"
+#include "foods/food_search.h"
+#include "gui/foods/food_widgets.h"
 #include "gui/theme.h"
 #include "gui/widgets/glyph_button.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
-#include "store/schema.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -133,11 +134,7 @@ void TForm11::layOut() {
 // Finds the food by its whole name, as given (no wildcards, not trimmed). No such food
 // leaves the card empty.
 void TForm11::FormCreate(const QString& foodName) {
-    ADOQuery_swcf.close();
-    ADOQuery_swcf.setSql(
-        QStringLiteral("select * from %1 where foodname=:lskind").arg(QLatin1String(store::schema::kFoods)));
-    ADOQuery_swcf.bind(QStringLiteral("lskind"), foodName);
-    ADOQuery_swcf.open();
+    foods::openFoodByName(ADOQuery_swcf, foodName);
     const bool found = !ADOQuery_swcf.eof();
     for (int i = 0; i < foods::kFoodFieldCount; ++i) {
         const QString field = QString::fromLatin1(foods::kFoodFieldTable[static_cast<size_t>(i)].field);

@@ -178,8 +178,8 @@ bool numberKeyPasses(const QKeyEvent& key) {
 } // namespace
 
 TForm3::TForm3(QWidget* opener, store::Database& db)
-    : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), db_(db), ADOQuery_gy(db), ADOQ_clear(db),
-      ADOQxxx(db), ADOQuery_pic(db) {
+    : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), db_(db), ADOQuery_gy(db), ADOQxxx(db),
+      ADOQuery_pic(db) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("档案管理及体格分析-K.7m友情版"));
     setFixedSize(747, 491);
@@ -341,10 +341,7 @@ store::Field profileField(const store::Query& query, const char* name) {
 } // namespace
 
 void TForm3::FormCreate() {
-    ADOQuery_gy.close();
-    ADOQuery_gy.setSql(QStringLiteral("select * from personinf"));
-    ADOQuery_gy.open();
-    ADOQuery_gy.first();
+    profile::openStoredProfile(ADOQuery_gy);
 
     Edit1->setText(profileField(ADOQuery_gy, "name").asString());
     Edit2->setText(profileField(ADOQuery_gy, "age").asString());
@@ -511,11 +508,7 @@ void TForm3::Image3Click() {
     ComboBox1->setCurrentIndex(-1);
     ComboBox2->setCurrentIndex(-1);
     DateTimePicker1->setDate(common::today());
-    ADOQ_clear.close();
-    ADOQ_clear.setSql(
-        QStringLiteral("update personinf set "
-                       "name=null,age=null,high=null,csjd=null,hdsp=null,yltz=null,yftz=null,rmtz=null"));
-    ADOQ_clear.execute();
+    profile::clearProfile(db_);
 }
 
 void TForm3::Image4Click() {
@@ -528,10 +521,7 @@ void TForm3::Image4Click() {
     // The save and the evaluation of what it stored are one write.
     const profile::PhysiqueResult result = profile::saveAndEvaluate(db_, *form, common::today());
 
-    ADOQxxx.close();
-    ADOQxxx.setSql(QStringLiteral("select * from personinf;"));
-    ADOQxxx.open();
-    ADOQxxx.first();
+    profile::openStoredProfile(ADOQxxx);
 
     saveBmiChart(profile::bmiClassWord(result.bmiClass));
     runPhysiqueReport(result.project);
@@ -554,15 +544,10 @@ void TForm3::saveBmiChart(const QString& classWord) {
 }
 
 void TForm3::runPhysiqueReport(const QString& project) {
-    if (!ADOQxxx.isOpen()) {
-        ADOQxxx.setSql(QStringLiteral("select * from personinf;"));
-        ADOQxxx.open();
-    }
+    if (!ADOQxxx.isOpen())
+        profile::openStoredProfile(ADOQxxx);
     ADOQxxx.first();
-    ADOQuery_pic.close();
-    ADOQuery_pic.setSql(QStringLiteral("select * from lstzpj;"));
-    ADOQuery_pic.open();
-    ADOQuery_pic.first();
+    profile::openPhysiqueRows(ADOQuery_pic);
 
     reports::ReportRunner runner(this);
     runner.setProjectFile(project);

@@ -98,7 +98,6 @@ private:
 
     store::Database& db_;
     store::Query ADOQuery_gy;  // the profile as it was when the window opened
-    store::Query ADOQ_clear;   // 清除
     store::Query ADOQxxx;      // the saved profile for the report
     store::Query ADOQuery_pic; // lstzpj for the report
 };

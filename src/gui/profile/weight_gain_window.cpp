@@ -3,10 +3,10 @@
 #include "common/clock.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
+#include "profile/profile_store.h"
 #include "profile/rules.h"
 #include "reports/weight_gain_chart.h"
 #include "store/database.h"
-#include "store/query.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -144,21 +144,16 @@ WeightGainWindow::WeightGainWindow(QWidget* opener, store::Database& db) : QDial
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
 
     // The profile as last saved: the log is judged against the weight and date stored with it.
-    store::Query profileQuery(db_);
-    profileQuery.setSql(QStringLiteral("select high, yltz, yftz, mcyjrq, yq_week from personinf"));
-    profileQuery.open();
-    if (!profileQuery.eof()) {
-        prePregnancyKg_ = profileQuery.field(QStringLiteral("yltz")).asDouble();
-        currentKg_ = profileQuery.field(QStringLiteral("yftz")).asDouble();
-        storedWeek_ = profileQuery.field(QStringLiteral("yq_week")).asInt();
-        lastPeriod_ = QDate::fromString(profileQuery.field(QStringLiteral("mcyjrq")).asString(),
-                                        QStringLiteral("yyyy-MM-dd"));
-        const auto height =
-            profile::Fixed4::fromDouble(profileQuery.field(QStringLiteral("high")).asDouble());
-        const auto weight = profile::Fixed4::fromDouble(prePregnancyKg_);
-        if (const auto bmi = profile::bodyMassIndex(weight, height))
-            storedBmi_ = profile::storedValue(*bmi);
-    }
+    // The profile as last saved: the log is judged against the weight and date stored with it.
+    const profile::StoredFigures stored = profile::storedFigures(db_);
+    prePregnancyKg_ = stored.prePregnancyKg;
+    currentKg_ = stored.currentKg;
+    storedWeek_ = stored.pregnancyWeek;
+    lastPeriod_ = stored.lastPeriod;
+    // No profile stored (height 0) leaves the index at 0.
+    if (const auto bmi = profile::bodyMassIndex(profile::Fixed4::fromDouble(prePregnancyKg_),
+                                                profile::Fixed4::fromDouble(stored.heightCm)))
+        storedBmi_ = profile::storedValue(*bmi);
     const wg::GainStandard& standard = wg::standard();
     QString source = standard.source;
     if (source.endsWith(QStringLiteral("。")))

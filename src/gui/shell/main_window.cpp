@@ -15,9 +15,9 @@
 #include "gui/widgets/button_table.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
+#include "profile/profile_store.h"
 #include "store/backup.h"
 #include "store/error.h"
-#include "store/query.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -194,7 +194,7 @@ void TForm1::openClient(const QString& id) {
             this,
             QStringLiteral("打开客户时的自动备份未能完成。程序照常运行，已保存的记录不受影响。"
                            "请检查数据文件夹中的 backup 文件夹是否可以写入、磁盘空间是否充足。"),
-            {}, QStringLiteral("数据库信息：%1").arg(e.message()));
+            {}, QStringLiteral("数据库信息：%1").arg(gui::storeSentence(e)));
     }
 }
 
@@ -202,10 +202,7 @@ void TForm1::updateCaption() {
     QString caption = config_.value(common::Config::Key::MainCaption);
     // The default client (the shared store alone) is named by nothing, as ever.
     if (!ADOConnection1.sharedPath().isEmpty() && ADOConnection1.isOpen()) {
-        store::Query q(ADOConnection1);
-        q.setSql(QStringLiteral("SELECT name FROM main.personinf LIMIT 1"));
-        q.open();
-        const QString name = q.eof() ? QString() : q.scalar().asString().trimmed();
+        const QString name = profile::storedName(ADOConnection1).trimmed();
         if (!name.isEmpty())
             caption += QStringLiteral(" — ") + name;
     }
