@@ -1,5 +1,5 @@
 #pragma once
-// What both start-up programs print at their first paint, read by bench/run.sh:
+// What the start-up program prints at its first paint, read by bench/run.sh:
 //   painted <CLOCK_REALTIME ns> <CPU ms of the whole process so far>
 // run.sh takes the wall time from its own clock just before it started the program.
 #include <sys/resource.h>

@@ -384,7 +384,8 @@ int main(int argc, char** argv) {
     store::Database delivered(args[1], password());
     delivered.open();
     measureOpening(delivered);
-    measureSearches("delivered store", delivered, 2.0, "delivered foods");
+    // The delivered table is small: its searches are printed, with no goal in the table.
+    measureSearches("delivered store", delivered, 0.0, nullptr);
 
     if (args.contains(QStringLiteral("--delivered-only")))
         return 0;

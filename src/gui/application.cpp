@@ -169,24 +169,30 @@ int run(Application& app, const StartOptions& options) {
     const common::Config config = common::Config::load();
     QApplication::setApplicationName(config.value(common::Config::Key::ApplicationTitle));
 
-    if (options.showSplash) {
-        auto* splash = new TForm5;
-        Form5 = splash;
-        const int result = splash->exec();
-        splash->hide();
-        Form5 = nullptr;
-        splash->deleteLater(); // freed once pending messages are handled
-        if (result != QDialog::Accepted)
-            return 0;
-    }
-
     TForm1 mainWindow(config);
     Form1 = &mainWindow;
     if (!options.store.isEmpty())
         mainWindow.useStoreFile(options.store);
-    // The store's open and the backup wait for the first paint (and then run on a thread
-    // of their own): the window is on screen and answers from the start. Without a paint
-    // (a window system that never exposes it) they start a moment later all the same.
+
+    if (options.showSplash) {
+        auto* splash = new TForm5;
+        Form5 = splash;
+        // The store's open (its key derivation) and the backup copy are made while the
+        // splash is on screen, once it has painted, so that the main window comes up ready.
+        new FirstPaint(splash, [&mainWindow] { mainWindow.openStoreAndBackUp(); });
+        const int result = splash->exec();
+        splash->hide();
+        Form5 = nullptr;
+        splash->deleteLater(); // freed once pending messages are handled
+        if (result != QDialog::Accepted) {
+            Form1 = nullptr;
+            return 0;
+        }
+    }
+
+    // The faults the start-up work found are told once the main window has painted. Without
+    // a splash the work itself is made then. Without a paint (a window system that never
+    // exposes it) this comes a moment later all the same.
     new FirstPaint(&mainWindow, [&mainWindow, options] {
         if (options.whenPainted)
             options.whenPainted();
@@ -195,10 +201,8 @@ int run(Application& app, const StartOptions& options) {
             return;
         }
         mainWindow.startUpChecks();
-        if (options.quitWhenStarted) {
-            mainWindow.finishStartUp();
+        if (options.quitWhenStarted)
             QApplication::exit(0);
-        }
     });
     if (!options.quitWhenShown)
         QTimer::singleShot(1000, &mainWindow, &TForm1::startUpChecks);

@@ -1,6 +1,4 @@
-// The two chart pictures drawn with Qt Charts: in libnurelle_print.so, with Qt Charts.
-
-#include "reports/chart_drawings.h"
+// The two chart pictures, drawn with Qt Charts.
 
 #include "reports/charts.h"
 #include "reports/report_document.h"
@@ -20,7 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace reports::chartlib {
+namespace reports {
 
 namespace {
 
@@ -190,4 +188,4 @@ void drawBmiBars(QPainter& painter, const QRectF& target, const QList<double>& v
     });
 }
 
-} // namespace reports::chartlib
+} // namespace reports

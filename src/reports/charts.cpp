@@ -1,7 +1,6 @@
 #include "reports/charts.h"
 #include "reports/weight_gain_chart.h"
 
-#include "reports/print_module.h"
 #include "reports/report_runner.h"
 #include "store/database.h"
 #include "store/field.h"
@@ -77,22 +76,12 @@ void saveBitmap(const QImage& image, const QString& path,
 
 } // namespace
 
-// Drawn by libnurelle_print.so, which brings Qt Charts with it.
-void drawEnergyPie(QPainter& painter, const QRectF& target, const QList<QPair<QString, double>>& slices) {
-    printModule().drawEnergyPie(painter, target, slices);
-}
-
 double bmiAxisTop(const QList<double>& values) {
     double top = 35;
     for (double v : values)
         if (std::isfinite(v) && v > top)
             top = std::ceil(v / 5.0) * 5.0;
     return top;
-}
-
-void drawBmiBars(QPainter& painter, const QRectF& target, const QList<double>& values,
-                 const QString& classWord) {
-    printModule().drawBmiBars(painter, target, values, classWord);
 }
 
 QImage energyPieImage(const QList<QPair<QString, double>>& slices) {

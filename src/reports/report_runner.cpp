@@ -2,7 +2,6 @@
 
 #include "common/clock.h"
 #include "common/paths.h"
-#include "reports/print_module.h"
 #include "reports/runner_state.h"
 #include "reports/template.h"
 #include "store/field.h"
@@ -129,8 +128,7 @@ void ReportRunner::execute() {
             throw ReportError(QStringLiteral("报表 %1 的导出没有数据连接 %2").arg(project_, e.connection));
 
     const QString html = fillTemplate(templateText, data, project_);
-    // Laying out, previewing and printing are in libnurelle_print.so.
-    printModule().presentReport(*this, html, file.completeBaseName());
+    presentReport(*this, html, file.completeBaseName());
 }
 
 void ReportRunner::setRecording(bool on, const QString& pdfFolder) {

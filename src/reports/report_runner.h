@@ -48,8 +48,9 @@ struct ConnectionRows {
 QByteArray csvBytes(const ConnectionRows& rows, const QStringList& headers = {});
 
 class ReportRunner;
-// The part of ReportRunner::execute after the template is filled, in libnurelle_print.so
-// (called through its table, print_module.h).
+// The part of ReportRunner::execute after the template is filled: lays out the pages and
+// shows the preview (or records the run); `baseName` names the report when its template
+// has no title (present_report.cpp).
 void presentReport(const ReportRunner& runner, const QString& html, const QString& baseName);
 
 // Runs one report project, in the order the windows use: set the project file (a name

@@ -1,8 +1,7 @@
 #pragma once
 
-// The report runner's process-wide test seams. The program keeps them (report_runner.cpp);
-// the part of a run in libnurelle_print.so reads them from there, so that there is one of
-// each in a process.
+// The report runner's process-wide test seams, kept in report_runner.cpp and read by the
+// part of a run that presents the report (present_report.cpp).
 
 #include "reports/report_runner.h"
 

@@ -38,7 +38,6 @@ private slots:
         const QString caption = w.windowTitle();
         w.useStoreFile(file);
         w.startUpChecks();
-        w.finishStartUp();
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(w.clients().connection().path(), file);
         QCOMPARE(w.windowTitle(), caption + QStringLiteral(" — 王芳"));
@@ -58,7 +57,6 @@ private slots:
         const QString caption = w.windowTitle();
         w.useStoreFile(fixture.path());
         w.startUpChecks();
-        w.finishStartUp();
         QVERIFY(MessageBox::shown().isEmpty());
         QVERIFY(w.clients().connection().sharedPath().isEmpty());
         QCOMPARE(w.windowTitle(), caption);
@@ -70,7 +68,6 @@ private slots:
         const QString missing = QDir(fixture.dir()).filePath(QStringLiteral("clients/nobody.dbz"));
         w.useStoreFile(missing);
         w.startUpChecks();
-        w.finishStartUp();
         QCOMPARE(MessageBox::shown().size(), 1);
         QVERIFY2(MessageBox::shown().first().text.contains(QStringLiteral("clients/nobody.dbz")),
                  qPrintable(MessageBox::shown().first().text));

@@ -98,7 +98,6 @@ void TestRestoreWindow::aDamagedStoreIsToldAndItsRestoreOffered() {
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     TForm1 w(common::Config::load());
     w.startUpChecks();
-    w.finishStartUp();
     const QList<MessageBox::Shown> shown = MessageBox::shown();
     QVERIFY(shown.size() >= 2);
     QCOMPARE(shown[0].kind, MessageBox::Kind::Error);

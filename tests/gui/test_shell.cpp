@@ -107,8 +107,9 @@ private slots:
     void settingsJunkGivesAShortWarning();
     void qtOwnTextsAreChinese();
     void calendarsAndDatesAreChinese();
-    void firstPaintDoesNotWaitForTheStore();
-    void buttonDuringStartUpWaitsForTheStore();
+    void startUpOpensTheStoreAndCopiesItOnce_data();
+    void startUpOpensTheStoreAndCopiesItOnce();
+    void buttonBeforeStartUpWorks();
 };
 
 void TestShell::initTestCase() {
@@ -413,7 +414,7 @@ void TestShell::startUpRunsSplashThenMainWindow() {
     QString captionShown;
     QString titleDuringSplash;
     QTimer::singleShot(100, [&] {
-        splashFirst = Form5 && Form5->isVisible() && !Form1;
+        splashFirst = Form5 && Form5->isVisible() && Form1 && !Form1->isVisible();
         titleDuringSplash = QCoreApplication::applicationName();
         QTest::mouseClick(testsupport::child<gui::Picture>(Form5, "Image1"), Qt::LeftButton);
     });
@@ -552,7 +553,6 @@ void TestShell::settingsJunkGivesAShortWarning() {
     TForm1 w(common::Config::load());
     QCOMPARE(w.windowTitle(), caption);
     w.startUpChecks();
-    w.finishStartUp();
     if (lines == 0) {
         QVERIFY(MessageBox::shown().isEmpty());
         return;
@@ -624,25 +624,49 @@ void TestShell::calendarsAndDatesAreChinese() {
     QCOMPARE(own.text(), QStringLiteral("2026年3月1日"));
 }
 
-// The window is painted before the store is even opened; the open and the start-up
-// copy follow off the GUI thread, and the program runs on as before.
-void TestShell::firstPaintDoesNotWaitForTheStore() {
+void TestShell::startUpOpensTheStoreAndCopiesItOnce_data() {
+    QTest::addColumn<bool>("splash");
+    QTest::addColumn<bool>("doneAtMainPaint");
+    // With the splash the work is made while it shows; without, once the main window is up.
+    QTest::newRow("with the splash") << true << true;
+    QTest::newRow("without the splash") << false << false;
+}
+
+// A start opens the store and makes one backup copy, all on the GUI thread, and with a
+// sound store and settings tells nothing.
+void TestShell::startUpOpensTheStoreAndCopiesItOnce() {
+    QFETCH(bool, splash);
+    QFETCH(bool, doneAtMainPaint);
     FixtureStore fixture;
-    bool openAtPaint = true;
+    const QString backups = QDir(fixture.dir()).filePath(QStringLiteral("backup"));
     bool painted = false;
-    bool copied = false;
+    bool doneAtPaint = !doneAtMainPaint;
+    int copiesAtSplashEnd = -1;
+    bool openAtEnd = false;
+    int copiesAtEnd = -1;
+    // The splash is skipped (as a click does) once the work it covers is done.
+    QTimer skip;
+    QObject::connect(&skip, &QTimer::timeout, [&] {
+        if (Form5 && Form1 && Form1->startUpDone()) {
+            copiesAtSplashEnd = store::keptBackups(backups).size();
+            Form5->Image1Click();
+        }
+    });
+    if (splash)
+        skip.start(5);
     gui::StartOptions options;
-    options.showSplash = false;
+    options.showSplash = splash;
     options.whenPainted = [&] {
         painted = true;
-        openAtPaint = Form1->clients().connection().isOpen() || Form1->startUpDone();
+        doneAtPaint = Form1->startUpDone();
         auto* poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, [&, poll] {
             if (!Form1->startUpDone())
                 return;
             poll->stop();
             poll->deleteLater();
-            copied = store::keptBackups(QDir(fixture.dir()).filePath(QStringLiteral("backup"))).size() == 1;
+            openAtEnd = Form1->clients().connection().isOpen();
+            copiesAtEnd = store::keptBackups(backups).size();
             Form1->close();
         });
         poll->start(5);
@@ -651,22 +675,27 @@ void TestShell::firstPaintDoesNotWaitForTheStore() {
     const int code = gui::run(*static_cast<gui::Application*>(qApp), options);
     QCOMPARE(code, 0);
     QVERIFY(painted);
-    QVERIFY(!openAtPaint);
-    QVERIFY(copied);
+    QCOMPARE(doneAtPaint, doneAtMainPaint);
+    if (splash)
+        QCOMPARE(copiesAtSplashEnd, 1);
+    QVERIFY(openAtEnd);
+    QCOMPARE(copiesAtEnd, 1);
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
-void TestShell::buttonDuringStartUpWaitsForTheStore() {
+// A handler needs nothing made before it: a button clicked before the start-up work opens
+// its window on the store, and the start-up work made afterwards still copies the store.
+void TestShell::buttonBeforeStartUpWorks() {
     FixtureStore fixture;
     TForm1 w(common::Config::load());
     ModalRecorder modal;
-    bool storeOpen = false;
-    modal.inspect = [&](QDialog*) { storeOpen = w.clients().connection().isOpen() && w.startUpDone(); };
-    w.startUpChecks();
-    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image8"),
-                      Qt::LeftButton); // at once, while the store may still be opening
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image8"), Qt::LeftButton);
     QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm3")});
-    QVERIFY(storeOpen);
+    QVERIFY(!w.startUpDone());
+    w.startUpChecks();
+    QVERIFY(w.startUpDone());
+    QVERIFY(w.clients().connection().isOpen());
+    QCOMPARE(store::keptBackups(QDir(fixture.dir()).filePath(QStringLiteral("backup"))).size(), 1);
     QVERIFY(MessageBox::shown().isEmpty());
 }
 

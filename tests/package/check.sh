@@ -22,7 +22,7 @@ root="$work/root"
 home="$work/home"
 dpkg-deb -x "$deb" "$root"
 prefix="$root/usr"
-for f in bin/nurelle lib/nurelle/libnurelle_print.so share/nurelle/yfdb.dbz share/nurelle/tzbg.rav share/applications/nurelle.desktop \
+for f in bin/nurelle share/nurelle/yfdb.dbz share/nurelle/tzbg.rav share/applications/nurelle.desktop \
     share/icons/hicolor/scalable/apps/nurelle.svg share/icons/hicolor/48x48/apps/nurelle.png; do
     [ -e "$prefix/$f" ] || fail "the package lacks $f"
 done
@@ -46,10 +46,6 @@ as_user() {
 }
 
 as_user "$prefix/bin/nurelle" --version | grep -q "版本" || fail "--version does not print the version"
-# The report library takes the program's own code from the program: loaded into it with
-# every symbol bound at once, none may be missing.
-as_user env LD_BIND_NOW=1 LD_PRELOAD="$prefix/lib/nurelle/libnurelle_print.so" "$prefix/bin/nurelle" --version |
-    grep -q "版本" || fail "the program lacks what lib/nurelle/libnurelle_print.so takes from it"
 
 set +e
 as_user timeout 60 "$prefix/bin/nurelle" --quit-when-shown > "$work/run.log" 2>&1

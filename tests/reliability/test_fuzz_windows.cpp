@@ -66,8 +66,7 @@ QList<WindowEntry> windows() {
          [](store::Database&, QWidget*) -> QWidget* {
              TForm1::setProcessEnd([] {}); // 退出 closes the window, not the test
              auto* main = new TForm1(common::Config::load());
-             // As at a real start: the store opens and is copied off the GUI thread while
-             // the steps already click.
+             // As at a real start: the store opened and copied, its faults told.
              main->startUpChecks();
              return main;
          }},

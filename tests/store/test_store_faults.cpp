@@ -307,7 +307,6 @@ void TestStoreFaults::brokenStoreIsFoundAtStart() {
     }
     TForm1 w(common::Config::load());
     w.startUpChecks();
-    w.finishStartUp();
     QCOMPARE(gui::MessageBox::shown().size(), 1);
     QCOMPARE(gui::MessageBox::shown().at(0).kind, gui::MessageBox::Kind::Error);
     QVERIFY(gui::MessageBox::shown().at(0).text.contains(QStringLiteral("密码不正确")));
@@ -323,7 +322,6 @@ void TestStoreFaults::failedBackupWarnsOnceAndGoesOn() {
     blocker.close();
     TForm1 w(common::Config::load());
     w.startUpChecks();
-    w.finishStartUp();
     QCOMPARE(gui::MessageBox::shown().size(), 1);
     QVERIFY(gui::MessageBox::shown().at(0).text.contains(QStringLiteral("自动备份未能完成")));
     // The store is fine and usable.
@@ -652,8 +650,7 @@ void TestStoreFaults::startUpWorkReportsAfterTheSettings() {
     }
     TForm1 w(common::Config::load());
     w.startUpChecks();
-    w.finishStartUp();
-    w.finishStartUp(); // told once only
+    w.startUpChecks(); // told once only
     QCoreApplication::processEvents();
     QCOMPARE(gui::MessageBox::shown().size(), 2);
     QCOMPARE(gui::MessageBox::shown().at(0).kind, gui::MessageBox::Kind::Warning);

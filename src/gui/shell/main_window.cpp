@@ -116,53 +116,56 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
 TForm1::~TForm1() {
     gui::setDamagedStoreHandler({});
     gui::ClientListWindow::setBackupOpener({});
-    // The connection must outlive the work that uses it.
-    if (startUpWork_)
-        startUpWork_->wait();
+}
+
+void TForm1::openStoreAndBackUp() {
+    if (startUpDone_)
+        return;
+    startUpDone_ = true;
+    try {
+        ADOConnection1.handle();
+        try {
+            store::backupStores(ADOConnection1, QDir(common::dataDir()).filePath(QStringLiteral("backup")),
+                                common::now());
+        } catch (const store::Error& e) {
+            backupFailure_ = e;
+        }
+    } catch (const store::Error& e) {
+        openFailure_ = e;
+    }
 }
 
 void TForm1::startUpChecks() {
-    if (startUpWork_)
+    if (startUpChecked_)
         return;
-    // Opening the store for the copy finds a missing, damaged or wrongly keyed store now,
-    // once, rather than in the middle of the first window's work. The application goes on
-    // either way. Nothing else touches the connection until this ends (finishStartUp).
-    const QString backupFolder = QDir(common::dataDir()).filePath(QStringLiteral("backup"));
-    const QDateTime startedAt = common::now();
-    startUpWork_.reset(QThread::create([this, backupFolder, startedAt] {
-        try {
-            ADOConnection1.handle();
-            try {
-                store::backupStores(ADOConnection1, backupFolder, startedAt);
-            } catch (const store::Error& e) {
-                backupFailure_ = e;
-            }
-        } catch (const store::Error& e) {
-            openFailure_ = e;
-        }
-        startUpDone_ = true;
-    }));
-    connect(startUpWork_.get(), &QThread::finished, this, [this] {
-        if (!settingsBoxShowing_)
-            reportStartUp();
-        // A dietitian with clients starts on her list, unless a store was named or a
-        // window is already open.
-        if (!storeGiven_ && !openFailure_ && !QApplication::activeModalWidget() && clients_->hasClients())
+    startUpChecked_ = true;
+    openStoreAndBackUp();
+
+    // Settings lines that were not used are told once, first.
+    if (!config_.warnings().isEmpty())
+        gui::MessageBox::warning(this, config_.warningText());
+    if (openFailure_) {
+        gui::showStoreError(this, *openFailure_);
+        return;
+    }
+    gui::guarded(this, [this] { updateCaption(); });
+    if (backupFailure_ && backupFailure_->kind() == store::Error::Kind::Corrupt)
+        gui::showStoreError(this, *backupFailure_);
+    else if (backupFailure_)
+        gui::MessageBox::error(this,
+                               QStringLiteral("启动时的自动备份未能完成，这次没有新的备份。程序照常运行，"
+                                              "已保存的记录不受影响。请检查数据文件夹中的 backup 文件夹"
+                                              "是否可以写入、磁盘空间是否充足。"),
+                               {}, QStringLiteral("数据库信息：%1").arg(backupFailure_->message()));
+    // A dietitian with clients starts on her list, unless a store was named or a window is
+    // already open.
+    gui::guarded(this, [this] {
+        if (!storeGiven_ && !QApplication::activeModalWidget() && clients_->hasClients())
             QTimer::singleShot(0, this, [this] {
                 if (!QApplication::activeModalWidget())
                     gui::guarded(this, [this] { Image14Click(); });
             });
     });
-    startUpWork_->start(QThread::LowPriority);
-
-    // Settings lines that were not used are told once, first.
-    if (!config_.warnings().isEmpty()) {
-        settingsBoxShowing_ = true;
-        gui::MessageBox::warning(this, config_.warningText());
-        settingsBoxShowing_ = false;
-        if (!startUpRunning())
-            reportStartUp();
-    }
 }
 
 void TForm1::useStoreFile(const QString& file) {
@@ -173,7 +176,6 @@ void TForm1::useStoreFile(const QString& file) {
 }
 
 void TForm1::openClient(const QString& id) {
-    finishStartUp();
     // Nothing may go on working on the store being left.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w != ClientList && w->isVisible())
@@ -209,53 +211,20 @@ void TForm1::updateCaption() {
     setWindowTitle(caption);
 }
 
-void TForm1::finishStartUp() {
-    if (!startUpWork_)
-        return;
-    startUpWork_->wait();
-    reportStartUp();
-}
-
-void TForm1::reportStartUp() {
-    if (startUpReported_ || !startUpWork_ || !startUpDone_)
-        return;
-    startUpWork_->wait(); // it has done its work; let it end
-    startUpReported_ = true;
-    if (openFailure_) {
-        gui::showStoreError(this, *openFailure_);
-        return;
-    }
-    gui::guarded(this, [this] { updateCaption(); });
-    if (backupFailure_ && backupFailure_->kind() == store::Error::Kind::Corrupt)
-        gui::showStoreError(this, *backupFailure_);
-    else if (backupFailure_)
-        gui::MessageBox::error(this,
-                               QStringLiteral("启动时的自动备份未能完成，这次没有新的备份。程序照常运行，"
-                                              "已保存的记录不受影响。请检查数据文件夹中的 backup 文件夹"
-                                              "是否可以写入、磁盘空间是否充足。"),
-                               {}, QStringLiteral("数据库信息：%1").arg(backupFailure_->message()));
-}
-
 bool TForm1::keepStoreFile() {
-    if (startUpRunning())
-        return true; // the start-up work holds the connection; it checks the file itself
     return gui::guarded(this, [this] { ADOConnection1.writeBackIfRemoved(); });
 }
 
 void TForm1::Image8Click() {
-    finishStartUp();
     gui::openModal(Form3, this, ADOConnection1);
 }
 void TForm1::Image9Click() {
-    finishStartUp();
     gui::openModal(Form8, this, ADOConnection1);
 }
 void TForm1::Image10Click() {
-    finishStartUp();
     gui::openModal(Form7, this, ADOConnection1);
 }
 void TForm1::Image11Click() {
-    finishStartUp(); // its menus can be written into the diet record
     gui::openModal(Form6, this, ADOConnection1);
 }
 
@@ -264,12 +233,10 @@ void TForm1::Image12Click() {
 }
 
 void TForm1::Image14Click() {
-    finishStartUp();
     gui::openModal(ClientList, this, *clients_, [this](const QString& id) { openClient(id); });
 }
 
 void TForm1::openRestore(const QString& file) {
-    finishStartUp();
     gui::RestoreWindow::Setup setup;
     setup.backupFolder = QDir(common::dataDir()).filePath(QStringLiteral("backup"));
     setup.password = config_.value(common::Config::Key::StorePassword);
@@ -323,8 +290,6 @@ void TForm1::FormCloseQuery() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (startUpWork_)
-        startUpWork_->wait();
     // A store file deleted since the last store call would otherwise go with the process
     // and everything saved since the start with it. When it cannot be written back the
     // box says so, and the program stays open: the open connection still holds the data.

@@ -6,9 +6,6 @@
 
 #include <QWidget>
 
-#include <QThread>
-
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,7 +22,6 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(const common::Config& config, QWidget* parent = nullptr);
-    ~TForm1() override;
 
 private:
     // The connection of every window.
@@ -55,16 +51,17 @@ public:
     void Image13Click();
     void Image14Click();
 
-    // Run once when the window is first on screen: opens the store and makes the
-    // automatic backup copy on a thread of their own (the key derivation and the copy
-    // take long enough to freeze the window), and tells about unusable settings lines
-    // meanwhile. The store's faults are told when that work ends, after the settings.
-    void startUpChecks();
-    // Waits for the start-up work if it still runs and tells its faults, once. Whatever
-    // uses the connection calls it first: until then the connection is that work's.
-    void finishStartUp();
-    bool startUpRunning() const { return startUpWork_ && !startUpDone_; }
+    // Opens the store and makes the automatic backup copy, once, on the calling (GUI)
+    // thread. A missing, damaged or wrongly keyed store is found now rather than in the
+    // middle of the first window's work; what it finds is told by startUpChecks. The
+    // application calls it while the splash is on screen, after the splash's first paint,
+    // so that the key derivation and the copy do not hold up the main window.
+    void openStoreAndBackUp();
     bool startUpDone() const { return startUpDone_; }
+    // Run once when the main window is first on screen: makes the start-up work if it has
+    // not been made yet, then tells about unusable settings lines and the store's faults,
+    // in that order, and offers the client list to a dietitian who has clients.
+    void startUpChecks();
 
     // Works on this store file instead of the data folder's, with the data folder's store
     // attached for the shared food table (unless it is that very file). Before start-up.
@@ -91,18 +88,15 @@ protected:
 
 private:
     void FormCloseQuery();
-    void reportStartUp();
 
     common::Config config_;
     std::unique_ptr<store::ClientStores> clients_;
     bool storeGiven_ = false; // nurelle --store: no client list at start
-    // The start-up work and what it found; its faults are told on the GUI thread.
-    std::unique_ptr<QThread> startUpWork_;
+    // What the start-up work found, told by startUpChecks.
     std::optional<store::Error> openFailure_;
     std::optional<store::Error> backupFailure_;
-    std::atomic<bool> startUpDone_ = false;
-    bool startUpReported_ = false;
-    bool settingsBoxShowing_ = false;
+    bool startUpDone_ = false;
+    bool startUpChecked_ = false;
 };
 
 extern TForm1* Form1;

@@ -1,9 +1,7 @@
-// The entry of libnurelle_print.so and the part of a report run that needs the printer and
-// the preview (the rest of the run, up to the filled template, is in report_runner.cpp).
+// The part of a report run that needs the printer and the preview (the rest of the run, up
+// to the filled template, is in report_runner.cpp).
 
-#include "reports/chart_drawings.h"
 #include "reports/preview_dialog.h"
-#include "reports/print_module.h"
 #include "reports/report_document.h"
 #include "reports/report_runner.h"
 #include "reports/runner_state.h"
@@ -90,9 +88,3 @@ void presentReport(const ReportRunner& runner, const QString& html, const QStrin
 }
 
 } // namespace reports
-
-extern "C" __attribute__((visibility("default"))) const reports::PrintModule* nurelle_print_module() {
-    static const reports::PrintModule table{sizeof(reports::PrintModule), &reports::presentReport,
-                                            &reports::chartlib::drawEnergyPie, &reports::chartlib::drawBmiBars};
-    return &table;
-}
