@@ -58,7 +58,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 has_dependency() { # package [minimum version]
     local entry
-    entry=$(tr ',|' '\n\n' <<< "$depends" | sed 's/^ *//' | awk -v p="$1" '$1 == p' | head -n1)
+    entry=$(tr ',|' '\n\n' <<< "$depends" | sed 's/^ *//' | awk -v p="$1" '$1 == p && !n++')
     [ -n "$entry" ] || return 1
     [ $# -lt 2 ] && return 0
     local version
@@ -70,10 +70,11 @@ elves=$(find "$prefix" -type f -exec sh -c 'head -c4 "$1" | grep -q "ELF"' _ {} 
 highest() { sort -V | tail -n1; }
 for elf in $elves; do
     for soname in $(readelf -dW "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-        path=$(ldconfig -p | awk -v s="$soname" '$1 == s && /x86-64/ {print $NF; exit}')
+        # (awk reads to the end: a reader that stops early would break the pipe)
+        path=$(ldconfig -p | awk -v s="$soname" '$1 == s && /x86-64/ && !n++ {print $NF}')
         [ -n "$path" ] || fail "${elf#"$root"} links $soname, which is not installed"
         owner=$( (dpkg -S "$path" || dpkg -S "$(readlink -f "$path")" || dpkg -S "/usr$path") 2> /dev/null |
-            head -n1 | cut -d: -f1)
+            awk -F: 'NR == 1 {print $1}')
         [ -n "$owner" ] || fail "no installed package holds $soname, which ${elf#"$root"} links"
         has_dependency "$owner" || fail "${elf#"$root"} links $soname of $owner, which the package does not depend on"
     done
@@ -85,6 +86,8 @@ glibcxx=$(for elf in $elves; do readelf -VW "$elf"; done | grep -o 'GLIBCXX_[0-9
 [ -z "$glibcxx" ] || grep -Eq 'libstdc\+\+6 \(>=' <<< "$depends" || fail "libstdc++6 is not versioned"
 # The store cannot open without SQLCipher, however the program reaches it.
 has_dependency libsqlcipher0 || fail "the package does not depend on libsqlcipher0"
+# Every text of the interface is Chinese: a CJK font comes with the program.
+has_dependency fonts-noto-cjk || fail "the package does not depend on the CJK font"
 
 # Hardening, as lintian also checks it: position-independent executables, read-only
 # relocations bound at start (full RELRO and BIND_NOW).
@@ -111,6 +114,15 @@ as_user() {
 }
 
 as_user "$prefix/bin/nurelle" --version | grep -q "版本" || fail "--version does not print the version"
+# The man pages, English and Chinese, describe every option the program's help lists.
+options=$(as_user "$prefix/bin/nurelle" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
+[ -n "$options" ] || fail "--help lists no options"
+for page in man/man1/nurelle.1.gz man/zh_CN/man1/nurelle.1.gz; do
+    text=$(zcat "$prefix/share/$page" | sed 's/\\-/-/g')
+    for option in $options; do
+        grep -q -- "$option" <<< "$text" || fail "$page does not describe $option"
+    done
+done
 # A library of the program's own takes code from the program: loaded into it with every
 # symbol bound at once, none may be missing.
 for library in "$prefix"/lib/nurelle/*.so; do
