@@ -70,7 +70,8 @@ QStringList cutTexts(QWidget* window) {
                                                               -label->margin(), -label->margin());
             QSize needs;
             if (label->wordWrap())
-                needs = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text()).size();
+                needs = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text())
+                            .size();
             else
                 needs = fm.size(0, label->text());
             if (needs.width() > room.width() || needs.height() > room.height())
