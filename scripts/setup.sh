@@ -13,6 +13,7 @@ packages=(
     fonts-noto-cjk                            # Simplified Chinese on screen and in PDFs
     qt6-translations-l10n                     # Qt's own dialogs and menus in Chinese
     desktop-file-utils                        # checks the menu entry of the Debian package
+    lintian appstream                         # checks the Debian package and its AppStream data
     xvfb imagemagick poppler-utils            # real-window checks, screenshots, PDF pages
 )
 

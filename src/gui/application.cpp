@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -104,8 +105,17 @@ void useChineseLocale() {
     qApp->installEventFilter(new IsoDates(qApp));
 }
 
+void useDesktopIdentity() {
+    QGuiApplication::setDesktopFileName(QStringLiteral("nurelle"));
+    QIcon own;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        own.addFile(QStringLiteral(":/icons/%1x%1/nurelle.png").arg(size), QSize(size, size));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("nurelle"), own));
+}
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     useChineseLocale();
+    useDesktopIdentity();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

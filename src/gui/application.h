@@ -21,6 +21,12 @@ public:
 // Application; safe to call again.
 void useChineseLocale();
 
+// The program as desktops know it: the menu entry's name (nurelle.desktop), by which task
+// bars under Wayland and X11 find its icon, and the window icon from the icon theme, with
+// the program's own copy when the theme has none (a portable folder, the build tree).
+// Called once at start by Application.
+void useDesktopIdentity();
+
 struct StartOptions {
     bool showSplash = true;
     // For measuring start-up: leave the event loop once the main window has painted.
