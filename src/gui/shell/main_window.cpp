@@ -256,6 +256,8 @@ bool TForm1::keepStoreFile() {
 void TForm1::Image8Click() {
     finishStartUp();
     gui::openModal(Form3, this, ADOConnection1);
+    // Her name may have changed there.
+    gui::guarded(this, [this] { updateCaption(); });
 }
 void TForm1::Image9Click() {
     finishStartUp();
@@ -277,6 +279,8 @@ void TForm1::Image12Click() {
 void TForm1::Image14Click() {
     finishStartUp();
     gui::openModal(ClientList, this, *clients_, [this](const QString& id) { openClient(id); });
+    // The open client may have been renamed there.
+    gui::guarded(this, [this] { updateCaption(); });
 }
 
 void TForm1::Image13Click() {
