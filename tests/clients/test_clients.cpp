@@ -264,13 +264,46 @@ private slots:
     void theFirstClientCanKeepTodaysRecord() {
         writeRecord(*db_, QStringLiteral("2027-01-15"));
         const auto first = clients().create(QStringLiteral("张敏"), true);
+        // The record left the default store: it starts afresh with the fixed rows.
+        const Counts left = countsOf(*db_);
+        QCOMPARE(left.days, 0);
+        QCOMPARE(left.entries, 0);
+        QCOMPARE(left.recipes, 0);
+        QVERIFY(left.due.isEmpty());
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM lsyysfx")).toInt(), 14);
         clients().open(first.id);
         const Counts kept = countsOf(*db_);
         QCOMPARE(kept.days, 1);
         QCOMPARE(kept.entries, 1);
+        QCOMPARE(kept.recipes, 1);
         QCOMPARE(kept.intake, 42.0);
         QCOMPARE(kept.due, QStringLiteral("2027-01-15"));
+        QCOMPARE(kept.physique, QStringLiteral("2027-01-15"));
         QCOMPARE(clients().currentName(), QStringLiteral("张敏"));
+    }
+
+    // The record taken is the one on screen, copied by column names: a store opened by
+    // file (not the data folder's) whose table lists its columns in another order.
+    void theFirstClientTakesTheStoreOnScreenByColumnNames() {
+        QTemporaryDir other;
+        const QString elsewhere = QDir(other.path()).filePath(QStringLiteral("yfdb.dbz"));
+        QVERIFY(QFile::copy(fixture_->path(), elsewhere));
+        writeRecord(*db_, QStringLiteral("2027-01-15")); // the data folder's own, left alone
+        QVERIFY(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner));
+        db_->switchTo(elsewhere, {});
+        exec(*db_, QStringLiteral("DROP TABLE foodcheck"));
+        exec(*db_, QStringLiteral("CREATE TABLE foodcheck (zl REAL, swname TEXT, tc INTEGER, foodid TEXT)"));
+        writeRecord(*db_, QStringLiteral("2028-08-08"));
+        const auto first = clients().create(QStringLiteral("张敏"), true);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM foodcheck")).toInt(), 0);
+        clients().open(first.id);
+        QCOMPARE(countsOf(*db_).due, QStringLiteral("2028-08-08"));
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT zl FROM foodcheck")).toDouble(), 100.0);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT swname FROM foodcheck")).toString(),
+                 QStringLiteral("2028-08-08"));
+        // The data folder's default record is not what she got, and keeps its own.
+        clients().open(QString());
+        QCOMPARE(countsOf(*db_).due, QStringLiteral("2027-01-15"));
     }
 
     void namesMustBeGivenAndFree_data() {
@@ -669,6 +702,59 @@ private slots:
         QVERIFY(db_->sharedPath().isEmpty());
         QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM tzjl")).toInt(), sharedWeighings);
         QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    void aHandCopiedClientCanBeDeletedAndRestoredWithItsJournal() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        const QDir dir(clients().clientsFolder());
+        QVERIFY(QFile::rename(dir.filePath(a.id + QStringLiteral(".dbz")), dir.filePath(QStringLiteral("wang-fang.dbz"))));
+        QCOMPARE(clients().list().first().id, QStringLiteral("wang-fang"));
+        // A journal a crashed write left beside her store belongs to it.
+        {
+            QFile journal(dir.filePath(QStringLiteral("wang-fang.dbz-journal")));
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+        }
+        clients().remove(QStringLiteral("wang-fang"));
+        QVERIFY(!dir.exists(QStringLiteral("wang-fang.dbz-journal")));
+        const auto gone = clients().deleted();
+        QCOMPARE(gone.size(), 1);
+        QCOMPARE(gone[0].name, QStringLiteral("王芳"));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("deleted/") + gone[0].key + QStringLiteral("-journal"))));
+        QFile::remove(dir.filePath(QStringLiteral("deleted/") + gone[0].key + QStringLiteral("-journal")));
+        const auto back = clients().restore(gone[0].key);
+        QCOMPARE(back.id, QStringLiteral("wang-fang"));
+        QCOMPARE(names(clients().list()), QStringList{QStringLiteral("王芳")});
+    }
+
+    void theDeletedListShowsTheNewestFirst() {
+        // Deleted on other days, named so that the file names sort the other way.
+        const QDir deletedDir(QDir(clients().clientsFolder()).filePath(QStringLiteral("deleted")));
+        QStringList made;
+        for (const QString& name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")})
+            made << clients().create(name).id;
+        clients().remove(made[0]);
+        QTest::qWait(20);
+        clients().remove(made[1]);
+        QTest::qWait(20);
+        clients().remove(made[2]);
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        QVERIFY(QFile::rename(deletedDir.filePath(QStringLiteral("%1-%2.dbz").arg(made[0], today)),
+                              deletedDir.filePath(QStringLiteral("ffffffffffff-20200101.dbz"))));
+        QStringList order;
+        for (const auto& d : clients().deleted())
+            order << d.name;
+        QCOMPARE(order, (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
+    }
+
+    void theLastRecordDateIsEmptyUntilSheHasARecord() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        QVERIFY(!clients().list().first().lastChanged.isValid());
+        clients().open(a.id);
+        writeRecord(*db_, QStringLiteral("2027-06-06"));
+        clients().open(QString());
+        QCOMPARE(clients().list().first().lastChanged, QDate::currentDate());
+        // Read from the index as well as from the store.
+        QCOMPARE(clients().list().first().lastChanged, QDate::currentDate());
     }
 
     void deleteMovesAsideAndRestoreBringsBack() {
