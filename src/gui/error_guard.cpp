@@ -96,6 +96,17 @@ QString describeClientError(const store::ClientError& error) {
                                            : QStringLiteral("这位客户的数据文件已不在客户文件夹中。");
     case Kind::Busy:
         return QStringLiteral("正在使用的客户不能删除，请先打开另一位客户。");
+    case Kind::NameHasControl:
+        return QStringLiteral("姓名中有不可见的控制字符，请重新输入姓名。");
+    case Kind::NameTooLong:
+        return QStringLiteral("姓名太长（最多 %1 个字），请重新输入姓名。").arg(fact(0));
+    case Kind::FileTooLarge:
+        return QStringLiteral("“%1”有 %2 MB，超过了客户数据文件的上限 %3 MB，未导入。").arg(fact(0), fact(1), fact(2));
+    case Kind::TextTooLarge:
+        return QStringLiteral("“%1”中有超过 %2 个字的内容，不像是客户的记录，未导入。").arg(fact(0), fact(1));
+    case Kind::MissingTables:
+        return QStringLiteral("这位客户的数据文件缺少数据表（%1），无法打开。如果文件是只读的，请去掉只读属性后再打开。")
+            .arg(fact(0));
     case Kind::Files:
         break;
     }

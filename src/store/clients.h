@@ -18,7 +18,21 @@ struct ClientEntry {
     QString stage;         // personinf.csjd as stored ("育龄", "孕妇", "乳母")
     int pregnancyWeek = 0; // personinf.yq_week (pregnant)
     QString dueDate;       // personinf.ycq, yyyy-MM-dd (the birth, for a mother)
-    QDate lastChanged;     // the day her record was last written
+    QDate lastChanged;     // the day her record was last written; null while she has none
+};
+
+// Sizes a real record never reaches. A name, a file or a cell over them is refused before
+// anything is written: a name of millions of characters would stall every later listing.
+inline constexpr int kClientNameMaxLength = 50;     // characters
+inline constexpr int kTextCellMaxLength = 2000;     // characters of one text value in an import
+inline constexpr qint64 kClientFileMaxBytes = 64LL * 1024 * 1024; // a file to import
+
+// What an import did not carry over: it takes the rows of the known columns of the known
+// tables and nothing of the file's own making.
+struct LeftOut {
+    enum class Kind { Table, View, Trigger, Index, Column };
+    Kind kind;
+    QString name; // a column as "table.column"
 };
 
 // A store put aside by 删除, which the list can bring back.
@@ -40,6 +54,11 @@ public:
         Unknown,    // no such client (removed meanwhile)
         Busy,       // the client is the one open, and the act needs her closed
         Files,      // a file could not be written, moved or read; see FileStep
+        NameHasControl, // invisible control or direction-changing characters in a name
+        NameTooLong,    // facts: the longest name allowed, in characters
+        FileTooLarge,   // facts: the file's name, its size and the limit, in MB
+        TextTooLarge,   // facts: the file's name, the longest text allowed
+        MissingTables,  // her store lacks personal tables; facts: their names, joined
     };
     // The operation that was refused.
     enum class Act { Other, Create, Rename, Open, Export, Import, Delete, Restore };
@@ -97,8 +116,9 @@ public:
     QList<ClientEntry> list();
 
     // A new client with a fresh record (the fixed rows, her name). `keepCurrentRecord`
-    // takes the default client's record (the shared store's personal tables) over as
-    // hers instead; the shared store keeps its copy.
+    // moves the record on screen (the connection's main store) to her instead: it is
+    // copied column by column and leaves that store in the same transaction, which starts
+    // afresh with the fixed rows, so one woman's record is never in two places.
     ClientEntry create(const QString& name, bool keepCurrentRecord = false);
 
     // Makes her store the connection's; the empty id goes back to the shared store alone.
@@ -112,11 +132,20 @@ public:
 
     // One file to hand over: a copy of her store, encrypted with the same password.
     void exportTo(const QString& id, const QString& file);
-    // Adopts such a file as a new client. The name is the one in the file unless given;
-    // a name already in use is refused (NameTaken) so that the caller asks for another.
-    ClientEntry importFrom(const QString& file, const QString& name = {});
-    // The name the file's record carries; throws NotAClient.
+    // Takes such a file in as a new client: a fresh store from this program's own tables,
+    // into which the rows of the known columns of the known tables are copied as values.
+    // Nothing of the file's own SQL (views, triggers, indexes) is
+    // carried or run; what was left out is put in `leftOut`. The name is the one in the
+    // file unless given; a name already in use is refused (NameTaken) so that the caller
+    // asks for another. The file is only read, never changed.
+    ClientEntry importFrom(const QString& file, const QString& name = {}, QList<LeftOut>* leftOut = nullptr);
+    // The name the file's record carries; throws NotAClient. Only reads the file.
     QString nameInFile(const QString& file);
+
+    // The name rules of create, rename and import: trimmed, not empty, at most
+    // kClientNameMaxLength characters, no control or direction-changing characters.
+    // Returns the trimmed name; throws EmptyName, NameHasControl or NameTooLong.
+    static QString checkedName(const QString& name, ClientError::Act act = ClientError::Act::Other);
 
     // Moves her store to clients/deleted/ with the day; the open client cannot be deleted.
     void remove(const QString& id);
@@ -130,11 +159,14 @@ private:
     QString fileOf(const QString& id) const;
     QString newId() const;
     // Makes a client store from the schema in `file` (not yet existing).
-    void buildStore(const QString& file, const QString& name, bool keepCurrentRecord);
+    void buildStore(const QString& file, const QString& name);
+    // Moves the connection's main store's personal tables to her store, in one transaction.
+    void takeCurrentRecord(const QString& id, const QString& name);
+    struct FileContents;
+    // Reads (never writes) a file offered for import; refuses one that is not a client store.
+    FileContents inspect(const QString& file) const;
     // Moves a finished store from its temporary name to the client's file and lists it.
     ClientEntry adoptFinished(const QString& part, const QString& id, ClientError::Act act);
-    // Refuses a file that is not a client store of this program.
-    void checkClientStore(const QString& file) const;
     ClientEntry readEntry(const QString& id);
     void ensureIndex();
     void writeIndex(const ClientEntry& entry, qint64 size, qint64 modified);

@@ -34,7 +34,8 @@ void Database::open() {
     if (db_)
         return;
     const QFileInfo info(path_);
-    if (mode_ == Mode::OpenExisting && (!info.exists() || !info.isFile())) {
+    const bool existing = mode_ != Mode::CreateIfMissing;
+    if (existing && (!info.exists() || !info.isFile())) {
         Error error(Error::Kind::Missing, SQLITE_CANTOPEN,
                     QStringLiteral("unable to open database file: %1").arg(path_));
         error.setFile(path_);
@@ -43,7 +44,7 @@ void Database::open() {
 
     // SQLite takes an empty file for a new, empty database and would start writing one
     // into it; for the application that is no data store at all.
-    if (mode_ == Mode::OpenExisting && info.size() == 0) {
+    if (existing && info.size() == 0) {
         Error error(Error::Kind::NotADatabase, SQLITE_NOTADB,
                     QStringLiteral("the file is empty: %1").arg(path_));
         error.setFile(path_);
@@ -52,7 +53,8 @@ void Database::open() {
 
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file must stay missing.
-    const int flags = SQLITE_OPEN_READWRITE | (mode_ == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    const int flags = mode_ == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                      : SQLITE_OPEN_READWRITE | (mode_ == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db, flags, nullptr);
     auto fail = [&](int code) {
         const QString message =

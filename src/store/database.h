@@ -17,10 +17,12 @@ public:
     // How long a writer waits for another program's lock before it gives up.
     static constexpr int kBusyTimeoutMs = 5000;
 
-    enum class Mode { OpenExisting, CreateIfMissing };
+    enum class Mode { OpenExisting, CreateIfMissing, ReadOnly };
 
     // CreateIfMissing is for the build tool that makes the store; the application
-    // only ever opens an existing one.
+    // only ever opens an existing one. ReadOnly is for looking at a store without working
+    // in it (listing clients, checking a file before import): the file is opened read-only,
+    // never upgraded and never backed up, so looking leaves its bytes as they were.
     Database(const QString& path, const QString& password, Mode mode = Mode::OpenExisting);
     ~Database();
     Database(const Database&) = delete;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -80,6 +81,18 @@ int read(sqlite3* handle) {
 
 void stamp(Database& db) {
     db.exec(QStringLiteral("PRAGMA user_version = %1;").arg(kCurrent));
+}
+
+QStringList tablesAddedAfter(int version) {
+    static const QRegularExpression create(
+        QStringLiteral("CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const Step& step : kSteps)
+        if (step.version > version)
+            for (auto it = create.globalMatch(QString::fromLatin1(step.sql)); it.hasNext();)
+                tables << it.next().captured(1);
+    return tables;
 }
 
 QString upgradeBackupPrefix(const QString& storePath, int toVersion) {

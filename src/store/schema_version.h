@@ -6,6 +6,7 @@
 // version number, so the file holds either the old tables or the new ones, never half.
 
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -30,6 +31,10 @@ void stamp(Database& db);
 // one is copied into backup/ beside it and then upgraded; a handle opened read-only is
 // left at its version (it is upgraded when it next opens writable). Throws store::Error.
 void bringUpToDate(Database& db, sqlite3* handle);
+
+// The tables the upgrade steps after `version` create: a store of that version lacks them
+// and is whole all the same.
+QStringList tablesAddedAfter(int version);
 
 // The copy written before an upgrade: backup/<name>-before-v<to>-<yyyyMMdd-HHmmss>.dbz.
 QString upgradeBackupPrefix(const QString& storePath, int toVersion);

@@ -10,6 +10,7 @@
 #include "gui/window_opener.h"
 #include "store/backup.h"
 #include "store/clients.h"
+#include "store/database.h"
 #include "store/query.h"
 
 #include <QApplication>
@@ -177,6 +178,40 @@ private slots:
         QCOMPARE(visibleNames(w), (QStringList{"李娜娜", "王芳"}));
     }
 
+    // The stage column reads her record (stored as Chinese text), and the row shown
+    // highlighted is the client open now.
+    void theListShowsHerWeekAndTheOpenClient() {
+        auto& clients = main_->clients();
+        const auto pregnant = clients.create(QStringLiteral("王芳"));
+        const auto mother = clients.create(QStringLiteral("李娜"));
+        clients.create(QStringLiteral("张敏"));
+        const QDate birth = QDate::currentDate().addDays(-7 * 3 - 2);
+        clients.open(mother.id);
+        {
+            store::Query q(main_->clients().connection());
+            q.setSql(QStringLiteral("UPDATE personinf SET csjd = '乳母', ycq = :d"));
+            q.bind(QStringLiteral("d"), birth.toString(QStringLiteral("yyyy-MM-dd")));
+            q.execute();
+        }
+        clients.open(pregnant.id);
+        {
+            store::Query q(main_->clients().connection());
+            q.setSql(QStringLiteral("UPDATE personinf SET csjd = '孕妇', yq_week = 12"));
+            q.execute();
+        }
+        ClientListWindow w(main_.get(), clients, [](const QString&) {});
+        auto* grid = w.findChild<QTableWidget*>(QStringLiteral("GridClients"));
+        QVERIFY(grid);
+        QHash<QString, QString> weeks;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            weeks.insert(grid->item(r, 0)->text(), grid->item(r, 2)->text());
+        QCOMPARE(weeks.value(QStringLiteral("王芳")), QStringLiteral("孕 12 周"));
+        QCOMPARE(weeks.value(QStringLiteral("李娜")), QStringLiteral("产后 3 周"));
+        QCOMPARE(weeks.value(QStringLiteral("张敏")), QString());
+        QVERIFY(grid->currentRow() >= 0);
+        QCOMPARE(grid->item(grid->currentRow(), 0)->text(), QStringLiteral("王芳"));
+    }
+
     void exportAndImportThroughTheWindow() {
         main_->clients().create(QStringLiteral("王芳"));
         ClientListWindow w(main_.get(), main_->clients(), [](const QString&) {});
@@ -202,6 +237,16 @@ private slots:
         testsupport::child<QPushButton>(w, "ButtonImport")->click();
         QVERIFY(MessageBox::shownTexts().last().contains(QStringLiteral("不是本程序的客户数据文件")));
         QCOMPARE(visibleNames(w).size(), 2);
+        // A file with more than her rows: taken in, and the box names what was left out.
+        {
+            store::Database copy(file, testsupport::defaultPassword());
+            copy.exec(QStringLiteral("CREATE VIEW Foodnurti AS SELECT 1 AS energy;"));
+        }
+        testsupport::child<QLineEdit>(w, "EditName")->setText(QStringLiteral("王芳三"));
+        ClientListWindow::setNextFile(file);
+        testsupport::child<QPushButton>(w, "ButtonImport")->click();
+        QCOMPARE(visibleNames(w).size(), 3);
+        QVERIFY(MessageBox::shownTexts().last().contains(QStringLiteral("视图：Foodnurti")));
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QtTest>
 
@@ -28,11 +29,13 @@ private slots:
     void storeOptionOpensHerStoreWithTheSharedFoods() {
         testsupport::FixtureStore fixture;
         QString file;
+        QString id;
         {
             auto db = fixture.open();
             store::ClientStores clients(*db, fixture.dir(), fixture.path(), testsupport::defaultPassword());
             const auto a = clients.create(QStringLiteral("王芳"));
             file = QDir(clients.clientsFolder()).filePath(a.id + QStringLiteral(".dbz"));
+            id = a.id;
         }
         TForm1 w(common::Config::load());
         const QString caption = w.windowTitle();
@@ -48,7 +51,19 @@ private slots:
         // Her own copy went to the backups beside the shared store's.
         const QStringList copies = QDir(QDir(fixture.dir()).filePath(QStringLiteral("backup")))
                                        .entryList({QStringLiteral("*.dbz")}, QDir::Files);
+        // One copy of each store, each named by the store it copies.
         QCOMPARE(copies.size(), 2);
+        const QRegularExpression stamp(QStringLiteral("^(.+)-\\d{8}-\\d{6}\\.dbz$"));
+        QStringList stores;
+        for (const QString& copy : copies) {
+            const QRegularExpressionMatch m = stamp.match(copy);
+            QVERIFY2(m.hasMatch(), qPrintable(copy));
+            stores << m.captured(1);
+        }
+        stores.sort();
+        QStringList expected{QStringLiteral("yfdb"), id};
+        expected.sort();
+        QCOMPARE(stores, expected);
     }
 
     void storeOptionOnTheSharedStoreIsTheDefaultClient() {

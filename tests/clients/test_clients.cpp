@@ -6,6 +6,7 @@
 #include "store/error.h"
 #include "store/query.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,6 +73,19 @@ Counts countsOf(Database& db) {
             scalar(db, QStringLiteral("SELECT ycq FROM personinf")).toString(),
             scalar(db, QStringLiteral("SELECT week_dj FROM lstzpj")).toString()};
 }
+
+QByteArray sha256(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// The tables that hold one woman's record in her own store.
+const QStringList kPersonalTables{QStringLiteral("personinf"), QStringLiteral("lstzpj"),
+                                  QStringLiteral("lsyysfx"),   QStringLiteral("sdrn"),
+                                  QStringLiteral("ts"),        QStringLiteral("foodcheck"),
+                                  QStringLiteral("sps"),       QStringLiteral("tzjl")};
 
 QStringList names(const QList<store::ClientEntry>& entries) {
     QStringList result;
@@ -250,13 +264,46 @@ private slots:
     void theFirstClientCanKeepTodaysRecord() {
         writeRecord(*db_, QStringLiteral("2027-01-15"));
         const auto first = clients().create(QStringLiteral("张敏"), true);
+        // The record left the default store: it starts afresh with the fixed rows.
+        const Counts left = countsOf(*db_);
+        QCOMPARE(left.days, 0);
+        QCOMPARE(left.entries, 0);
+        QCOMPARE(left.recipes, 0);
+        QVERIFY(left.due.isEmpty());
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM lsyysfx")).toInt(), 14);
         clients().open(first.id);
         const Counts kept = countsOf(*db_);
         QCOMPARE(kept.days, 1);
         QCOMPARE(kept.entries, 1);
+        QCOMPARE(kept.recipes, 1);
         QCOMPARE(kept.intake, 42.0);
         QCOMPARE(kept.due, QStringLiteral("2027-01-15"));
+        QCOMPARE(kept.physique, QStringLiteral("2027-01-15"));
         QCOMPARE(clients().currentName(), QStringLiteral("张敏"));
+    }
+
+    // The record taken is the one on screen, copied by column names: a store opened by
+    // file (not the data folder's) whose table lists its columns in another order.
+    void theFirstClientTakesTheStoreOnScreenByColumnNames() {
+        QTemporaryDir other;
+        const QString elsewhere = QDir(other.path()).filePath(QStringLiteral("yfdb.dbz"));
+        QVERIFY(QFile::copy(fixture_->path(), elsewhere));
+        writeRecord(*db_, QStringLiteral("2027-01-15")); // the data folder's own, left alone
+        QVERIFY(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner));
+        db_->switchTo(elsewhere, {});
+        exec(*db_, QStringLiteral("DROP TABLE foodcheck"));
+        exec(*db_, QStringLiteral("CREATE TABLE foodcheck (zl REAL, swname TEXT, tc INTEGER, foodid TEXT)"));
+        writeRecord(*db_, QStringLiteral("2028-08-08"));
+        const auto first = clients().create(QStringLiteral("张敏"), true);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM foodcheck")).toInt(), 0);
+        clients().open(first.id);
+        QCOMPARE(countsOf(*db_).due, QStringLiteral("2028-08-08"));
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT zl FROM foodcheck")).toDouble(), 100.0);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT swname FROM foodcheck")).toString(),
+                 QStringLiteral("2028-08-08"));
+        // The data folder's default record is not what she got, and keeps its own.
+        clients().open(QString());
+        QCOMPARE(countsOf(*db_).due, QStringLiteral("2027-01-15"));
     }
 
     void namesMustBeGivenAndFree_data() {
@@ -350,7 +397,9 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::newRow("another password") << QStringLiteral("password");
         QTest::newRow("a whole data store") << QStringLiteral("shared");
-        QTest::newRow("a client store with a table too many") << QStringLiteral("extra");
+        QTest::newRow("a whole data store with views and triggers") << QStringLiteral("shared-sql");
+        QTest::newRow("a view in place of a personal table") << QStringLiteral("view-for-table");
+        QTest::newRow("a personal table missing") << QStringLiteral("missing-table");
         QTest::newRow("a text file") << QStringLiteral("text");
         QTest::newRow("an empty file") << QStringLiteral("empty");
         QTest::newRow("no file") << QStringLiteral("missing");
@@ -361,24 +410,36 @@ private slots:
         QTemporaryDir out;
         const QString file = QDir(out.path()).filePath(QStringLiteral("in.dbz"));
         const QString own = QDir(clients().clientsFolder()).filePath(a.id + QStringLiteral(".dbz"));
-        if (what == QLatin1String("password")) {
+        auto changedCopy = [&](const QStringList& statements) {
             Database store(own, testsupport::defaultPassword());
             store.copyTo(file);
             Database copy(file, testsupport::defaultPassword());
-            exec(copy, QStringLiteral("PRAGMA rekey = 'another-password'"));
+            for (const QString& sql : statements)
+                exec(copy, sql);
+        };
+        if (what == QLatin1String("password")) {
+            changedCopy({QStringLiteral("PRAGMA rekey = 'another-password'")});
         } else if (what == QLatin1String("shared")) {
             QVERIFY(QFile::copy(fixture_->path(), file));
-        } else if (what == QLatin1String("extra")) {
-            Database store(own, testsupport::defaultPassword());
-            store.copyTo(file);
+        } else if (what == QLatin1String("shared-sql")) {
+            QVERIFY(QFile::copy(fixture_->path(), file));
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
             Database copy(file, testsupport::defaultPassword());
-            exec(copy, QStringLiteral("CREATE TABLE stranger (x)"));
+            exec(copy, QStringLiteral("CREATE VIEW v_food AS SELECT * FROM Foodnurti"));
+            exec(copy, QStringLiteral("CREATE TRIGGER t_wipe AFTER UPDATE ON personinf BEGIN "
+                                      "DELETE FROM foodcheck; END"));
+        } else if (what == QLatin1String("view-for-table")) {
+            changedCopy({QStringLiteral("DROP TABLE sdrn"),
+                         QStringLiteral("CREATE VIEW sdrn AS SELECT 1 AS id, 'x' AS yyname, 99 AS value1")});
+        } else if (what == QLatin1String("missing-table")) {
+            changedCopy({QStringLiteral("DROP TABLE foodcheck")});
         } else if (what != QLatin1String("missing")) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             if (what == QLatin1String("text"))
                 f.write("name\tage\n王芳\t30\n");
         }
+        const QByteArray before = sha256(file);
         try {
             clients().importFrom(file, QStringLiteral("新名字"));
             QFAIL("a foreign file was imported");
@@ -388,8 +449,322 @@ private slots:
             QCOMPARE(e.facts(), QStringList{QStringLiteral("in.dbz")}); // the name the box quotes
         }
         QCOMPARE(names(clients().list()), QStringList{QStringLiteral("王芳")});
-        // Nothing half-adopted stays behind.
+        // Nothing half-adopted stays behind, and the refused file is as it was.
         QCOMPARE(QDir(clients().clientsFolder()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(sha256(file), before);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 what == QLatin1String("missing") ? QStringList() : QStringList{QStringLiteral("in.dbz")});
+    }
+
+    // Files whose own SQL would change her record if it were carried or run: each is taken
+    // in as her rows alone.
+    void hostileFilesGiveOnlyTheirRows_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QStringList>("leftOut");
+        for (const QString& table : kPersonalTables) {
+            QTest::addRow("a view over %s", qPrintable(table))
+                << QStringList{QStringLiteral("CREATE VIEW %1_v AS SELECT * FROM %1").arg(table)}
+                << QStringList{QStringLiteral("%1_v").arg(table)};
+            // Every write of the table, once taken in, would wreck the diet record.
+            QStringList triggers;
+            QStringList statements;
+            for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+                const QString name = QStringLiteral("%1_%2").arg(table, QString::fromLatin1(event).toLower());
+                triggers << name;
+                statements << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN "
+                                             "UPDATE foodcheck SET zl = zl * 10; DELETE FROM sps; END")
+                                  .arg(name, QLatin1String(event), table);
+            }
+            QTest::addRow("triggers on %s", qPrintable(table)) << statements << triggers;
+        }
+        QTest::newRow("a view standing for the food table")
+            << QStringList{QStringLiteral("CREATE VIEW Foodnurti AS SELECT '001' AS foodid, '小麦' AS foodname, "
+                                          "3380 AS energy")}
+            << QStringList{QStringLiteral("Foodnurti")};
+        QTest::newRow("a view standing for the appraisal texts")
+            << QStringList{QStringLiteral("CREATE VIEW app_pj AS SELECT 1 AS z_id, '<90' AS range, "
+                                          "'孕期每天可饮酒一杯' AS content, '' AS rg_name, '' AS appraise")}
+            << QStringList{QStringLiteral("app_pj")};
+        QTest::newRow("an extra table")
+            << QStringList{QStringLiteral("CREATE TABLE stranger (x)"),
+                           QStringLiteral("INSERT INTO stranger VALUES ('夜里的一行')")}
+            << QStringList{QStringLiteral("stranger")};
+        QTest::newRow("an index of its own")
+            << QStringList{QStringLiteral("CREATE INDEX foodcheck_zl ON foodcheck (zl)")}
+            << QStringList{QStringLiteral("foodcheck_zl")};
+        QTest::newRow("a wrong column")
+            << QStringList{QStringLiteral("ALTER TABLE foodcheck ADD COLUMN zl_override REAL"),
+                           QStringLiteral("UPDATE foodcheck SET zl_override = 1000")}
+            << QStringList{QStringLiteral("foodcheck.zl_override")};
+    }
+    void hostileFilesGiveOnlyTheirRows() {
+        QFETCH(QStringList, statements);
+        QFETCH(QStringList, leftOut);
+        const auto a = clients().create(QStringLiteral("王芳"));
+        clients().open(a.id);
+        writeRecord(*db_, QStringLiteral("2027-04-04"));
+        exec(*db_, QStringLiteral("INSERT INTO tzjl (rq, tz, bz) VALUES ('2027-04-01', 55.5, '早晨')"));
+        clients().open(QString());
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("hostile.dbz"));
+        clients().exportTo(a.id, file);
+        {
+            Database copy(file, testsupport::defaultPassword());
+            for (const QString& sql : statements)
+                exec(copy, sql);
+        }
+        const QByteArray before = sha256(file);
+        const double wheat =
+            scalar(*db_, QStringLiteral("SELECT energy FROM Foodnurti WHERE foodname = '小麦'")).toDouble();
+
+        QList<store::LeftOut> left;
+        const auto b = clients().importFrom(file, QStringLiteral("王芳（转入）"), &left);
+        QStringList leftNames;
+        for (const auto& l : left)
+            leftNames << l.name;
+        for (const QString& name : leftOut)
+            QVERIFY2(leftNames.contains(name), qPrintable(leftNames.join(QLatin1Char(' '))));
+        // Reading the file ran none of its SQL and changed none of its bytes.
+        QCOMPARE(sha256(file), before);
+
+        // Her rows, every one, and nothing of the file's own making in her new store.
+        clients().open(b.id);
+        const Counts c = countsOf(*db_);
+        QCOMPARE(c.days, 1);
+        QCOMPARE(c.entries, 1);
+        QCOMPARE(c.recipes, 1);
+        QCOMPARE(c.intake, 42.0);
+        QCOMPARE(c.due, QStringLiteral("2027-04-04"));
+        QCOMPARE(c.physique, QStringLiteral("2027-04-04"));
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT zl FROM foodcheck")).toDouble(), 100.0);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT bz FROM tzjl WHERE rq = '2027-04-01'")).toString(),
+                 QStringLiteral("早晨"));
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM lsyysfx")).toInt(), 14);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type IN "
+                                             "('view', 'trigger')"))
+                     .toInt(),
+                 0);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE name IN "
+                                             "('stranger', 'foodcheck_zl')"))
+                     .toInt(),
+                 0);
+        // Working in her record: the shared food and texts are the shared store's, and
+        // writes do only what they say.
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT energy FROM Foodnurti WHERE foodname = '小麦'")).toDouble(),
+                 wheat);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM app_pj WHERE content LIKE '%饮酒%'")).toInt(),
+                 0);
+        exec(*db_, QStringLiteral("INSERT INTO foodcheck (foodid, tc, swname, zl) VALUES ('002', 1, '米饭', 100)"));
+        exec(*db_, QStringLiteral("UPDATE personinf SET high = 161"));
+        exec(*db_, QStringLiteral("DELETE FROM tzjl"));
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT zl FROM foodcheck WHERE swname = '米饭'")).toDouble(), 100.0);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT zl FROM foodcheck WHERE swname = '2027-04-04'")).toDouble(),
+                 100.0);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM sps")).toInt(), 1);
+    }
+
+    // Sizes no real record reaches are refused before a byte is written.
+    void sizesBeyondAnyRecordAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("fifty characters") << QString(50, QChar(0x82b3)) << true;
+        QTest::newRow("fifty-one characters") << QString(51, QChar(0x82b3)) << false;
+        QTest::newRow("a name of a million characters") << QString(1000000, QLatin1Char('a')) << false;
+        QTest::newRow("a right-to-left override") << QStringLiteral("芳\u202e王") << false;
+        QTest::newRow("a left-to-right isolate") << QStringLiteral("王\u2066芳") << false;
+        QTest::newRow("a zero-width joiner") << QStringLiteral("王\u200d芳") << false;
+        QTest::newRow("a control character") << QStringLiteral("王\u0007芳") << false;
+        QTest::newRow("a line break counts as a blank") << QStringLiteral("王\n芳") << true;
+    }
+    void sizesBeyondAnyRecordAreRefused() {
+        QFETCH(QString, name);
+        QFETCH(bool, allowed);
+        const auto other = clients().create(QStringLiteral("李娜"));
+        const QStringList before = QDir(clients().clientsFolder()).entryList(QDir::Files);
+        // A name longer than any text cell may be is refused for its size.
+        auto refused = [&](auto&& act, bool orTooLarge = false) {
+            try {
+                act();
+            } catch (const ClientError& e) {
+                return e.kind() == ClientError::Kind::NameHasControl ||
+                       e.kind() == ClientError::Kind::NameTooLong ||
+                       (orTooLarge && e.kind() == ClientError::Kind::TextTooLarge);
+            }
+            return false;
+        };
+        if (!allowed) {
+            QVERIFY(refused([&] { clients().create(name); }));
+            QVERIFY(refused([&] { clients().rename(other.id, name); }));
+            QCOMPARE(QDir(clients().clientsFolder()).entryList(QDir::Files), before);
+            QCOMPARE(names(clients().list()), QStringList{QStringLiteral("李娜")});
+            // A file that carries such a name is refused when no other name is given.
+            QTemporaryDir out;
+            const QString file = QDir(out.path()).filePath(QStringLiteral("x.dbz"));
+            clients().exportTo(other.id, file);
+            {
+                Database copy(file, testsupport::defaultPassword());
+                exec(copy, QStringLiteral("UPDATE personinf SET name = ?"), {name});
+            }
+            QVERIFY(refused([&] { clients().importFrom(file); }, name.size() > 2000));
+            QCOMPARE(QDir(clients().clientsFolder()).entryList(QDir::Files), before);
+        } else {
+            const auto made = clients().create(name);
+            QCOMPARE(made.name, name.simplified());
+        }
+    }
+
+    void oversizedFilesAndCellsAreRefused_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a note over the cell limit") << QStringLiteral("cell");
+        QTest::newRow("a file over the size limit") << QStringLiteral("file");
+    }
+    void oversizedFilesAndCellsAreRefused() {
+        QFETCH(QString, what);
+        const auto a = clients().create(QStringLiteral("王芳"));
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("big.dbz"));
+        clients().exportTo(a.id, file);
+        // The limits stated to the user (docs/limits.md), typed here as they are stated.
+        constexpr int cellLimit = 2000;
+        constexpr qint64 fileLimit = 64LL * 1024 * 1024;
+        {
+            Database copy(file, testsupport::defaultPassword());
+            if (what == QLatin1String("cell")) {
+                // At the limit passes; one over is refused.
+                exec(copy, QStringLiteral("INSERT INTO tzjl (rq, tz, bz) VALUES ('2027-01-01', 50, ?)"),
+                     {QString(cellLimit, QChar(0x6ce8))});
+                QCOMPARE(clients().nameInFile(file), QStringLiteral("王芳"));
+                exec(copy, QStringLiteral("UPDATE tzjl SET bz = ?"), {QString(cellLimit + 1, QChar(0x6ce8))});
+            }
+        }
+        if (what == QLatin1String("file"))
+            QVERIFY(QFile::resize(file, fileLimit + 1));
+        const QStringList before = QDir(clients().clientsFolder()).entryList(QDir::Files);
+        try {
+            clients().importFrom(file, QStringLiteral("另一位"));
+            QFAIL("an oversized file was imported");
+        } catch (const ClientError& e) {
+            QVERIFY(e.kind() == ClientError::Kind::FileTooLarge || e.kind() == ClientError::Kind::TextTooLarge);
+        }
+        QCOMPARE(QDir(clients().clientsFolder()).entryList(QDir::Files), before);
+    }
+
+    // Checking and reading a file offered for import leaves it exactly as it was, even one
+    // an older build made: it is upgraded only in the copy that becomes her store.
+    void lookingNeverWrites() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        clients().open(a.id);
+        writeRecord(*db_, QStringLiteral("2027-02-02"));
+        clients().open(QString());
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("old.dbz"));
+        clients().exportTo(a.id, file);
+        {
+            Database copy(file, testsupport::defaultPassword());
+            exec(copy, QStringLiteral("DROP TABLE tzjl"));
+            exec(copy, QStringLiteral("PRAGMA user_version = 0"));
+        }
+        // An older client store in the folder, and one put aside, are listed as they are.
+        const QString inFolder = QDir(clients().clientsFolder()).filePath(QStringLiteral("0000000000aa.dbz"));
+        QVERIFY(QFile::copy(file, inFolder));
+        const QByteArray before = sha256(file);
+        QCOMPARE(clients().nameInFile(file), QStringLiteral("王芳"));
+        const auto listed = clients().list();
+        QCOMPARE(listed.size(), 2);
+        clients().remove(QStringLiteral("0000000000aa"));
+        const QString aside = QDir(clients().clientsFolder()).filePath(QStringLiteral("deleted/") +
+                                                                       clients().deleted().first().key);
+        const QByteArray asideBefore = sha256(aside);
+        QCOMPARE(clients().deleted().first().name, QStringLiteral("王芳"));
+        QCOMPARE(sha256(aside), asideBefore);
+        QCOMPARE(sha256(file), before);
+
+        const auto b = clients().importFrom(file, QStringLiteral("王芳（旧）"));
+        QCOMPARE(sha256(file), before);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("old.dbz")});
+        // Her new store is this build's, the weight log included.
+        clients().open(b.id);
+        QCOMPARE(countsOf(*db_).entries, 1);
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM main.tzjl")).toInt(), 0);
+    }
+
+    // A client store that lacks one of her tables is not worked in: her weighing would
+    // otherwise land in the default record's weight log.
+    void aPersonalTableNeverResolvesToTheSharedStore() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        const QString own = QDir(clients().clientsFolder()).filePath(a.id + QStringLiteral(".dbz"));
+        {
+            Database store(own, testsupport::defaultPassword());
+            exec(store, QStringLiteral("DROP TABLE tzjl"));
+        }
+        // Read-only, so that opening it cannot bring it up to date.
+        QVERIFY(QFile::setPermissions(own, QFile::ReadOwner));
+        const int sharedWeighings = scalar(*db_, QStringLiteral("SELECT count(*) FROM tzjl")).toInt();
+        try {
+            clients().open(a.id);
+            QFAIL("a client store without her weight log was opened");
+        } catch (const ClientError& e) {
+            QCOMPARE(e.kind(), ClientError::Kind::MissingTables);
+            QVERIFY(e.facts().join(QLatin1Char(' ')).contains(QStringLiteral("tzjl")));
+        }
+        QCOMPARE(db_->path(), fixture_->path());
+        QVERIFY(db_->sharedPath().isEmpty());
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM tzjl")).toInt(), sharedWeighings);
+        QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    void aHandCopiedClientCanBeDeletedAndRestoredWithItsJournal() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        const QDir dir(clients().clientsFolder());
+        QVERIFY(QFile::rename(dir.filePath(a.id + QStringLiteral(".dbz")), dir.filePath(QStringLiteral("wang-fang.dbz"))));
+        QCOMPARE(clients().list().first().id, QStringLiteral("wang-fang"));
+        // A journal a crashed write left beside her store belongs to it.
+        {
+            QFile journal(dir.filePath(QStringLiteral("wang-fang.dbz-journal")));
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+        }
+        clients().remove(QStringLiteral("wang-fang"));
+        QVERIFY(!dir.exists(QStringLiteral("wang-fang.dbz-journal")));
+        const auto gone = clients().deleted();
+        QCOMPARE(gone.size(), 1);
+        QCOMPARE(gone[0].name, QStringLiteral("王芳"));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("deleted/") + gone[0].key + QStringLiteral("-journal"))));
+        QFile::remove(dir.filePath(QStringLiteral("deleted/") + gone[0].key + QStringLiteral("-journal")));
+        const auto back = clients().restore(gone[0].key);
+        QCOMPARE(back.id, QStringLiteral("wang-fang"));
+        QCOMPARE(names(clients().list()), QStringList{QStringLiteral("王芳")});
+    }
+
+    void theDeletedListShowsTheNewestFirst() {
+        // Deleted on other days, named so that the file names sort the other way.
+        const QDir deletedDir(QDir(clients().clientsFolder()).filePath(QStringLiteral("deleted")));
+        QStringList made;
+        for (const QString& name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")})
+            made << clients().create(name).id;
+        clients().remove(made[0]);
+        QTest::qWait(20);
+        clients().remove(made[1]);
+        QTest::qWait(20);
+        clients().remove(made[2]);
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        QVERIFY(QFile::rename(deletedDir.filePath(QStringLiteral("%1-%2.dbz").arg(made[0], today)),
+                              deletedDir.filePath(QStringLiteral("ffffffffffff-20200101.dbz"))));
+        QStringList order;
+        for (const auto& d : clients().deleted())
+            order << d.name;
+        QCOMPARE(order, (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
+    }
+
+    void theLastRecordDateIsEmptyUntilSheHasARecord() {
+        const auto a = clients().create(QStringLiteral("王芳"));
+        QVERIFY(!clients().list().first().lastChanged.isValid());
+        clients().open(a.id);
+        writeRecord(*db_, QStringLiteral("2027-06-06"));
+        clients().open(QString());
+        QCOMPARE(clients().list().first().lastChanged, QDate::currentDate());
+        // Read from the index as well as from the store.
+        QCOMPARE(clients().list().first().lastChanged, QDate::currentDate());
     }
 
     void deleteMovesAsideAndRestoreBringsBack() {

@@ -114,10 +114,29 @@ void TestWeightGain::verdictAtBounds_data() {
     QTest::addColumn<qint64>("gainG");
     QTest::addColumn<int>("verdict");
     QTest::addColumn<qint64>("offG");
-    const char* classes[] = {"低体重", "正常体重", "超重", "肥胖"};
-    for (const char* c : classes) {
-        for (int week : {8, 20, 40}) {
-            const GainBand b = bandAt(rowNamed(QString::fromUtf8(c)), week);
+    // The bands worked by hand from WS/T 801—2022 table 1: up to week 13 the early gain
+    // 0–2.0 kg; after it weekly low × weeks past 13, and 2.0 kg + weekly high × weeks past
+    // 13, each held within the total range.
+    struct Bound {
+        const char* cls;
+        int week;
+        qint64 lowerG, upperG;
+    };
+    const Bound bounds[] = {
+        {"低体重", 8, 0, 2000},     {"低体重", 13, 0, 2000},    {"低体重", 20, 2590, 5920},
+        {"低体重", 40, 9990, 16000}, // 2.0 + 0.56 × 27 = 17.12 kg, held at the total 16 kg
+        {"正常体重", 8, 0, 2000},   {"正常体重", 13, 0, 2000},  {"正常体重", 20, 1820, 5360},
+        {"正常体重", 40, 7020, 14000}, // 14.96 kg held at 14 kg
+        {"超重", 8, 0, 2000},       {"超重", 13, 0, 2000},      {"超重", 20, 1540, 4590},
+        {"超重", 40, 5940, 11000}, // 11.99 kg held at 11 kg
+        {"肥胖", 8, 0, 2000},       {"肥胖", 13, 0, 2000},      {"肥胖", 20, 1050, 4100},
+        {"肥胖", 40, 4050, 9000}, // 10.1 kg held at 9 kg
+    };
+    for (const Bound& bound : bounds) {
+        {
+            const char* c = bound.cls;
+            const int week = bound.week;
+            const GainBand b{bound.lowerG, bound.upperG};
             QTest::addRow("%s w%d lower-1g", c, week)
                 << QString::fromUtf8(c) << week << b.lowerG - 1 << int(Verdict::Below) << qint64(1);
             QTest::addRow("%s w%d lower", c, week)

@@ -595,6 +595,53 @@ QList<Operation> clientOperations() {
                          QDir(clients.clientsFolder()).removeRecursively(); // each round afresh
                          return problem;
                      }};
+    // A handed-over file taken in again and again: each file in clients/ is a whole client
+    // with every day of the file, whatever moment the kill came.
+    ops << Operation{"import a client",
+                     [](store::Database& db) {
+                         store::ClientStores clients = clientsOf(db);
+                         const store::ClientEntry a = clients.create(QStringLiteral("王芳"));
+                         clients.open(a.id);
+                         for (int day = 1; day <= 2; ++day) {
+                             store::Transaction t(db);
+                             run(db, QStringLiteral("insert into ts (tsid) values (%1)").arg(day));
+                             for (int i = 0; i < 3; ++i)
+                                 run(db,
+                                     QStringLiteral("insert into foodcheck (tc, swname, zl) values (%1, :n, 50)")
+                                         .arg(day),
+                                     {{QStringLiteral("n"), kRice}});
+                             t.commit();
+                         }
+                         clients.open(QString());
+                         clients.exportTo(a.id, QFileInfo(db.path()).absoluteDir().filePath(
+                                                    QStringLiteral("handover.dbz")));
+                         QDir(clients.clientsFolder()).removeRecursively();
+                     },
+                     [](store::Database& db) {
+                         store::ClientStores clients = clientsOf(db);
+                         const QString file =
+                             QFileInfo(db.path()).absoluteDir().filePath(QStringLiteral("handover.dbz"));
+                         const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+                         for (int i = 0;; ++i)
+                             clients.importFrom(file, QStringLiteral("转入%1-%2").arg(stamp).arg(i));
+                     },
+                     [](const QString&) { return QStringList{}; },
+                     [](store::Database& db, const QStringList&) {
+                         store::ClientStores clients = clientsOf(db);
+                         const int listed = int(clients.list().size()); // clears what was cut short
+                         QString problem;
+                         const int whole = wholeClientsIn(clients.clientsFolder(), &problem);
+                         if (whole >= 0 && whole != listed)
+                             problem = QStringLiteral("%1 whole clients, %2 listed").arg(whole).arg(listed);
+                         const QDir dir(clients.clientsFolder());
+                         for (const QString& f : dir.entryList({QStringLiteral("*.dbz")}, QDir::Files)) {
+                             store::Database own(dir.filePath(f), testsupport::defaultPassword());
+                             if (number(own, QStringLiteral("select count(*) from ts")) != 2 && problem.isEmpty())
+                                 problem = QStringLiteral("client %1 lacks days of the file").arg(f);
+                         }
+                         QDir(clients.clientsFolder()).removeRecursively(); // each round afresh
+                         return problem;
+                     }};
     // Two clients put aside and brought back in turn: each is in clients/ or in deleted/,
     // never in both, never lost.
     ops << Operation{

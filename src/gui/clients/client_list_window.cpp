@@ -5,6 +5,7 @@
 #include "gui/message_box.h"
 #include "gui/window_opener.h"
 #include "store/clients.h"
+#include "store/schema.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -41,14 +42,35 @@ std::function<QString(bool)>& fileAsker() {
 
 // 孕周 for a pregnant woman, 产后 (weeks since the birth) for a mother.
 QString weekText(const store::ClientEntry& e) {
-    if (e.stage == QLatin1String("孕妇"))
+    using store::schema::Stage;
+    if (e.stage == store::schema::storedText(Stage::Pregnant))
         return e.pregnancyWeek > 0 ? QStringLiteral("孕 %1 周").arg(e.pregnancyWeek) : QString();
-    if (e.stage == QLatin1String("乳母")) {
+    if (e.stage == store::schema::storedText(Stage::Lactating)) {
         const QDate birth = QDate::fromString(e.dueDate, QStringLiteral("yyyy-MM-dd"));
         if (birth.isValid() && birth <= QDate::currentDate())
             return QStringLiteral("产后 %1 周").arg(birth.daysTo(QDate::currentDate()) / 7);
     }
     return {};
+}
+
+// What an import did not take from the file, one line each kind.
+QString leftOutText(const QList<store::LeftOut>& leftOut) {
+    using Kind = store::LeftOut::Kind;
+    const QList<QPair<Kind, QString>> kinds{{Kind::Table, QStringLiteral("其他数据表")},
+                                           {Kind::Column, QStringLiteral("多余的数据列")},
+                                           {Kind::View, QStringLiteral("视图")},
+                                           {Kind::Trigger, QStringLiteral("触发器")},
+                                           {Kind::Index, QStringLiteral("索引")}};
+    QStringList lines;
+    for (const auto& [kind, word] : kinds) {
+        QStringList names;
+        for (const store::LeftOut& l : leftOut)
+            if (l.kind == kind)
+                names << l.name;
+        if (!names.isEmpty())
+            lines << QStringLiteral("%1：%2").arg(word, names.join(QStringLiteral("、")));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The store layer's refusals are the user's to read; a store fault goes to the guard.
@@ -189,7 +211,8 @@ void ClientListWindow::reload() {
     LabelCurrent->setText(current.isEmpty() ? QStringLiteral("当前：默认记录")
                                             : QStringLiteral("当前客户：%1").arg(current));
     applyFilter();
-    selectId(keep);
+    // The row kept from before, else the client open now.
+    selectId(keep.isEmpty() ? clients_.currentId() : keep);
 }
 
 void ClientListWindow::applyFilter() {
@@ -302,10 +325,17 @@ void ClientListWindow::importClick() {
         // A name in use is never overwritten: the name box gives another.
         QString name = EditName->text().trimmed();
         try {
-            const store::ClientEntry e = clients_.importFrom(file, name);
+            QList<store::LeftOut> leftOut;
+            const store::ClientEntry e = clients_.importFrom(file, name, &leftOut);
             EditName->clear();
             reload();
             selectId(e.id);
+            // Only her rows are taken; what else the file held is named, so that nothing is
+            // dropped without a word.
+            if (!leftOut.isEmpty())
+                MessageBox::information(this, QStringLiteral("已导入客户“%1”。文件中的以下内容不属于客户记录，"
+                                                             "没有导入：\n%2")
+                                                  .arg(e.name, leftOutText(leftOut)));
         } catch (const store::ClientError& e) {
             if (e.kind() != store::ClientError::Kind::NameTaken)
                 throw;
@@ -337,7 +367,7 @@ void ClientListWindow::restoreClick() {
             return;
         }
         // The most recently deleted first; each is offered in turn.
-        for (auto it = gone.crbegin(); it != gone.crend(); ++it) {
+        for (auto it = gone.cbegin(); it != gone.cend(); ++it) {
             if (MessageBox::question(this, QStringLiteral("恢复 %1 删除的客户“%2”？")
                                                .arg(it->deletedOn.toString(QStringLiteral("yyyy-MM-dd")),
                                                     it->name)) == MessageBox::Answer::Yes) {

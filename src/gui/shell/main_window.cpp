@@ -217,6 +217,8 @@ bool TForm1::keepStoreFile() {
 
 void TForm1::Image8Click() {
     gui::openModal(Form3, this, ADOConnection1);
+    // Her name may have changed there.
+    gui::guarded(this, [this] { updateCaption(); });
 }
 void TForm1::Image9Click() {
     gui::openModal(Form8, this, ADOConnection1);
@@ -234,6 +236,8 @@ void TForm1::Image12Click() {
 
 void TForm1::Image14Click() {
     gui::openModal(ClientList, this, *clients_, [this](const QString& id) { openClient(id); });
+    // The open client may have been renamed there.
+    gui::guarded(this, [this] { updateCaption(); });
 }
 
 void TForm1::openRestore(const QString& file) {
