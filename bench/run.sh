@@ -96,6 +96,8 @@ awk -v a="$aw" -v m="$mw" -v ac="$ac" -v mc="$mc" -v ar="$ar" -v tw="$tw" -v tc=
 }' | collect
 
 { ./bench_store "$store" || echo "bench_store failed"; } | collect
+# The completion's food index per key typed, at the delivered table and at 50,000 foods.
+{ ./diet/bench_food_index "$store" || echo "bench_food_index failed"; } | collect
 
 # Each subsystem's benchmarks, where built: each gets the folder of the built benchmark
 # programs and the delivered store.
