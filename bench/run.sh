@@ -77,6 +77,8 @@ awk -v a="$aw" -v ac="$ac" -v ar="$ar" 'BEGIN {
 }' | collect
 
 { ./bench_store "$store" || echo "bench_store failed"; } | collect
+# The completion's food index per key typed, at the delivered table and at 50,000 foods.
+{ ./diet/bench_food_index "$store" || echo "bench_food_index failed"; } | collect
 
 # Each subsystem's benchmarks, where built: each gets the folder of the built benchmark
 # programs and the delivered store.

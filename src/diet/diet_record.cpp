@@ -82,14 +82,22 @@ bool isWeightCharacter(QChar c) {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
 }
 
+EntryProblem checkWeight(const QString& text) {
+    if (!isDecimalNumber(text))
+        return EntryProblem::BadWeight;
+    if (common::trimmed(text).toDouble() <= 0)
+        return EntryProblem::NotPositiveWeight;
+    return EntryProblem::None;
+}
+
 EntryProblem checkNewEntry(store::Database& db, const QString& name, const QString& weight) {
     if (dayCount(db) <= 0)
         return EntryProblem::NoDays;
     const QString food = common::trimmed(name);
     if (food.isEmpty())
         return EntryProblem::EmptyName;
-    if (!isDecimalNumber(weight))
-        return EntryProblem::BadWeight;
+    if (const EntryProblem problem = checkWeight(weight); problem != EntryProblem::None)
+        return problem;
     if (!foodExists(db, food))
         return EntryProblem::UnknownFood;
     return EntryProblem::None;
@@ -114,6 +122,8 @@ QString messageFor(EntryProblem problem) {
         return QStringLiteral("请输入食物名称！");
     case EntryProblem::BadWeight:
         return QStringLiteral("请输入数值！");
+    case EntryProblem::NotPositiveWeight:
+        return QStringLiteral("请输入大于 0 的重量！");
     case EntryProblem::UnknownFood:
         return QStringLiteral("无此食物！");
     }

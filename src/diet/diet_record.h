@@ -37,7 +37,13 @@ bool isDecimalNumber(const QString& text);
 bool isWeightCharacter(QChar c);
 
 // What is wrong with a new entry, in the order the checks run.
-enum class EntryProblem { None, NoDays, EmptyName, BadWeight, UnknownFood };
+// NotPositiveWeight: a number, but 0 (the box takes no sign, so nothing less can be typed):
+// an entry of no food at all is a slip, never a record.
+enum class EntryProblem { None, NoDays, EmptyName, BadWeight, NotPositiveWeight, UnknownFood };
+
+// The check of a weight, new or changed in place: BadWeight for what is not a number,
+// NotPositiveWeight for 0 or less, None for a weight that can be stored.
+EntryProblem checkWeight(const QString& text);
 
 // Runs the checks of a new entry in their order and returns the first that fails.
 // `name` and `weight` are the boxes' texts as typed.

@@ -2,7 +2,10 @@
 
 #include "store/query.h"
 
-#include <array>
+#include <QFile>
+#include <QSet>
+
+#include <stdexcept>
 
 namespace foods {
 
@@ -21,13 +24,37 @@ QString kindCodeOfFood(const QString& foodKind, const QString& foodNumber) {
     return foodKind.isEmpty() ? foodNumber.left(2) : foodKind;
 }
 
-bool fromEarlierEdition(const QString& kindCode) {
-    static constexpr std::array<const char*, 6> earlier{"14", "15", "16", "17", "18", "20"};
-    for (const char* code : earlier) {
-        if (kindCode == QLatin1String(code))
-            return true;
+namespace {
+
+// "foodid<TAB>foodname" of each line after the column line; # lines are comments.
+QSet<QString> readEarlierEditionList() {
+    QFile file(QStringLiteral(":/sources/earlier_edition.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::logic_error("the list of the earlier edition's foods is not embedded");
+    QSet<QString> foods;
+    bool columns = false;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (!columns) {
+            if (line != QLatin1String("foodid\tfoodname"))
+                throw std::logic_error("the list of the earlier edition's foods has no column line");
+            columns = true;
+            continue;
+        }
+        if (line.count(u'\t') != 1)
+            throw std::logic_error("a line of the list of the earlier edition's foods is not number, name");
+        foods.insert(line);
     }
-    return false;
+    return foods;
+}
+
+} // namespace
+
+bool fromEarlierEdition(const QString& foodNumber, const QString& foodName) {
+    static const QSet<QString> earlier = readEarlierEditionList();
+    return earlier.contains(foodNumber + u'\t' + foodName);
 }
 
 std::optional<QString> kindOfFoodNumber(const QString& foodNumber, const QList<common::FoodKind>& kinds) {

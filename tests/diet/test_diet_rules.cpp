@@ -2,9 +2,9 @@
 // recipe save and copy with their all-or-nothing writes, and finding foods as typed.
 #include "fixture_store.h"
 
+#include "common/pinyin.h"
 #include "diet/day_totals.h"
 #include "diet/diet_record.h"
-#include "common/pinyin.h"
 #include "diet/food_index.h"
 #include "diet/recipes.h"
 #include "store/database.h"
@@ -211,12 +211,17 @@ void TestDietRules::newEntryChecksRunInOrder_data() {
     QTest::newRow("bad weight before the lookup") << true << "no such food"
                                                   << "1.2.3" << int(P::BadWeight);
     QTest::newRow("empty weight") << true << kRice << "" << int(P::BadWeight);
+    QTest::newRow("zero weight before the lookup") << true << "no such food"
+                                                   << "0" << int(P::NotPositiveWeight);
+    QTest::newRow("zero written with decimals") << true << kRice << " 0.000 " << int(P::NotPositiveWeight);
+    QTest::newRow("zero without a leading digit") << true << kRice << ".0" << int(P::NotPositiveWeight);
+    QTest::newRow("a weight below 1") << true << kRice << "0.01" << int(P::None);
     QTest::newRow("unknown food") << true << "no such food"
                                   << "10" << int(P::UnknownFood);
     QTest::newRow("part of a name is no food") << true << "稻米"
                                                << "10" << int(P::UnknownFood);
     QTest::newRow("name with blanks around") << true << "  " + kRice + " "
-                                             << "0" << int(P::None);
+                                             << "10" << int(P::None);
 }
 
 void TestDietRules::newEntryChecksRunInOrder() {
@@ -444,8 +449,8 @@ void TestDietRules::completionPrefersFoodsTheRecordUses_data() {
     QTest::newRow("use does not lift an inner match above a leading one")
         << "鸡蛋" << QStringList{"龙须面（鸡蛋）"}
         << QStringList{"鸡蛋（代表值）", "鸡蛋（白皮）", "鸡蛋白", "龙须面（鸡蛋）"};
-    QTest::newRow("nor a qualifier's initials") << "jdb" << QStringList{"鸡蛋（白皮）", "鸡蛋（白皮）"}
-                                                << QStringList{"鸡蛋白"};
+    QTest::newRow("nor a qualifier's initials")
+        << "jdb" << QStringList{"鸡蛋（白皮）", "鸡蛋（白皮）"} << QStringList{"鸡蛋白"};
 }
 
 void TestDietRules::completionPrefersFoodsTheRecordUses() {

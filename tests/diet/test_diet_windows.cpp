@@ -394,6 +394,9 @@ void TestDietWindows::entryChecksInOrderThenAdd() {
         {true, "   ", "10", "请输入食物名称！", testsupport::child<QWidget>(d.w, "ComboBox2"), "10"},
         {false, "无此物", "", "请输入数值！", testsupport::child<QWidget>(d.w, "LabeledEdit1"), ""},
         {false, "无此物", "1.2.3", "请输入数值！", testsupport::child<QWidget>(d.w, "LabeledEdit1"), ""},
+        {false, "无此物", "0", "请输入大于 0 的重量！", testsupport::child<QWidget>(d.w, "LabeledEdit1"), ""},
+        {false, "无此物", "0.00", "请输入大于 0 的重量！", testsupport::child<QWidget>(d.w, "LabeledEdit1"),
+         ""},
         {false, "无此物", "10", "无此食物！", testsupport::child<QWidget>(d.w, "ComboBox2"), "10"},
     };
     for (const Step& s : steps) {
@@ -411,20 +414,22 @@ void TestDietWindows::entryChecksInOrderThenAdd() {
         QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"0"});
     }
 
-    // Blanks around the name are dropped; the kind box may show another kind; 0 is a weight.
+    // Blanks around the name are dropped; the kind box may show another kind; a weight
+    // below 1 g is a weight.
     MessageBox::clearRecord();
     testsupport::child<QComboBox>(d.w, "ComboBox1")->setCurrentIndex(3);
     d.enter("  " + kRice + " ", QStringLiteral("12.5"));
-    d.enter(kRice, QStringLiteral("0"));
+    d.enter(kRice, QStringLiteral("0.5"));
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(rows(*d.db,
                   QStringLiteral("select tc, swname, zl, ifnull(foodid, '-') from foodcheck order by rowid")),
-             (QStringList{"1/" + kRice + "/12.5/-", "1/" + kRice + "/0/-"}));
-    // The boxes keep what they held, and the new entry is the grid's current row.
+             (QStringList{"1/" + kRice + "/12.5/-", "1/" + kRice + "/0.5/-"}));
+    // The name box keeps the food, the weight box is empty for the next one, and the new
+    // entry is the grid's current row.
     QCOMPARE(testsupport::child<QComboBox>(d.w, "ComboBox2")->currentText(), kRice);
-    QCOMPARE(testsupport::child<QLineEdit>(d.w, "LabeledEdit1")->text(), QStringLiteral("0"));
+    QCOMPARE(testsupport::child<QLineEdit>(d.w, "LabeledEdit1")->text(), QString());
     QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")),
-             (QStringList{kRice + "/12.5", kRice + "/0"}));
+             (QStringList{kRice + "/12.5", kRice + "/0.5"}));
     QCOMPARE(selectedRow(testsupport::child<QTableView>(d.w, "DBGrid1")), 1);
     QCOMPARE(QApplication::focusWidget(), testsupport::child<QTableView>(d.w, "DBGrid1"));
 }
@@ -538,6 +543,9 @@ void TestDietWindows::inPlaceWeightEdit_data() {
     QTest::newRow("a negative weight is refused")
         << 1 << "-5" << kTofu + "/50" << QStringList{"请输入数值！"};
     QTest::newRow("empty is refused") << 1 << "" << kTofu + "/50" << QStringList{"请输入数值！"};
+    QTest::newRow("0 is refused") << 1 << "0" << kTofu + "/50" << QStringList{"请输入大于 0 的重量！"};
+    QTest::newRow("0.0 is refused") << 1 << " 0.0" << kTofu + "/50" << QStringList{"请输入大于 0 的重量！"};
+    QTest::newRow("a small weight") << 1 << "0.2" << kTofu + "/0.2" << QStringList{};
     QTest::newRow("a food of the table") << 0 << " " + kApple << kApple + "/50" << QStringList{};
     QTest::newRow("a name no food has is refused")
         << 0 << "豆花" << kTofu + "/50" << QStringList{"无此食物！"};
@@ -976,7 +984,8 @@ void TestDietWindows::completionFindsFoods_data() {
     QTest::newRow("short code") << "dm" << QStringList{kRice};
     QTest::newRow("short code, upper case") << "ZR" << QStringList{kPork};
     QTest::newRow("part of a name") << "白菜" << QStringList{kCabbage};
-    QTest::newRow("shared initial, a whole everyday name first") << "d" << QStringList{kEgg, kRice, kTofu, kCabbage};
+    QTest::newRow("shared initial, a whole everyday name first")
+        << "d" << QStringList{kEgg, kRice, kTofu, kCabbage};
     QTest::newRow("nothing") << "xyz" << QStringList{};
 }
 
@@ -1290,12 +1299,34 @@ void TestDietWindows::enterInTheWeightAdds() {
     QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck")), QStringList{kEgg + "/55"});
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(food->text(), QString());
+    QCOMPARE(weight->text(), QString());
     QVERIFY(testsupport::child<QComboBox>(d.w, "ComboBox2")->hasFocus());
     QVERIFY(d.w->isVisible());
 
+    // The next food with letters typed for its weight: the box refuses them, so Return
+    // finds no weight and adds nothing (the last weight is not used again).
+    testsupport::child<QComboBox>(d.w, "ComboBox2")->setEditText(kApple);
+    weight->setFocus();
+    type(weight, QStringLiteral("abc"));
+    QCOMPARE(weight->text(), QString());
+    QTest::keyClick(weight, Qt::Key_Return);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"请输入数值！"});
+    QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck")), QStringList{kEgg + "/55"});
+    QVERIFY(weight->hasFocus());
+
+    // 0 is refused the same way, and nothing is stored.
+    MessageBox::clearRecord();
+    type(weight, QStringLiteral("0"));
+    QTest::keyClick(weight, Qt::Key_Return);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{"请输入大于 0 的重量！"});
+    QCOMPARE(weight->text(), QString());
+    QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck")), QStringList{kEgg + "/55"});
+
     // The same checks as 添加: an unknown food is refused and the focus goes to its name.
+    MessageBox::clearRecord();
     testsupport::child<QComboBox>(d.w, "ComboBox2")->setEditText(QStringLiteral("xyz"));
     weight->setFocus();
+    type(weight, QStringLiteral("30"));
     QTest::keyClick(weight, Qt::Key_Enter);
     QCOMPARE(MessageBox::shownTexts(), QStringList{"无此食物！"});
     QCOMPARE(food->text(), QStringLiteral("xyz"));

@@ -46,20 +46,16 @@ private slots:
         QSet<QString> names;
         for (const auto& f : foods)
             names.insert(f.name);
-        // A case whose food the table does not hold yet is counted apart, not as found.
-        QList<std::pair<QString, QStringList>> cases;
+        // Every case counts: a meant food the table does not hold is a fault of the table
+        // (or of the list), not a case to leave out.
+        const QList<std::pair<QString, QStringList>>& cases = everydayTyping();
         QStringList absent;
-        for (const auto& c : everydayTyping()) {
-            const bool held = std::any_of(names.begin(), names.end(), [&](const QString& n) {
-                return isMeantFood(n, c.second);
-            });
-            if (held)
-                cases.append(c);
-            else
+        for (const auto& c : cases) {
+            const bool held = std::any_of(names.begin(), names.end(),
+                                          [&](const QString& n) { return isMeantFood(n, c.second); });
+            if (!held)
                 absent << c.first;
         }
-        if (!absent.isEmpty())
-            qInfo().noquote() << "meant food not in the table:" << absent.join(QStringLiteral("、"));
         QVERIFY(cases.size() >= 60);
         int first = 0, firstThree = 0;
         QStringList misses;
@@ -67,7 +63,8 @@ private slots:
             const QStringList three = offered(index, typed, 3);
             if (!three.isEmpty() && isMeantFood(three.first(), wanted))
                 ++first;
-            if (std::any_of(three.begin(), three.end(), [&](const QString& n) { return isMeantFood(n, wanted); }))
+            if (std::any_of(three.begin(), three.end(),
+                            [&](const QString& n) { return isMeantFood(n, wanted); }))
                 ++firstThree;
             else
                 misses << typed + QStringLiteral(" → ") + three.join(QStringLiteral("、"));
@@ -77,6 +74,8 @@ private slots:
               100 * firstThree / n);
         if (!misses.isEmpty())
             qInfo().noquote() << "not in the first three:" << misses.join(QStringLiteral("; "));
+        QVERIFY2(absent.isEmpty(),
+                 qPrintable("meant food not in the table: " + absent.join(QStringLiteral("、"))));
         QVERIFY2(first >= 0.80 * n, qPrintable(QString::number(first)));
         QVERIFY2(firstThree >= 0.95 * n, qPrintable(misses.join(QLatin1Char(';'))));
     }
@@ -101,12 +100,14 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("offered");
         QTest::newRow("qualifiers do not make initials") << "jd" << QStringList{"鸡蛋（代表值）"};
-        QTest::newRow("own name's initials") << "j" << QStringList{"鸡（代表值）", "鸡蛋（代表值）", "甜椒（脱水）"};
+        QTest::newRow("own name's initials")
+            << "j" << QStringList{"鸡（代表值）", "鸡蛋（代表值）", "甜椒（脱水）"};
         QTest::newRow("second reading of a character") << "fq" << QStringList{"番茄[西红柿]"};
         QTest::newRow("first reading too") << "fj" << QStringList{"番茄[西红柿]"};
         QTest::newRow("an alias by its initials") << "xhs" << QStringList{"番茄[西红柿]"};
         QTest::newRow("an alias by its characters") << "西红柿" << QStringList{"番茄[西红柿]"};
-        QTest::newRow("an everyday name by its initials") << "qj" << QStringList{"甜椒（脱水）", "曲酒[白酒]（55度）"};
+        QTest::newRow("an everyday name by its initials")
+            << "qj" << QStringList{"甜椒（脱水）", "曲酒[白酒]（55度）"};
         QTest::newRow("an everyday name by its characters") << "青椒" << QStringList{"甜椒（脱水）"};
         QTest::newRow("a whole own name before a leading one") << "盐" << QStringList{"盐", "盐水鸭（熟）"};
         QTest::newRow("everyday before rare, whole before leading")
@@ -124,7 +125,8 @@ private slots:
         QFETCH(QStringList, offered);
         diet::SearchData data = diet::SearchData::parse(
             QStringLiteral("# fixture\neveryday_name\tfood\n青椒\t甜椒（脱水）\n牛奶\t牛奶\n"),
-            QStringLiteral("class\tfood\neveryday\t牛奶\nrare\t牛脑\neveryday\t米饭\nbrand\t米粉（某某牌）\n"));
+            QStringLiteral(
+                "class\tfood\neveryday\t牛奶\nrare\t牛脑\neveryday\t米饭\nbrand\t米粉（某某牌）\n"));
         diet::FoodIndex index(data);
         index.setFoods({{"曲酒[白酒]（55度）", "", "17"},
                         {"甜椒（脱水）", "", "04"},
@@ -155,7 +157,8 @@ private slots:
     // value, and before shorter names.
     void usageOrdersTheRest() {
         diet::FoodIndex index(diet::SearchData{});
-        index.setFoods({{"鸡蛋（白皮）", "", "11"}, {"鸡蛋（红皮）", "", "11"}, {"鸡蛋（代表值）", "", "11"}});
+        index.setFoods(
+            {{"鸡蛋（白皮）", "", "11"}, {"鸡蛋（红皮）", "", "11"}, {"鸡蛋（代表值）", "", "11"}});
         QCOMPARE(offered(index, "jd"), (QStringList{"鸡蛋（代表值）", "鸡蛋（白皮）", "鸡蛋（红皮）"}));
         index.setUsage({{"鸡蛋（红皮）", 3}, {"鸡蛋（白皮）", 1}});
         QCOMPARE(offered(index, "jd"), (QStringList{"鸡蛋（代表值）", "鸡蛋（红皮）", "鸡蛋（白皮）"}));
@@ -164,9 +167,12 @@ private slots:
     void malformedSearchDataIsRefused_data() {
         QTest::addColumn<QString>("names");
         QTest::addColumn<QString>("classes");
-        QTest::newRow("one column") << "h\tf\n牛奶\n" << "c\tf\n";
-        QTest::newRow("unknown class") << "h\tf\n" << "c\tf\nsometimes\t牛奶\n";
-        QTest::newRow("empty food") << "h\tf\n牛奶\t \n" << "c\tf\n";
+        QTest::newRow("one column") << "h\tf\n牛奶\n"
+                                    << "c\tf\n";
+        QTest::newRow("unknown class") << "h\tf\n"
+                                       << "c\tf\nsometimes\t牛奶\n";
+        QTest::newRow("empty food") << "h\tf\n牛奶\t \n"
+                                    << "c\tf\n";
     }
     void malformedSearchDataIsRefused() {
         QFETCH(QString, names);

@@ -148,30 +148,46 @@ void TestFoodCardWindow::labelsNameTheirUnits() {
 
 void TestFoodCardWindow::sayWhereTheValuesComeFrom_data() {
     QTest::addColumn<QString>("foodid");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QVariant>("foodkind");
     QTest::addColumn<bool>("earlier");
-    QTest::newRow("drink, kind stored") << "16001" << QVariant(QStringLiteral("16")) << true;
-    QTest::newRow("condiment, kind from the number") << "20001" << QVariant() << true;
-    QTest::newRow("snack, empty kind text") << "14001" << QVariant(QString()) << true;
-    QTest::newRow("sugar by its kind, whatever the number")
-        << "19002" << QVariant(QStringLiteral("18")) << true;
-    QTest::newRow("oil, current edition") << "19003" << QVariant(QStringLiteral("19")) << false;
-    QTest::newRow("no kind, number of a current kind") << "01099" << QVariant() << false;
+    QTest::newRow("delivered drink") << "16001"
+                                     << "汽水（柠檬汽水）" << QVariant(QStringLiteral("16")) << true;
+    QTest::newRow("delivered condiment, no kind stored") << "20001"
+                                                         << "酱油" << QVariant() << true;
+    QTest::newRow("delivered staple of a current kind")
+        << "01901"
+        << "馒头（蒸，标准粉）" << QVariant(QStringLiteral("01")) << true;
+    QTest::newRow("her own food of an earlier edition's kind")
+        << "16099"
+        << "试验食物" << QVariant(QStringLiteral("16")) << false;
+    QTest::newRow("her own food under a staple's number")
+        << "01902"
+        << "试验食物" << QVariant(QStringLiteral("01")) << false;
+    QTest::newRow("current edition") << "01099"
+                                     << "试验食物" << QVariant(QStringLiteral("01")) << false;
 }
 
-// The foods of the kinds the earlier edition supplies carry a line that says so.
+// The foods the earlier edition supplies carry a line that says so; no other food does.
 void TestFoodCardWindow::sayWhereTheValuesComeFrom() {
     QFETCH(QString, foodid);
+    QFETCH(QString, name);
     QFETCH(QVariant, foodkind);
     QFETCH(bool, earlier);
     FoodFixture f;
+    store::Query remove(*f.db);
+    remove.setSql(QStringLiteral("delete from Foodnurti where foodid = :id or foodname = :name"));
+    remove.bind(QStringLiteral("id"), foodid);
+    remove.bind(QStringLiteral("name"), name);
+    remove.execute();
     store::Query insert(*f.db);
     insert.setSql(QStringLiteral("insert into Foodnurti (foodid, foodname, foodkind, energy) "
-                                 "values (:id, '试验食物', :kind, 40)"));
+                                 "values (:id, :name, :kind, 40)"));
     insert.bind(QStringLiteral("id"), foodid);
+    insert.bind(QStringLiteral("name"), name);
     insert.bind(QStringLiteral("kind"), foodkind);
     insert.execute();
-    TForm11 card(nullptr, *f.db, QStringLiteral("试验食物"));
+    TForm11 card(nullptr, *f.db, name);
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
     QCOMPARE(testsupport::child<QLabel>(card, "Label_source")->isVisible(), earlier);

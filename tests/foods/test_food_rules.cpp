@@ -314,23 +314,38 @@ void TestFoodRules::deleteQuestionText() {
 }
 
 void TestFoodRules::earlierEdition_data() {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("foodid");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("earlier");
-    const QStringList earlier{"14", "15", "16", "17", "18", "20"};
-    // Every two-digit code, so that no kind slips in or out unnoticed.
-    for (int k = 0; k <= 28; ++k) {
-        const QString code = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
-        QTest::newRow(qPrintable(code)) << code << earlier.contains(code);
-    }
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("one digit") << "4" << false;
-    QTest::newRow("blank after") << "16 " << false;
+    QTest::newRow("a drink") << "16001"
+                             << "汽水（柠檬汽水）" << true;
+    QTest::newRow("a condiment") << "20001"
+                                 << "酱油" << true;
+    QTest::newRow("a staple of kind 01") << "01901"
+                                         << "馒头（蒸，标准粉）" << true;
+    QTest::newRow("the last staple") << "01907"
+                                     << "燕麦片" << true;
+    QTest::newRow("a 6th-edition cereal") << "01054"
+                                          << "米饭（蒸，代表值）" << false;
+    QTest::newRow("a 6th-edition oil") << "19003"
+                                       << "鸭油（炼）" << false;
+    QTest::newRow("a staple's number, another name") << "01901"
+                                                     << "我的馒头" << false;
+    QTest::newRow("a staple's name, another number") << "01099"
+                                                     << "馒头（蒸，标准粉）" << false;
+    QTest::newRow("her own food in an earlier edition's kind") << "16099"
+                                                               << "自制果汁" << false;
+    QTest::newRow("number with a blank") << "16001 "
+                                         << "汽水（柠檬汽水）" << false;
+    QTest::newRow("empty") << ""
+                           << "" << false;
 }
 
 void TestFoodRules::earlierEdition() {
-    QFETCH(QString, kind);
+    QFETCH(QString, foodid);
+    QFETCH(QString, name);
     QFETCH(bool, earlier);
-    QCOMPARE(foods::fromEarlierEdition(kind), earlier);
+    QCOMPARE(foods::fromEarlierEdition(foodid, name), earlier);
 }
 
 void TestFoodRules::kindOfAFood_data() {

@@ -206,9 +206,9 @@ private slots:
         QVERIFY2(count >= 5, qPrintable(QString::number(count)));
     }
 
-    // Every food of those kinds, and no other, is listed in the import report as taken from
-    // the earlier editions, with its source name: the food card says where its values come
-    // from by its kind.
+    // Every food of those kinds, and the staples of kind 01 it lacks, are listed in the
+    // import report as taken from the earlier editions, with their source names; and the
+    // same foods, by number and name, in the list by which the food card marks them.
     void reportsTheSourceOfEachEarlierEditionFood() {
         QFile file(qEnvironmentVariable("NURELLE_SOURCE_DIR") + "/data/import_report.md");
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -226,16 +226,48 @@ private slots:
             QCOMPARE(m.captured(1).left(2), m.captured(4));
             listed.insert(m.captured(1), m.captured(2));
         }
+
+        QHash<QString, QString> marked; // foodid -> name, from the list the program embeds
+        try {
+            const Table list = readTable("sources/earlier_edition");
+            QCOMPARE(list.columns, QStringList({"foodid", "foodname"}));
+            for (const auto& row : list.rows)
+                marked.insert(row["foodid"], row["foodname"]);
+            QCOMPARE(marked.size(), list.rows.size());
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(marked, listed);
+
         const QStringList olderKinds = {"14", "15", "16", "17", "18", "20"};
         int older = 0;
+        QStringList staples;
         for (const auto& food : foods.rows) {
-            if (!olderKinds.contains(food["foodkind"]))
-                continue;
-            ++older;
-            QVERIFY2(listed.value(food["foodid"]) == food["foodname"], qPrintable(food["foodid"]));
+            const QString id = food["foodid"];
+            if (olderKinds.contains(food["foodkind"])) {
+                ++older;
+                QVERIFY2(listed.value(id) == food["foodname"], qPrintable(id));
+            } else if (listed.contains(id)) {
+                // A staple: in kind 01, in the numbers no 6th-edition food takes.
+                QCOMPARE(listed.value(id), food["foodname"]);
+                QCOMPARE(food["foodkind"], QString("01"));
+                QVERIFY2(id.mid(2).toInt() >= 901, qPrintable(id));
+                staples << food["foodname"];
+            } else {
+                QVERIFY2(id.mid(2).toInt() < 901, qPrintable(id));
+            }
         }
-        QCOMPARE(listed.size(), older);
+        QCOMPARE(listed.size(), older + staples.size());
         QVERIFY2(older >= 80 && older <= 150, qPrintable(QString::number(older)));
+        // The everyday staples a record needs, by the start of their names.
+        for (const char* staple : {"馒头", "花卷", "烙饼", "米饭", "籼米饭", "面条（煮", "燕麦片"}) {
+            const QString prefix = QString::fromUtf8(staple);
+            bool found = false;
+            for (const auto& food : foods.rows)
+                found = found || food["foodname"].startsWith(prefix);
+            QVERIFY2(found, staple);
+        }
+        QVERIFY2(staples.size() >= 6, qPrintable(staples.join(u',')));
     }
 
     // The importer's energy check of the 6th-edition foods, counted apart from the earlier
@@ -280,6 +312,21 @@ private slots:
         QTest::newRow("pepper RE") << "花椒"
                                    << "vita"
                                    << "23.33";
+        QTest::newRow("steamed bun energy") << "馒头（蒸，标准粉）"
+                                            << "energy"
+                                            << "233";
+        QTest::newRow("steamed bun niacin unknown") << "馒头（蒸，标准粉）"
+                                                    << "vitpp"
+                                                    << "";
+        QTest::newRow("steamed roll's garbled copper unknown") << "花卷"
+                                                               << "cu"
+                                                               << "";
+        QTest::newRow("oat flakes calcium") << "燕麦片"
+                                            << "ca"
+                                            << "186";
+        QTest::newRow("boiled noodles short code") << "面条（煮，富强粉）"
+                                                   << "dm"
+                                                   << "MT";
         QTest::newRow("eaten whole") << "油条"
                                      << "foodish"
                                      << "100";

@@ -43,6 +43,8 @@ const QStringList kRows = {
     "酱瓜,24,3,2.2,0.3,76.2,1.2,17.1,0,180,30,0.03,0.05,0.6,0,0.5,168,3769.5,52,18,2.6,0.2,0.6,0.1,40,1",
     "酱黄瓜,24,3,2.2,0.3,76.2,1.2,17.1,0,180,30,0.03,0.05,0.6,0,0.5,168,3769.5,52,18,2.6,0.2,0.6,0.1,40,1",
     "豆浆,13,1.8,0,0.7,96.4,1.1,0.2,0,90,15,0.02,0.02,0.1,0,0.8,48,3,10,9,0.5,0.09,0.24,0.07,30,0.14",
+    "花卷,217,6.4,45.6,1,45.7,0,1.3,0,0,0,0,0.02,1.1,0,0,83,95,19,12,0.4,0,0,9,72,6.17",
+    "燕麦片,367,15,61.6,6.7,9.2,5.3,2.2,0,0,0,0.3,0.13,1.2,0,3.07,214,3.7,186,177,7,3.36,2.59,0.45,291,4.31",
     "红糖,389,0.7,96.6,0,1.9,0,0.8,0,0,0,0,0,0.3,0,0,240,18.3,157,54,2..2,0.27,0.35,0.15,11,4.2",
     "蜂蜜,32l,0.4,75.6,1.9,22,0,0.1,0,0,0,0,0.05,0.1,3,0,28,0.3,4,2,1,0.07,0.37,0.03,3,0.15",
     "起酥,499,8.7,44.8,31.7,12.9,0.3,1.6,0,0,55,0.2,0.05,0,0,1.2,96,493.9,0,20,1.5,0.4,0.5,0.1,80,5",
@@ -66,8 +68,10 @@ QList<OlderChoice> choices(const QStringList& lines) {
 // 6th-edition foods whose names the chosen ones must not take.
 QList<Food> ours() {
     QList<Food> foods;
-    for (const auto& [kind, name] : QList<std::pair<QString, QString>>{
-             {"03", "豆浆"}, {"04", "茴香（鲜）[小茴香]"}, {"06", "蜜枣[椰枣]"}}) {
+    for (const auto& [kind, name] : QList<std::pair<QString, QString>>{{"01", "米饭（蒸，代表值）"},
+                                                                       {"03", "豆浆"},
+                                                                       {"04", "茴香（鲜）[小茴香]"},
+                                                                       {"06", "蜜枣[椰枣]"}}) {
         Food f;
         f.foodkind = kind;
         f.foodname = name;
@@ -152,8 +156,12 @@ private slots:
 
     void rejectsMalformedChoices_data() {
         QTest::addColumn<QString>("line");
-        QTest::newRow("a kind of the 6th edition") << "01\t白砂糖\t\t\t\t\t";
+        QTest::newRow("a kind of the 6th edition without staples") << "05\t白砂糖\t\t\t\t\t";
         QTest::newRow("kind 19") << "19\t白砂糖\t\t\t\t\t";
+        QTest::newRow("a garbled value without its number") << "01\t花卷\t\t\t\tcu=\twhy";
+        QTest::newRow("a garbled value of 0") << "01\t花卷\t\t\t\tcu=0\twhy";
+        QTest::newRow("a garbled value that is no number") << "01\t花卷\t\t\t\tcu=nine\twhy";
+        QTest::newRow("a garbled value without a reason") << "01\t花卷\t\t\t\tcu=9\t";
         QTest::newRow("no source name") << "18\t\t\t\t\t\t";
         QTest::newRow("occurrence 0") << "17\t黄酒\t0\t\t15\t\t";
         QTest::newRow("occurrence not a number") << "17\t黄酒\tb\t\t15\t\t";
@@ -320,6 +328,77 @@ private slots:
         }
     }
 
+    // Staples go into kind 01 with numbers from 901, whatever the kind's 6th-edition foods
+    // are numbered, and the earlier editions' own kinds keep counting from 1.
+    void numbersTheStaplesApart() {
+        Report report;
+        const QList<Food> foods =
+            importOlder(table(),
+                        choices({"18\t白砂糖\t\t\t\t\t", "01\t花卷\t\t\t\tvitb1,cu=9\tflour; copper misread",
+                                 "01\t燕麦片\t\t\t\t\t", "18\t红糖\t\t\t\t\t"}),
+                        ours(), report);
+        QStringList ids;
+        for (const Food& f : foods)
+            ids << f.foodid + " " + f.foodname + " " + f.foodkind;
+        QCOMPARE(ids, QStringList({"18001 白砂糖 18", "01901 花卷 01", "01902 燕麦片 01", "18002 红糖 18"}));
+        // Each staple is listed with the other foods of the earlier editions.
+        QCOMPARE(report.older.added.size(), 4);
+        QCOMPARE(report.older.added[1].code, QString("01901"));
+        QCOMPARE(report.older.added[1].after, QString("01 谷类及制品"));
+        QVERIFY(report.older.added[2].why.startsWith("earlier edition"));
+        // A garbled number is delivered NULL and listed with the corrections; a 0 named the
+        // same way with the unknown zeros.
+        const Food* roll = byName(foods, "花卷");
+        QVERIFY(roll);
+        QCOMPARE(valueText(roll->values[Cu]), QString("NULL"));
+        QCOMPARE(valueText(roll->values[Vitb1]), QString("NULL"));
+        QCOMPARE(valueText(roll->values[Zn]), QString("0"));
+        QStringList corrected;
+        for (const Note& n : report.older.corrected)
+            corrected << n.code + " " + n.field + " " + n.before + " " + n.after;
+        QVERIFY2(corrected.contains("01901 cu 9 NULL"), qPrintable(corrected.join("; ")));
+        QStringList zeros;
+        for (const Note& n : report.older.unknownZeros)
+            zeros << n.code + " " + n.field;
+        QVERIFY2(zeros.contains("01901 vitb1"), qPrintable(zeros.join("; ")));
+        QVERIFY(!zeros.contains("01901 cu"));
+
+        // The list the program marks them by: every one of them, number and name.
+        QCOMPARE(
+            earlierEditionListTsv(foods).split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("^\\d")),
+            QStringList({"18001\t白砂糖", "01901\t花卷", "01902\t燕麦片", "18002\t红糖"}));
+        QVERIFY(earlierEditionListTsv(foods).startsWith("foodid\tfoodname\n"));
+    }
+
+    void refusesAStapleThatClashes_data() {
+        QTest::addColumn<QString>("sixthId");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a 6th-edition food in the staples' numbers") << "01901"
+                                                                    << "01\t燕麦片\t\t\t\t\t"
+                                                                    << "01901";
+        QTest::newRow("the name of a 6th-edition cereal") << "01001"
+                                                          << "01\t燕麦片\t\t米饭（蒸，代表值）\t\t\t"
+                                                          << "already our food";
+        QTest::newRow("a garbled number that is another") << "01001"
+                                                          << "01\t花卷\t\t\t\tcu=8\twhy"
+                                                          << "which is 9, not 8";
+    }
+    void refusesAStapleThatClashes() {
+        QFETCH(QString, sixthId);
+        QFETCH(QString, line);
+        QFETCH(QString, message);
+        QList<Food> sixth = ours();
+        sixth[0].foodid = sixthId;
+        Report report;
+        try {
+            importOlder(table(), choices({line}), sixth, report);
+            QFAIL("no error");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QString::fromStdString(e.what()).contains(message), e.what());
+        }
+    }
+
     void keepsItsKindsToItself() {
         QList<Food> sixth = ours();
         sixth[0].foodkind = "16";
@@ -392,7 +471,8 @@ private slots:
         runImport(in, second.path());
         QVERIFY(report.older.added.size() >= 80);
         QVERIFY(report.older.leftOut.isEmpty());
-        for (const char* file : {"foodnurti.tsv", "foodkind.tsv", "import_report.md"}) {
+        for (const char* file :
+             {"foodnurti.tsv", "foodkind.tsv", "import_report.md", "sources/earlier_edition.tsv"}) {
             const auto bytes = [&](const QString& dir) {
                 QFile f(QDir(dir).filePath(file));
                 return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -518,7 +518,8 @@ std::optional<Food> cleanRecord(const SourceRecord& record, Report& report) {
         report.tidiedNames << notes.make("foodname", sourceName, food.foodname, {});
     food.dm = common::foodShortCode(food.foodname);
     if (food.dm.isEmpty() && hasHan(food.foodname))
-        report.emptyCodes << notes.make("dm", food.foodname, {}, QStringLiteral("the name has no character with a known reading"));
+        report.emptyCodes << notes.make("dm", food.foodname, {},
+                                        QStringLiteral("the name has no character with a known reading"));
     return food;
 }
 
@@ -842,6 +843,10 @@ Report runImport(const ImportSources& sources, const QString& dataDir) {
     writeText(data.filePath("foodkind.tsv"), foodKindTsv(foods));
     writeText(data.filePath("app_pj.tsv"), appPj);
     writeText(data.filePath("import_report.md"), report.toMarkdown());
+    if (!data.mkpath(QStringLiteral("sources")))
+        throw std::runtime_error(
+            QStringLiteral("cannot make %1").arg(data.filePath("sources")).toStdString());
+    writeText(data.filePath("sources/earlier_edition.tsv"), earlierEditionListTsv(older));
     return report;
 }
 

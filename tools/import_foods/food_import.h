@@ -196,6 +196,16 @@ void runEnergyCheck(const QList<Food>& foods, Report& report);
 // The kinds that come from the earlier editions, and only they.
 const QStringList& olderKinds();
 
+// The kinds of the 6th edition that also take everyday staples it lacks (馒头, 花卷, 燕麦片…)
+// from the earlier editions: 01 谷类, 02 薯类淀粉, 03 干豆类. Those staples are numbered in
+// their kind from kFirstStapleNumber, a range no 6th-edition food may reach.
+const QStringList& staplesKinds();
+constexpr int kFirstStapleNumber = 901;
+
+// The list of every earlier-edition food (number and name) that the program embeds to mark
+// their source: data/sources/earlier_edition.tsv.
+QString earlierEditionListTsv(const QList<Food>& older);
+
 // The columns of the earlier editions' table after the name, in file order.
 enum OlderColumn {
     OEnergy,
@@ -240,17 +250,20 @@ QList<OlderRow> parseOlderTable(const QByteArray& csv);
 // One line of the choice list.
 struct OlderChoice {
     int line = 0;
-    QString kind;              // "14"…"20", one of olderKinds()
-    QString sourceName;        // exactly as in the table
-    int occurrence = 0;        // which of the rows of a repeated name, from 1; 0 when the name is unique
-    QString name;              // our name; empty: the source's name tidied
-    std::optional<double> abv; // % vol, alcoholic drinks only (and required for them)
-    QList<Field> unknownZero;  // fields whose 0 is not a value for this food
-    QString note;              // why, for the report
+    QString kind;               // "14"…"20", one of olderKinds()
+    QString sourceName;         // exactly as in the table
+    int occurrence = 0;         // which of the rows of a repeated name, from 1; 0 when the name is unique
+    QString name;               // our name; empty: the source's name tidied
+    std::optional<double> abv;  // % vol, alcoholic drinks only (and required for them)
+    QList<Field> unknownZero;   // fields whose 0 is not a value for this food
+    QList<double> unknownValue; // per unknownZero: the value there, 0 or a number the table garbled
+    QString note;               // why, for the report
 };
 
 // Parses the choice list (a TSV: kind, source_name, occurrence, name, abv, unknown_zero,
-// note). Throws std::runtime_error with the line for a malformed line.
+// note). unknown_zero lists our columns whose 0 is not a value ("ca"), or whose number is
+// a garbled one ("cu=9"); either is delivered NULL, with the note. Throws std::runtime_error with the line
+// for a malformed line.
 QList<OlderChoice> parseOlderChoices(const QString& tsv);
 
 // Alcohol in g per 100 g of a drink of that strength (% vol), with ethanol at 0.789 g/ml
@@ -258,12 +271,12 @@ QList<OlderChoice> parseOlderChoices(const QString& tsv);
 double alcoholGramsPer100g(double abv);
 
 // Turns the chosen rows into foods of our kinds, numbered <kind><3 digits> in the list's
-// order, and reports every step. `ours` are the 6th-edition foods: a chosen name (or its
-// part before an alias in [ ]) that is one of theirs, or one of their aliases, is an error,
-// as is a row chosen twice, a name or alias repeated among the chosen, two chosen rows
-// with the same values, a source name not in the table or repeated without an occurrence,
-// an unknown_zero field that is not 0, and an alcoholic drink without its strength.
-// Throws std::runtime_error naming the list line.
+// order (a staple from kFirstStapleNumber), and reports every step. `ours` are the 6th-edition foods: a
+// chosen name (or its part before an alias in [ ]) that is one of theirs, or one of their aliases, is an
+// error, as is a row chosen twice, a name or alias repeated among the chosen, two chosen rows with the same
+// values, a source name not in the table or repeated without an occurrence, an unknown_zero field that is not
+// 0 (or not the number given after "="), and an alcoholic drink without its strength. Throws
+// std::runtime_error naming the list line.
 QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& choices,
                         const QList<Food>& ours, Report& report);
 

@@ -112,6 +112,19 @@ const QStringList& olderKinds() {
     return kinds;
 }
 
+const QStringList& staplesKinds() {
+    static const QStringList kinds = {"01"};
+    return kinds;
+}
+
+QString earlierEditionListTsv(const QList<Food>& older) {
+    // A plain table (no comment lines), read by the same reader as data/*.tsv in the tests.
+    QString out = QStringLiteral("foodid\tfoodname\n");
+    for (const Food& food : older)
+        out += food.foodid + u'\t' + food.foodname + u'\n';
+    return out;
+}
+
 double alcoholGramsPer100g(double abv) {
     // Water and ethanol mixed shrink a little; a straight line from 1.000 g/ml (water) to
     // 0.913 g/ml at 58 % vol is within 1 % of the tabled densities over 0–60 % vol.
@@ -249,8 +262,9 @@ QList<OlderChoice> parseOlderChoices(const QString& tsv) {
         OlderChoice choice;
         choice.line = lineNumber;
         choice.kind = cells[0].trimmed();
-        if (!olderKinds().contains(choice.kind))
-            bad(QStringLiteral("kind \"%1\" is not one of %2").arg(choice.kind, olderKinds().join(", ")));
+        if (!olderKinds().contains(choice.kind) && !staplesKinds().contains(choice.kind))
+            bad(QStringLiteral("kind \"%1\" is not one of %2 nor a staples' kind (%3)")
+                    .arg(choice.kind, olderKinds().join(", "), staplesKinds().join(", ")));
         choice.sourceName = cells[1].trimmed();
         if (choice.sourceName.isEmpty())
             bad(QStringLiteral("no source name"));
@@ -271,11 +285,22 @@ QList<OlderChoice> parseOlderChoices(const QString& tsv) {
             bad(choice.abv
                     ? QStringLiteral("only an alcoholic drink (kind 17) has a strength")
                     : QStringLiteral("an alcoholic drink needs its strength (abv) for the energy check"));
-        for (const QString& column : cells[5].split(u',', Qt::SkipEmptyParts)) {
-            const QString key = column.trimmed();
+        for (const QString& entry : cells[5].split(u',', Qt::SkipEmptyParts)) {
+            // "ca": a 0 that is not a value; "cu=9": that number is not one either.
+            const QString key = entry.section(u'=', 0, 0).trimmed();
             if (!fieldByColumn.contains(key))
                 bad(QStringLiteral("unknown_zero names \"%1\", which is not one of our columns").arg(key));
+            double wrong = 0;
+            if (entry.contains(u'=')) {
+                const ParsedValue value = parseValue(entry.section(u'=', 1));
+                if (value.kind != ValueKind::Number || value.number == 0)
+                    bad(QStringLiteral("unknown_zero \"%1\": after = comes the number the table "
+                                       "wrongly holds")
+                            .arg(entry.trimmed()));
+                wrong = value.number;
+            }
             choice.unknownZero << fieldByColumn.value(key);
+            choice.unknownValue << wrong;
         }
         choice.note = cells[6].trimmed();
         if (!choice.unknownZero.isEmpty() && choice.note.isEmpty())
@@ -303,6 +328,11 @@ QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& 
             fail(QStringLiteral("the 6th edition now has a food of kind %1 (%2): the kinds %3 come from the "
                                 "earlier editions only")
                      .arg(food.foodkind, food.foodname, olderKinds().join(", ")));
+        if (staplesKinds().contains(food.foodkind) && food.foodid.mid(2).toInt() >= kFirstStapleNumber)
+            fail(QStringLiteral("the 6th edition's food %1 (%2) takes a number the staples of the earlier "
+                                "editions keep for themselves (from %3)")
+                     .arg(food.foodid, food.foodname)
+                     .arg(kFirstStapleNumber));
         ourNames.insert(food.foodname, food.foodname);
         ourNames.insert(baseName(food.foodname), food.foodname);
         for (const QString& alias : aliases(food.foodname))
@@ -395,12 +425,17 @@ QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& 
         food.sourceName = row.name;
         food.sourceCode = QStringLiteral("%1:%2").arg(out.sourceFile).arg(row.line);
         food.foodkind = choice.kind;
-        const int numberInKind = ++counter[choice.kind];
+        // A staple joins a kind of the 6th edition in numbers of its own, from 901, so that
+        // neither edition's foods renumber the other's.
+        const bool staple = !olderKinds().contains(choice.kind);
+        const int numberInKind = ++counter[choice.kind] + (staple ? kFirstStapleNumber - 1 : 0);
         if (numberInKind > 999)
-            fail(QStringLiteral("kind %1 has more than 999 foods").arg(choice.kind));
+            fail(QStringLiteral("kind %1 has more than %2 foods of the earlier editions")
+                     .arg(choice.kind)
+                     .arg(staple ? 999 - kFirstStapleNumber + 1 : 999));
         food.foodid = choice.kind + QStringLiteral("%1").arg(numberInKind, 3, 10, QLatin1Char('0'));
-        // These groups are processed foods, drinks and condiments, all of them eaten whole;
-        // the earlier tables give them per 100 g as sold.
+        // These groups are processed foods, drinks, condiments and cooked staples, all of them
+        // eaten whole; the earlier tables give them per 100 g as sold or served.
         food.values[Foodish] = 100;
         for (int f = 0; f < FieldCount; ++f)
             if (const std::optional<OlderColumn> c = olderColumnOf(Field(f)))
@@ -434,15 +469,21 @@ QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& 
                         .arg(formatNumber(*stated), row.cells[ORetinol], row.cells[OCarotene]));
         }
 
-        // A 0 that is not a value for this food: the list names it and says why.
-        for (Field field : choice.unknownZero) {
+        // A 0 (or a number) that is not a value for this food: the list names it and says why.
+        for (qsizetype u = 0; u < choice.unknownZero.size(); ++u) {
+            const Field field = choice.unknownZero[u];
+            const double wrong = choice.unknownValue.value(u);
             const std::optional<double>& value = food.values[field];
-            if (!value || *value != 0)
-                fail(QStringLiteral("%1: unknown_zero names %2, which is %3, not 0")
-                         .arg(listLine(choice), fieldColumn(field), number(value)));
+            if (!value || *value != wrong)
+                fail(QStringLiteral("%1: unknown_zero names %2, which is %3, not %4")
+                         .arg(listLine(choice), fieldColumn(field), number(value), formatNumber(wrong)));
             food.values[field].reset();
-            out.unknownZeros << note(fieldColumn(field), QStringLiteral("0"), QStringLiteral("NULL"),
-                                     choice.note);
+            if (wrong == 0)
+                out.unknownZeros << note(fieldColumn(field), QStringLiteral("0"), QStringLiteral("NULL"),
+                                         choice.note);
+            else
+                out.corrected << note(fieldColumn(field), formatNumber(wrong), QStringLiteral("NULL"),
+                                      choice.note);
         }
         // Water 0 where the rest of the row makes up far less than 100 g cannot be: the
         // water was not measured (the table does this for drinks).
@@ -490,7 +531,9 @@ QList<Food> importOlder(const QList<OlderRow>& table, const QList<OlderChoice>& 
         food.dm = common::foodShortCode(food.foodname);
         if (food.dm.isEmpty())
             report.emptyCodes << Note{
-                food.foodid, food.foodname, "dm", food.foodname, {}, QStringLiteral("the name has no character with a known reading")};
+                food.foodid, food.foodname,
+                "dm",        food.foodname,
+                {},          QStringLiteral("the name has no character with a known reading")};
 
         QString why = QStringLiteral("earlier edition");
         if (!choice.note.isEmpty())

@@ -55,8 +55,9 @@ QString Report::toMarkdown() const {
                        "Written by `tools/import_foods` from two sources: the machine-transcribed China Food "
                        "Composition Tables (Standard Edition, 6th edition, volumes 1 and 2) for the kinds "
                        "01 to 13, 19 and 21, and a table of values of earlier editions of the same tables "
-                       "for the kinds 14 to 18 and 20, which the 6th-edition transcription lacks (see the "
-                       "last sections). See the README for the meaning of NULL and 0 and how to re-run the "
+                       "for the kinds 14 to 18 and 20, which the 6th-edition transcription lacks, and for "
+                       "the everyday staples its kind 01 lacks (see the last sections). See the README for "
+                       "the meaning of NULL and 0 and how to re-run the "
                        "import. In the 6th-edition sections codes are the source `foodCode`s; every list "
                        "below is complete.\n\n");
 
@@ -153,11 +154,14 @@ QString Report::toMarkdown() const {
               "\n## Foods from the earlier editions\n\n"
               "Source: `%1`, values of earlier editions of the China Food Composition Tables per 100 g "
               "edible portion, %2 rows read. Only the foods that `tools/import_foods/older_foods.tsv` "
-              "chooses are taken, and only into the kinds 14 to 18 and 20; every other kind comes from the "
+              "chooses are taken, and only into the kinds 14 to 18 and 20, and the everyday staples the "
+              "6th edition lacks into kind 01 with numbers from 01901; every other food comes from the "
               "6th edition alone, and no food here repeats one of it. Each food below is numbered in its "
               "kind in the order of that list; its source name is the table's, its edition the earlier "
-              "one. The table gives no edible portion: these processed foods, drinks and condiments are "
-              "eaten whole, so `foodish` is 100. Vitamin A is retinol + carotene ÷ 6 (RE), as for the "
+              "one. The table gives no edible portion: these processed foods, drinks, condiments and "
+              "cooked staples are eaten whole, so `foodish` is 100. The program marks every one of them "
+              "(listed in `data/sources/earlier_edition.tsv`) as \"数据来源：较早版本\". Vitamin A is "
+              "retinol + carotene ÷ 6 (RE), as for the "
               "6th-edition foods; where retinol and carotene are both 0 beside an RE that is not, the "
               "table's RE (listed under corrected values).\n\n")
               .arg(older.sourceFile)

@@ -396,6 +396,7 @@ bool TForm8::addEntry() {
         ComboBox2->setFocus();
         return false;
     case diet::EntryProblem::BadWeight:
+    case diet::EntryProblem::NotPositiveWeight:
         gui::MessageBox::information(this, diet::messageFor(problem));
         LabeledEdit1->clear();
         LabeledEdit1->setFocus();
@@ -420,6 +421,9 @@ bool TForm8::addEntry() {
         ADOTable_ts->cancel();
         throw;
     }
+    // Each food is weighed anew: a weight left in the box would go with the next food
+    // unseen when she presses Return.
+    LabeledEdit1->clear();
     return true;
 }
 
@@ -428,7 +432,7 @@ void TForm8::addEntryFromKeyboard() {
     gui::guarded(this, [&] { added = addEntry(); });
     if (!added)
         return; // the failed check has put the focus where the fault is
-    // Ready for the next food: the weight stays (Tab into the box selects it for retyping).
+    // Ready for the next food (addEntry has emptied the weight box).
     ComboBox2->clearEditText();
     ComboBox2->setFocus(Qt::OtherFocusReason);
 }
@@ -450,8 +454,8 @@ bool TForm8::commitEntryEdit(int row, const QString& field, const QString& text)
     };
     QVariant value;
     if (field == QLatin1String("zl")) {
-        if (!diet::isDecimalNumber(text))
-            return refuse(diet::messageFor(diet::EntryProblem::BadWeight));
+        if (const diet::EntryProblem problem = diet::checkWeight(text); problem != diet::EntryProblem::None)
+            return refuse(diet::messageFor(problem));
         value = common::trimmed(text).toDouble();
     } else {
         const diet::EntryProblem problem = diet::checkEntryName(db_, text);

@@ -76,7 +76,7 @@ TForm11::TForm11(QWidget* opener, store::Database& db, const QString& foodName)
     Label_source = new QLabel(QStringLiteral("数据来源：较早版本"), this);
     Label_source->setObjectName(QStringLiteral("Label_source"));
     Label_source->setFont(gui::theme::font(12));
-    Label_source->setToolTip(QStringLiteral("本类食物的成分取自食物成分表的较早版本"));
+    Label_source->setToolTip(QStringLiteral("此食物的成分取自食物成分表的较早版本"));
     Label_source->hide();
 
     Image2 = new gui::ImageButton(QStringLiteral("确定"), this);
@@ -144,11 +144,9 @@ void TForm11::FormCreate(const QString& foodName) {
         edit->setToolTip(edit->text());
     }
     // Where the values come from, for the foods the older edition of the tables supplies.
-    const QString kind =
-        found ? foods::kindCodeOfFood(ADOQuery_swcf.field(QStringLiteral("foodkind")).asString(),
-                                      ADOQuery_swcf.field(QStringLiteral("foodid")).asString())
-              : QString();
-    Label_source->setVisible(found && foods::fromEarlierEdition(kind));
+    Label_source->setVisible(
+        found && foods::fromEarlierEdition(ADOQuery_swcf.field(QStringLiteral("foodid")).asString(),
+                                           ADOQuery_swcf.field(QStringLiteral("foodname")).asString()));
 }
 
 void TForm11::Image2Click() {
