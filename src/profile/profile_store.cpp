@@ -48,6 +48,8 @@ QString fieldLabel(FormField field, Stage stage) {
         return stage == Stage::ChildbearingAge ? QStringLiteral("现体重")
                : stage == Stage::Pregnant      ? QStringLiteral("孕前体重")
                                                : QStringLiteral("非孕体重");
+    case FormField::LastPeriod:
+        return QStringLiteral("末次月经日期");
     case FormField::CurrentWeight:
         break;
     }
@@ -93,7 +95,7 @@ std::variant<ProfileSave, FormProblem> readProfileForm(const ProfileForm& form, 
     return save;
 }
 
-QList<UnusualValue> unusualValues(const ProfileSave& save) {
+QList<UnusualValue> unusualValues(const ProfileSave& save, const QDate& today) {
     const Stage stage = save.numbers.stage;
     QList<UnusualValue> found;
     auto check = [&](FormField field, Fixed4 value, int low, int high, const QString& unit) {
@@ -112,6 +114,14 @@ QList<UnusualValue> unusualValues(const ProfileSave& save) {
     if (stage != Stage::ChildbearingAge) {
         check(FormField::CurrentWeight, save.currentWeight, kCommonWeightMin, kCommonWeightMax,
               QStringLiteral("千克"));
+    }
+    // A pregnancy not yet begun would be stored with a negative week and its intakes.
+    if (stage == Stage::Pregnant && save.numbers.lastPeriod > today) {
+        found.append(
+            {FormField::LastPeriod, QStringLiteral("%1 %2 晚于今天（%3），确定保存吗？")
+                                        .arg(fieldLabel(FormField::LastPeriod, stage),
+                                             save.numbers.lastPeriod.toString(QStringLiteral("yyyy-MM-dd")),
+                                             today.toString(QStringLiteral("yyyy-MM-dd")))});
     }
     return found;
 }

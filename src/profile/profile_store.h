@@ -31,7 +31,7 @@ struct ProfileForm {
     QDate lastPeriod;      // DateTimePicker1
 };
 
-enum class FormField { Age, Height, Weight, CurrentWeight };
+enum class FormField { Age, Height, Weight, CurrentWeight, LastPeriod };
 
 // A number of the form that the save cannot use; nothing has been written.
 struct FormProblem {
@@ -56,8 +56,9 @@ QString fieldLabel(FormField field, Stage stage);
 // 0, is the problem.
 std::variant<ProfileSave, FormProblem> readProfileForm(const ProfileForm& form, const QDate& today);
 
-// A number of the form that reads but lies outside what is commonly measured (a height
-// typed in metres, an age with a slipped finger); the save asks before it writes.
+// A value of the form that reads but lies outside what is commonly measured (a height typed
+// in metres, an age with a slipped finger, a last period picked in the wrong month); the
+// save asks before it writes.
 struct UnusualValue {
     FormField field;
     QString question; // "身高 16 厘米超出常见范围（100–250），确定保存吗？"
@@ -68,10 +69,10 @@ inline constexpr int kCommonAgeMin = 12, kCommonAgeMax = 60;         // years
 inline constexpr int kCommonHeightMin = 100, kCommonHeightMax = 250; // cm
 inline constexpr int kCommonWeightMin = 30, kCommonWeightMax = 250;  // kg
 
-// The numbers of a read form outside their common ranges, in the order of the window's
-// fields: age, height, the weight outside pregnancy and, in pregnancy and lactation, the
-// current weight.
-QList<UnusualValue> unusualValues(const ProfileSave& save);
+// The values of a read form outside their common ranges, in the order of the window's
+// fields: age, height, the weight outside pregnancy, in pregnancy and lactation the current
+// weight, and in pregnancy a last period after `today`.
+QList<UnusualValue> unusualValues(const ProfileSave& save, const QDate& today);
 
 // Writes the save in one transaction: the index and today's date into lstzpj, the twelve
 // reference intakes into lsyysfx.ckl, the energy split of the last analysed intake into

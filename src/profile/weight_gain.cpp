@@ -1,7 +1,5 @@
 #include "profile/weight_gain.h"
 
-#include "profile/rules.h"
-
 #include <QFile>
 #include <QStringList>
 
@@ -71,7 +69,7 @@ bool parseRow(const QStringList& f, GainClassRow* row, QString* error) {
         if (!grams[i]) {
             bool ok = false;
             row->earlyWeeks = text.trimmed().toInt(&ok);
-            if (!ok || row->earlyWeeks < 1)
+            if (!ok || row->earlyWeeks < 1 || row->earlyWeeks >= kTermWeek)
                 return fail(error, QStringLiteral("%1: early_weeks is not a week").arg(row->name));
             continue;
         }
@@ -167,17 +165,35 @@ const GainClassRow& classOf(const GainStandard& standard, double storedBmi) {
     return standard.classes.back();
 }
 
-GainBand bandAt(const GainClassRow& row, int week) {
-    if (week <= row.earlyWeeks)
+namespace {
+// a + (b − a) × num ÷ den in whole grams, halves away from a.
+qint64 along(qint64 a, qint64 b, qint64 num, qint64 den) {
+    const qint64 n = (b - a) * num;
+    const qint64 q = ((n < 0 ? -n : n) * 2 + den) / (2 * den);
+    return a + (n < 0 ? -q : q);
+}
+} // namespace
+
+GainBand bandOnDay(const GainClassRow& row, int day) {
+    const qint64 earlyEnd = qint64(row.earlyWeeks) * 7;
+    const qint64 term = qint64(kTermWeek) * 7;
+    if (day <= earlyEnd)
         return {row.earlyLowG, row.earlyHighG};
-    const qint64 after = week - row.earlyWeeks;
-    return {std::min(row.weeklyLowG * after, row.totalLowG),
-            std::min(row.earlyHighG + row.weeklyHighG * after, row.totalHighG)};
+    if (day >= term)
+        return {row.totalLowG, row.totalHighG};
+    const qint64 into = day - earlyEnd;
+    const qint64 span = term - earlyEnd;
+    return {along(row.earlyLowG, row.totalLowG, into, span),
+            along(row.earlyHighG, row.totalHighG, into, span)};
 }
 
-GainVerdict verdictAt(const GainClassRow& row, int week, qint64 gainG) {
+GainBand bandAt(const GainClassRow& row, int week) {
+    return bandOnDay(row, week * 7);
+}
+
+GainVerdict verdictOnDay(const GainClassRow& row, int day, qint64 gainG) {
     GainVerdict v;
-    v.band = bandAt(row, week);
+    v.band = bandOnDay(row, day);
     if (gainG < v.band.lowerG) {
         v.verdict = Verdict::Below;
         v.shortOrOverG = v.band.lowerG - gainG;
@@ -217,8 +233,16 @@ QString verdictText(const GainVerdict& verdict) {
     return QStringLiteral("增重高于推荐范围（多 %1 kg）").arg(amount);
 }
 
-int weekOn(const QDate& lastPeriod, const QDate& date) {
-    return pregnancyWeek(pregnancyDayCount(lastPeriod, date));
+int calendarDays(const QDate& lastPeriod, const QDate& date) {
+    return int(lastPeriod.daysTo(date));
+}
+
+QString calendarWeekText(int days) {
+    const int whole = days < 0 ? -days : days;
+    return QStringLiteral("%1%2+%3")
+        .arg(days < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 7)
+        .arg(whole % 7);
 }
 
 std::optional<WeeklyRate> recentWeeklyRate(const QDate& lastPeriod, QList<WeightEntry> entries) {
@@ -227,16 +251,15 @@ std::optional<WeeklyRate> recentWeeklyRate(const QDate& lastPeriod, QList<Weight
     std::sort(entries.begin(), entries.end(),
               [](const WeightEntry& a, const WeightEntry& b) { return a.date < b.date; });
     const WeightEntry& latest = entries.back();
-    const int latestDay = pregnancyDayCount(lastPeriod, latest.date);
     for (const WeightEntry& e : entries) {
-        const int days = latestDay - pregnancyDayCount(lastPeriod, e.date);
+        const int days = int(e.date.daysTo(latest.date));
         if (days > 28 || days <= 0)
             continue;
         WeeklyRate rate;
         rate.days = days;
         rate.gramsPerWeek =
             qRound64(static_cast<double>(grams(latest.weightKg) - grams(e.weightKg)) * 7.0 / days);
-        rate.latestWeek = pregnancyWeek(latestDay);
+        rate.latestDay = calendarDays(lastPeriod, latest.date);
         return rate;
     }
     return std::nullopt;
@@ -248,7 +271,7 @@ QString weeklyRateText(const GainClassRow& row, const std::optional<WeeklyRate>&
     if (!rate)
         return QStringLiteral("近四周周增重：记录不足（需四周内至少两次称重）");
     const QString head = QStringLiteral("近四周平均每周增重 %1 kg").arg(kilograms(rate->gramsPerWeek, 2));
-    if (rate->latestWeek <= row.earlyWeeks)
+    if (rate->latestDay <= row.earlyWeeks * 7)
         return QStringLiteral("%1（孕 %2 周前标准不设周增重，早期总增重 %3–%4 kg）")
             .arg(head)
             .arg(row.earlyWeeks + 1)
@@ -271,22 +294,35 @@ Assessment assess(const GainStandard& standard, double storedBmi, double prePreg
               [](const WeightEntry& x, const WeightEntry& y) { return x.date < y.date; });
     a.hasEntry = true;
     a.latest = entries.back();
-    a.latestWeek = weekOn(lastPeriod, a.latest.date);
+    a.latestDay = calendarDays(lastPeriod, a.latest.date);
     a.gainG = grams(a.latest.weightKg) - grams(prePregnancyKg);
-    a.verdict = verdictAt(*a.row, a.latestWeek, a.gainG);
+    a.verdict = verdictOnDay(*a.row, a.latestDay, a.gainG);
     a.rate = recentWeeklyRate(lastPeriod, entries);
     return a;
 }
+
+namespace {
+// The early low as the recommendation prints it: a bare "0" for nothing.
+QString earlyAmount(qint64 g) {
+    return kilograms(g, 0) == QLatin1String("0") ? QStringLiteral("0") : kilograms(g, 1);
+}
+} // namespace
 
 QString recommendationText(const GainClassRow& row) {
     return QStringLiteral("总增重 %1–%2 kg；孕 %3 周末前 %4–%5 kg；孕 %6 周起每周 %7（%8–%9）kg")
         .arg(kilograms(row.totalLowG, 1), kilograms(row.totalHighG, 1))
         .arg(row.earlyWeeks)
-        .arg(kilograms(row.earlyLowG, 0) == QLatin1String("0") ? QStringLiteral("0")
-                                                               : kilograms(row.earlyLowG, 1),
-             kilograms(row.earlyHighG, 1))
+        .arg(earlyAmount(row.earlyLowG), kilograms(row.earlyHighG, 1))
         .arg(row.earlyWeeks + 1)
         .arg(kilograms(row.weeklyMeanG, 2), kilograms(row.weeklyLowG, 2), kilograms(row.weeklyHighG, 2));
+}
+
+QString bandDerivationText(const GainClassRow& row) {
+    return QStringLiteral("推荐带为推算：孕 %1 周末 %2–%3 kg，此后上下限沿直线增至孕 %4 周的总增重 %5–%6 kg")
+        .arg(row.earlyWeeks)
+        .arg(earlyAmount(row.earlyLowG), kilograms(row.earlyHighG, 1))
+        .arg(kTermWeek)
+        .arg(kilograms(row.totalLowG, 1), kilograms(row.totalHighG, 1));
 }
 
 } // namespace profile::weightgain

@@ -49,14 +49,20 @@ const GainStandard& standard();
 const GainClassRow& classOf(const GainStandard& standard, double storedBmi);
 int bmiHundredths(double storedBmi);
 
-// The recommended gain by the end of a pregnancy week. The recommendation gives only the
-// early range and a weekly rate after it, so the band is derived: up to the early week the
-// early range; after it, lower = weekly low × (w − early week) and upper = early high +
-// weekly high × (w − early week), each held within the total range once it reaches it.
+// The full term the band runs to, in weeks.
+inline constexpr int kTermWeek = 40;
+
+// The recommended gain on a day of pregnancy (calendar days since the last period began).
+// The recommendation gives the early range by the end of the early week and the total range
+// at term, so the band is drawn straight between them: from (early week, early low) to
+// (term, total low) and from (early week, early high) to (term, total high). Before the end
+// of the early week it is the early range, after term the total range. Whole grams, nearest.
 struct GainBand {
     qint64 lowerG = 0;
     qint64 upperG = 0;
 };
+GainBand bandOnDay(const GainClassRow& row, int day);
+// The same at the end of a whole week.
 GainBand bandAt(const GainClassRow& row, int week);
 
 enum class Verdict { Below, Within, Above };
@@ -65,8 +71,8 @@ struct GainVerdict {
     qint64 shortOrOverG = 0; // how far outside the band; 0 within
     GainBand band;
 };
-// Bounds included count as within.
-GainVerdict verdictAt(const GainClassRow& row, int week, qint64 gainG);
+// The gain on a day of pregnancy against the band of that day; bounds included count as within.
+GainVerdict verdictOnDay(const GainClassRow& row, int day, qint64 gainG);
 // "增重在推荐范围内" / "增重低于推荐范围（少 x.x kg）" / "增重高于推荐范围（多 x.x kg）"; the
 // difference to one decimal, rounded half up, and never shown as 0.0.
 QString verdictText(const GainVerdict& verdict);
@@ -83,21 +89,25 @@ struct WeightEntry {
     double weightKg = 0;
 };
 
-// The week of pregnancy on a date, by the same count the profile uses.
-int weekOn(const QDate& lastPeriod, const QDate& date);
+// Pregnancy by the calendar, for the weight log and its curve: whole days from the first day
+// of the last period. The physique figures keep the profile's own count (rules.h).
+int calendarDays(const QDate& lastPeriod, const QDate& date);
+// The days as clinicians write the week: "20+3" is 20 full weeks and 3 days. Days before the
+// last period keep their sign: "-1+3" is ten days before.
+QString calendarWeekText(int days);
 
 // The mean weekly change over the four weeks up to the latest entry: from the earliest entry
-// at most 28 days before it (by the profile's day count) to the latest. Nothing with fewer
-// than two entries in that span.
+// at most 28 calendar days before it to the latest. Nothing with fewer than two entries in
+// that span.
 struct WeeklyRate {
     qint64 gramsPerWeek = 0;
     int days = 0;
-    int latestWeek = 0;
+    int latestDay = 0; // calendar days of pregnancy at the latest entry
 };
 std::optional<WeeklyRate> recentWeeklyRate(const QDate& lastPeriod, QList<WeightEntry> entries);
 
-// The rate against the class's weekly range: before the weekly rate applies (up to the early
-// week) the text says so; otherwise "近四周平均每周增重 x.xx kg，低于/高于推荐（a–b kg/周）" or
+// The rate against the class's weekly range: before the weekly rate applies (up to the end of
+// the early week) the text says so; otherwise "近四周平均每周增重 x.xx kg，低于/高于推荐（a–b kg/周）" or
 // "…，在推荐范围内（a–b kg/周）".
 QString weeklyRateText(const GainClassRow& row, const std::optional<WeeklyRate>& rate);
 
@@ -107,7 +117,7 @@ struct Assessment {
     double storedBmi = 0;
     bool hasEntry = false;
     WeightEntry latest;
-    int latestWeek = 0;
+    int latestDay = 0; // calendar days of pregnancy at the latest entry
     qint64 gainG = 0;
     GainVerdict verdict;
     std::optional<WeeklyRate> rate;
@@ -117,5 +127,9 @@ Assessment assess(const GainStandard& standard, double storedBmi, double prePreg
 
 // "总增重 8.0–14.0 kg；孕 13 周末前 0–2.0 kg；孕 14 周起每周 0.37（0.26–0.48）kg"
 QString recommendationText(const GainClassRow& row);
+
+// How the band is derived, in one sentence with the class's figures:
+// "推荐带为推算：孕 13 周末 0–2.0 kg，此后上下限沿直线增至孕 40 周的总增重 8.0–14.0 kg"
+QString bandDerivationText(const GainClassRow& row);
 
 } // namespace profile::weightgain

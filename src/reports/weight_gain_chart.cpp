@@ -15,7 +15,6 @@ namespace reports {
 namespace wg = profile::weightgain;
 
 namespace {
-constexpr int kLastWeek = 40;
 const QColor kBand{0xFB, 0xE3, 0xEA};
 const QColor kBandEdge{0xE9, 0x8A, 0xA3};
 const QColor kLine{0xD9, 0x60, 0x7F};
@@ -25,14 +24,14 @@ const QColor kAxis{0x77, 0x77, 0x77};
 
 QList<QPointF> bandLower(const wg::GainClassRow& row) {
     QList<QPointF> out;
-    for (int w = 0; w <= kLastWeek; ++w)
+    for (int w = 0; w <= wg::kTermWeek; ++w)
         out.append({double(w), wg::bandAt(row, w).lowerG / 1000.0});
     return out;
 }
 
 QList<QPointF> bandUpper(const wg::GainClassRow& row) {
     QList<QPointF> out;
-    for (int w = 0; w <= kLastWeek; ++w)
+    for (int w = 0; w <= wg::kTermWeek; ++w)
         out.append({double(w), wg::bandAt(row, w).upperG / 1000.0});
     return out;
 }
@@ -53,7 +52,7 @@ void drawWeightGainChart(QPainter& p, const QRectF& target, const WeightGainChar
     }
     top = std::ceil(top + 1);
     bottom = std::floor(bottom);
-    const double xMax = std::max<double>(kLastWeek, chart.gains.isEmpty() ? 0 : chart.gains.last().x());
+    const double xMax = std::max<double>(wg::kTermWeek, chart.gains.isEmpty() ? 0 : chart.gains.last().x());
 
     QFont font = p.font();
     font.setPixelSize(std::max(9, int(target.height() / 26)));
@@ -151,19 +150,19 @@ void prepareWeightGainSection(store::Database& db, const QDate& today, store::Qu
     WeightGainChart chart;
     for (const profile::LoggedWeight& e : log) {
         entries.append({e.date, e.weightKg});
-        chart.gains.append({profile::pregnancyDayCount(lastPeriod, e.date) / 7.0,
+        chart.gains.append({wg::calendarDays(lastPeriod, e.date) / 7.0,
                             (wg::grams(e.weightKg) - wg::grams(before)) / 1000.0});
     }
     const wg::Assessment a = wg::assess(wg::standard(), bmi, before, lastPeriod, entries);
     chart.row = *a.row;
-    chart.todayWeek = profile::pregnancyDayCount(lastPeriod, today) / 7.0;
+    chart.todayWeek = wg::calendarDays(lastPeriod, today) / 7.0;
     saveWeightGainChart(chart, chartPath);
 
     const QString verdict =
         a.hasEntry
             ? QStringLiteral("%1（%2 孕 %3 周，较孕前增重 %4 kg，推荐 %5–%6 kg）")
-                  .arg(wg::verdictText(a.verdict), a.latest.date.toString(QStringLiteral("yyyy-MM-dd")))
-                  .arg(a.latestWeek)
+                  .arg(wg::verdictText(a.verdict), a.latest.date.toString(QStringLiteral("yyyy-MM-dd")),
+                       wg::calendarWeekText(a.latestDay))
                   .arg(wg::kilograms(a.gainG, 1), wg::kilograms(a.verdict.band.lowerG, 1),
                        wg::kilograms(a.verdict.band.upperG, 1))
             : QStringLiteral("尚无体重记录，无法评价");
@@ -180,11 +179,7 @@ void prepareWeightGainSection(store::Database& db, const QDate& today, store::Qu
     texts.bind(QStringLiteral("rate"), wg::weeklyRateText(*a.row, a.rate));
     texts.bind(
         QStringLiteral("note"),
-        QStringLiteral(
-            "%1。标准未给出逐周范围，图中推荐带为推算：孕 %2 周及以前按早期范围，此后按每周增重范围逐周累加，"
-            "不超出总增重范围。")
-            .arg(source)
-            .arg(a.row->earlyWeeks));
+        QStringLiteral("%1。标准未给出逐周范围，图中%2。").arg(source, wg::bandDerivationText(*a.row)));
     texts.open();
 }
 

@@ -27,7 +27,7 @@ struct WeightGainChart {
     double todayWeek = -1; // not marked when outside 0–40
 };
 
-// The band's corners, week by week from 0 to 40 (kg).
+// The band's corners, week by week from 0 to term (kg).
 QList<QPointF> bandLower(const profile::weightgain::GainClassRow& row);
 QList<QPointF> bandUpper(const profile::weightgain::GainClassRow& row);
 
@@ -38,8 +38,8 @@ void saveWeightGainChart(const WeightGainChart& chart, const QString& path = QSt
 
 // The weight-gain section of the pregnant physique report, from the saved profile and the
 // weight log as of `today`: the chart picture written to `chartPath`, and `texts` opened on
-// one row of fields cls (class and index), rec (recommended gains), verdict, rate and note
-// (the derived band and the source).
+// one row of fields cls (class and index), rec (recommended gains), verdict (at the latest
+// weighing, its week by the calendar), rate and note (the source and how the band is derived).
 void prepareWeightGainSection(store::Database& db, const QDate& today, store::Query& texts,
                               const QString& chartPath = QStringLiteral("lszzbmp.bmp"));
 

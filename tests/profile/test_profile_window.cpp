@@ -201,6 +201,8 @@ private slots:
     void tabOrder();
     void unusualNumbersAskFirst_data();
     void unusualNumbersAskFirst();
+    void lastPeriodAfterTodayAsks_data();
+    void lastPeriodAfterTodayAsks();
     void energySplitStoredAsItsText();
     void requiredFields_data();
     void requiredFields();
@@ -627,6 +629,80 @@ void TestProfileWindow::unusualNumbersAskFirst() {
     }
 }
 
+// A last period still to come is asked about, in pregnancy only (the other stages hide the
+// date); No goes back to the date and writes nothing, the weight log included.
+void TestProfileWindow::lastPeriodAfterTodayAsks_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QDate>("lastPeriod");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("stopAt"); // empty: saved
+    auto q = [](const char* text) { return QString::fromUtf8(text); };
+    const QString tomorrow = q("末次月经日期 2025-07-01 晚于今天（2025-06-30），确定保存吗？");
+    QTest::newRow("tomorrow, No") << "Image2" << 1 << "160" << QDate(2025, 7, 1) << "N"
+                                  << QStringList{tomorrow} << "DateTimePicker1";
+    QTest::newRow("tomorrow, Yes") << "Image2" << 1 << "160" << QDate(2025, 7, 1) << "Y"
+                                   << QStringList{tomorrow} << "";
+    QTest::newRow("体格评价, No") << "Image4" << 1 << "160" << QDate(2025, 7, 1) << "N"
+                                  << QStringList{tomorrow} << "DateTimePicker1";
+    QTest::newRow("next year, No") << "Image2" << 1 << "160" << QDate(2026, 2, 10) << "N"
+                                   << QStringList{q(
+                                          "末次月经日期 2026-02-10 晚于今天（2025-06-30），确定保存吗？")}
+                                   << "DateTimePicker1";
+    QTest::newRow("today passes") << "Image2" << 1 << "160" << QDate(2025, 6, 30) << "" << QStringList{}
+                                  << "";
+    QTest::newRow("乳母 hides the date")
+        << "Image2" << 2 << "160" << QDate(2025, 7, 1) << "" << QStringList{} << "";
+    QTest::newRow("育龄 hides the date")
+        << "Image2" << 0 << "160" << QDate(2025, 7, 1) << "" << QStringList{} << "";
+    QTest::newRow("after the height: Yes, then No")
+        << "Image2" << 1 << "16" << QDate(2025, 7, 1) << "YN"
+        << QStringList{q("身高 16 厘米超出常见范围（100–250），确定保存吗？"), tomorrow} << "DateTimePicker1";
+}
+
+void TestProfileWindow::lastPeriodAfterTodayAsks() {
+    QFETCH(QString, button);
+    QFETCH(int, stage);
+    QFETCH(QString, height);
+    QFETCH(QDate, lastPeriod);
+    QFETCH(QString, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, stopAt);
+    Session s;
+    s.storeProfile({{"name", "旧名"}, {"mcyjrq", "2025-02-10"}});
+    TForm3& w = s.open();
+    Entry e;
+    e.stage = stage;
+    e.height = height;
+    e.lastPeriod = lastPeriod;
+    fill(w, e);
+    testsupport::child<QLineEdit>(w, "Edit1")->setFocus();
+    for (const QChar a : answers)
+        MessageBox::setNextAnswer(a == QLatin1Char('Y') ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+    const QString before = s.dump();
+    const QString logBefore = s.text("select count(*) from tzjl");
+    QTest::mouseClick(w.findChild<ImageButton*>(button), Qt::LeftButton);
+
+    QStringList questions;
+    for (const MessageBox::Shown& shown : MessageBox::shown()) {
+        if (shown.kind == MessageBox::Kind::Question)
+            questions << shown.text;
+    }
+    QCOMPARE(questions, asked);
+    if (stopAt.isEmpty()) {
+        QCOMPARE(s.text("select name from personinf"), QStringLiteral("王芳"));
+        QCOMPARE(s.text("select mcyjrq from personinf"), lastPeriod.toString(QStringLiteral("yyyy-MM-dd")));
+    } else {
+        QCOMPARE(QApplication::focusWidget()->objectName(), stopAt);
+        QCOMPARE(s.dump(), before);
+        QCOMPARE(s.text("select count(*) from tzjl"), logBefore);
+        QCOMPARE(ReportRunner::recorded().size(), 0);
+        QCOMPARE(MessageBox::shown().size(), asked.size()); // no success, no error
+    }
+}
+
 // The energy split a save writes is the double nearest its two-decimal text: 40 kcal of
 // 1619 is 2.4707 %, stored as 2.47 exactly (whole plus fraction summed in double gives
 // 2.4699999999999998).
@@ -799,11 +875,15 @@ void TestProfileWindow::saveStoresProfileAndIntakes() {
     e.current = QStringLiteral("61.5");
     e.lastPeriod = lastPeriod;
     fill(w, e);
+    // A last period after today is confirmed before it is stored.
+    const bool asks = stage == 1 && lastPeriod > kToday;
+    if (asks)
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"), Qt::LeftButton);
 
-    QCOMPARE(MessageBox::shown().size(), 1);
-    QCOMPARE(MessageBox::shown().at(0).text, QStringLiteral("数据保存成功！"));
-    QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("提示"));
+    QCOMPARE(MessageBox::shown().size(), asks ? 2 : 1);
+    QCOMPARE(MessageBox::shown().last().text, QStringLiteral("数据保存成功！"));
+    QCOMPARE(MessageBox::shown().last().title, QStringLiteral("提示"));
 
     QVERIFY(sameBits(s.number("select y from lstzpj"), bmi));
     QCOMPARE(s.text("select csdate from lstzpj"), QStringLiteral("2025-06-30"));

@@ -11,6 +11,7 @@
 #include "gui/widgets/image_button.h"
 #include "gui/window_opener.h"
 #include "profile/weight_log.h"
+#include "reports/weight_gain_chart.h"
 #include "store/database.h"
 #include "store/query.h"
 
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +91,8 @@ private slots:
     void refusedEntries_data();
     void refusedEntries();
     void verdictFollowsTheLatestEntry();
+    void weekColumnByTheCalendar();
+    void reportSectionAtTerm();
     void chartDrawsBandLineAndToday();
 };
 
@@ -131,7 +135,7 @@ void TestWeightGainWindow::buttonSavesThenOpens() {
     });
     QTest::mouseClick(testsupport::child<gui::ImageButton>(form, "WeightGainButton"), Qt::LeftButton);
     QCOMPARE(opened, 1);
-    QCOMPARE(firstRow, (QStringList{"2025-06-30", "20", "64.50", "4.50"}));
+    QCOMPARE(firstRow, (QStringList{"2025-06-30", "20+0", "64.50", "4.50"}));
     QVERIFY2(verdict.contains(QStringLiteral("增重在推荐范围内")), qPrintable(verdict));
     // The silent save wrote the profile and the day's weight, and said nothing.
     QCOMPARE(s.count(QStringLiteral("select count(*) from tzjl")), 1);
@@ -154,9 +158,10 @@ void TestWeightGainWindow::workedCaseShowsBothRules() {
     QVERIFY(testsupport::child<QLabel>(w, "RecommendationLabel")
                 ->text()
                 .contains(QStringLiteral("0.37（0.26–0.48）")));
-    QCOMPARE(testsupport::child<QLabel>(w, "VerdictLabel")->text(),
-             QStringLiteral(
-                 "按 WS/T 801—2022：增重在推荐范围内（2025-06-30 孕 20 周，增重 4.0 kg，推荐 1.8–5.4 kg）"));
+    QCOMPARE(
+        testsupport::child<QLabel>(w, "VerdictLabel")->text(),
+        QStringLiteral(
+            "按 WS/T 801—2022：增重在推荐范围内（2025-06-30 孕 20+0 周，增重 4.0 kg，推荐 2.1–5.1 kg）"));
     QVERIFY2(testsupport::child<QLabel>(w, "PhysiqueRuleLabel")
                  ->text()
                  .startsWith(QStringLiteral("按体格评价的每周体重变化")),
@@ -164,9 +169,11 @@ void TestWeightGainWindow::workedCaseShowsBothRules() {
     QVERIFY(testsupport::child<QLabel>(w, "PhysiqueRuleLabel")
                 ->text()
                 .contains(QStringLiteral("0.20 kg/周，过轻")));
-    QVERIFY(
-        testsupport::child<QLabel>(w, "DerivedNoteLabel")->text().contains(QStringLiteral("WS/T 801—2022")));
-    QVERIFY(testsupport::child<QLabel>(w, "DerivedNoteLabel")->text().contains(QStringLiteral("推算")));
+    const QString note = testsupport::child<QLabel>(w, "DerivedNoteLabel")->text();
+    QVERIFY2(note.contains(QStringLiteral("WS/T 801—2022")), qPrintable(note));
+    QVERIFY2(note.endsWith(QStringLiteral("标准未给出逐周范围，图中推荐带为推算：孕 13 周末 0–2.0 kg，"
+                                          "此后上下限沿直线增至孕 40 周的总增重 8.0–14.0 kg。")),
+             qPrintable(note));
 }
 
 void TestWeightGainWindow::addCorrectDelete() {
@@ -198,7 +205,7 @@ void TestWeightGainWindow::addCorrectDelete() {
     QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->item(1, 2)->text(), QStringLiteral("66.50"));
     QVERIFY2(testsupport::child<QLabel>(w, "VerdictLabel")
                  ->text()
-                 .contains(QStringLiteral("增重高于推荐范围（多 1.1 kg）")),
+                 .contains(QStringLiteral("增重高于推荐范围（多 1.4 kg）")),
              qPrintable(testsupport::child<QLabel>(w, "VerdictLabel")->text()));
 
     // 删除 asks; No keeps the entry, Yes removes it.
@@ -252,11 +259,58 @@ void TestWeightGainWindow::verdictFollowsTheLatestEntry() {
     WeightGainWindow w(nullptr, *s.db);
     QVERIFY2(testsupport::child<QLabel>(w, "VerdictLabel")
                  ->text()
-                 .contains(QStringLiteral("增重低于推荐范围（少 0.8 kg）")),
+                 .contains(QStringLiteral("增重低于推荐范围（少 1.1 kg）")),
              qPrintable(testsupport::child<QLabel>(w, "VerdictLabel")->text()));
-    QCOMPARE(w.assessment().latestWeek, 20);
+    QCOMPARE(w.assessment().latestDay, 140);
     QCOMPARE(testsupport::child<QLabel>(w, "RateLabel")->text(),
              QStringLiteral("近四周周增重：记录不足（需四周内至少两次称重）"));
+}
+
+// The last period is 10 February: a week after 24 February (2+0) is 3 March (3+0), over
+// February's 28 days; the band is judged on the latest day.
+void TestWeightGainWindow::weekColumnByTheCalendar() {
+    Session s;
+    profile::recordWeightOfDay(*s.db, QDate(2025, 2, 24), 60.2);
+    profile::recordWeightOfDay(*s.db, QDate(2025, 3, 3), 60.4);
+    profile::recordWeightOfDay(*s.db, QDate(2025, 5, 15), 62.0);
+    profile::recordWeightOfDay(*s.db, QDate(2025, 6, 11), 63.2);
+    WeightGainWindow w(nullptr, *s.db);
+    auto* table = testsupport::child<QTableWidget>(w, "LogTable");
+    QStringList weeks;
+    for (int r = 0; r < table->rowCount(); ++r)
+        weeks << table->item(r, 1)->text();
+    QCOMPARE(weeks, (QStringList{"2+0", "3+0", "13+3", "17+2"}));
+    // 11 June is day 121: 8000 × 30/189 = 1270 g to 2000 + 12000 × 30/189 = 3905 g.
+    QCOMPARE(
+        testsupport::child<QLabel>(w, "VerdictLabel")->text(),
+        QStringLiteral(
+            "按 WS/T 801—2022：增重在推荐范围内（2025-06-11 孕 17+2 周，增重 3.2 kg，推荐 1.3–3.9 kg）"));
+    // 15 May to 11 June is 27 days (26 by 30-day months): 1.2 kg × 7/27 = 0.31 kg a week.
+    QCOMPARE(testsupport::child<QLabel>(w, "RateLabel")->text(),
+             QStringLiteral("近四周平均每周增重 0.31 kg，在推荐范围内（0.26–0.48 kg/周）"));
+}
+
+// At term the band is the total range: a gain of 7.5 kg for a normal index is short of it, and
+// the report section says so and how the band is drawn.
+void TestWeightGainWindow::reportSectionAtTerm() {
+    Session s;
+    {
+        store::Query q(*s.db);
+        q.setSql(QStringLiteral("update personinf set mcyjrq='2024-09-23'")); // 280 days before
+        q.execute();
+    }
+    profile::recordWeightOfDay(*s.db, kToday, 67.5);
+    store::Query texts(*s.db);
+    reports::prepareWeightGainSection(*s.db, kToday, texts);
+    QCOMPARE(texts.field(QStringLiteral("verdict")).asString(),
+             QStringLiteral("增重低于推荐范围（少 0.5 kg）（2025-06-30 孕 40+0 周，较孕前增重 7.5 kg，推荐 "
+                            "8.0–14.0 kg）"));
+    const QString note = texts.field(QStringLiteral("note")).asString();
+    QVERIFY2(note.startsWith(QStringLiteral("来源：WS/T 801—2022")), qPrintable(note));
+    QVERIFY2(note.endsWith(QStringLiteral("。标准未给出逐周范围，图中推荐带为推算：孕 13 周末 0–2.0 kg，"
+                                          "此后上下限沿直线增至孕 40 周的总增重 8.0–14.0 kg。")),
+             qPrintable(note));
+    QVERIFY(QFileInfo::exists(QStringLiteral("lszzbmp.bmp")));
 }
 
 void TestWeightGainWindow::chartDrawsBandLineAndToday() {

@@ -459,16 +459,19 @@ std::optional<profile::ProfileSave> TForm3::readForm() {
     form.lastPeriod = DateTimePicker1->date();
 
     // Every number is read before anything is written, so a bad one leaves the store as it was.
-    auto read = profile::readProfileForm(form, common::today());
-    auto editOf = [this](profile::FormField field) {
-        return field == profile::FormField::Age      ? Edit2
-               : field == profile::FormField::Height ? Edit3
-               : field == profile::FormField::Weight ? Edit4
-                                                     : Edit5;
+    const QDate today = common::today();
+    auto read = profile::readProfileForm(form, today);
+    auto editOf = [this](profile::FormField field) -> QWidget* {
+        return field == profile::FormField::Age          ? static_cast<QWidget*>(Edit2)
+               : field == profile::FormField::Height     ? Edit3
+               : field == profile::FormField::Weight     ? Edit4
+               : field == profile::FormField::LastPeriod ? static_cast<QWidget*>(DateTimePicker1)
+                                                         : Edit5;
     };
-    auto stopAt = [](QLineEdit* edit) {
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
+    auto stopAt = [](QWidget* field) {
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
         return std::nullopt;
     };
     if (const auto* problem = std::get_if<profile::FormProblem>(&read)) {
@@ -476,9 +479,9 @@ std::optional<profile::ProfileSave> TForm3::readForm() {
         return stopAt(editOf(problem->field));
     }
     profile::ProfileSave save = std::get<profile::ProfileSave>(std::move(read));
-    // A height typed in metres or an age with an extra digit would be stored with absurd
-    // intakes and classes: each such number is confirmed first.
-    for (const profile::UnusualValue& unusual : profile::unusualValues(save)) {
+    // A height typed in metres, an age with an extra digit or a last period still to come would
+    // be stored with absurd intakes and classes: each such value is confirmed first.
+    for (const profile::UnusualValue& unusual : profile::unusualValues(save, today)) {
         if (gui::MessageBox::question(this, unusual.question) != gui::MessageBox::Answer::Yes)
             return stopAt(editOf(unusual.field));
     }

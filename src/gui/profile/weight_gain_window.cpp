@@ -144,7 +144,6 @@ WeightGainWindow::WeightGainWindow(QWidget* opener, store::Database& db) : QDial
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
 
     // The profile as last saved: the log is judged against the weight and date stored with it.
-    // The profile as last saved: the log is judged against the weight and date stored with it.
     const profile::StoredFigures stored = profile::storedFigures(db_);
     prePregnancyKg_ = stored.prePregnancyKg;
     currentKg_ = stored.currentKg;
@@ -154,16 +153,6 @@ WeightGainWindow::WeightGainWindow(QWidget* opener, store::Database& db) : QDial
     if (const auto bmi = profile::bodyMassIndex(profile::Fixed4::fromDouble(prePregnancyKg_),
                                                 profile::Fixed4::fromDouble(stored.heightCm)))
         storedBmi_ = profile::storedValue(*bmi);
-    const wg::GainStandard& standard = wg::standard();
-    QString source = standard.source;
-    if (source.endsWith(QStringLiteral("。")))
-        source.chop(1);
-    DerivedNoteLabel->setText(
-        QStringLiteral("%1。标准只给出孕 %2 周末前的增重和此后的每周增重，未给出逐周范围；"
-                       "图中逐周推荐带为推算：孕 %2 周及以前按早期范围，此后下限 = 每周下限 ×（孕周 − %2），"
-                       "上限 = 早期上限 + 每周上限 ×（孕周 − %2），均不超出总增重范围。")
-            .arg(source)
-            .arg(standard.classes.front().earlyWeeks));
     load();
 }
 
@@ -178,6 +167,11 @@ void WeightGainWindow::load() {
     BmiLabel->setText(QStringLiteral("孕前体质指数 %1 kg/m²（孕前体重 %2 kg）· 按 WS/T 801—2022 分类：%3")
                           .arg(kg(storedBmi_, 2), kg(prePregnancyKg_, 2), row.name));
     RecommendationLabel->setText(QStringLiteral("推荐增重：") + wg::recommendationText(row));
+    QString source = wg::standard().source;
+    if (source.endsWith(QStringLiteral("。")))
+        source.chop(1);
+    DerivedNoteLabel->setText(
+        QStringLiteral("%1。标准未给出逐周范围，图中%2。").arg(source, wg::bandDerivationText(row)));
 
     const qint64 keep = selectedId();
     LogTable->blockSignals(true);
@@ -186,7 +180,8 @@ void WeightGainWindow::load() {
     for (int i = 0; i < log_.size(); ++i) {
         const profile::LoggedWeight& e = log_[i];
         const QStringList cells{e.date.toString(QStringLiteral("yyyy-MM-dd")),
-                                QString::number(wg::weekOn(lastPeriod_, e.date)), kg(e.weightKg, 2),
+                                wg::calendarWeekText(wg::calendarDays(lastPeriod_, e.date)),
+                                kg(e.weightKg, 2),
                                 wg::kilograms(wg::grams(e.weightKg) - wg::grams(prePregnancyKg_), 2), e.note};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
@@ -207,17 +202,17 @@ void WeightGainWindow::load() {
     chart->chart.row = row;
     chart->chart.gains.clear();
     for (const profile::LoggedWeight& e : std::as_const(log_))
-        chart->chart.gains.append({profile::pregnancyDayCount(lastPeriod_, e.date) / 7.0,
+        chart->chart.gains.append({wg::calendarDays(lastPeriod_, e.date) / 7.0,
                                    (wg::grams(e.weightKg) - wg::grams(prePregnancyKg_)) / 1000.0});
-    chart->chart.todayWeek = profile::pregnancyDayCount(lastPeriod_, common::today()) / 7.0;
+    chart->chart.todayWeek = wg::calendarDays(lastPeriod_, common::today()) / 7.0;
     Chart->update();
 
     if (assessment_.hasEntry) {
         const wg::GainBand& band = assessment_.verdict.band;
         VerdictLabel->setText(QStringLiteral("按 WS/T 801—2022：%1（%2 孕 %3 周，增重 %4 kg，推荐 %5–%6 kg）")
                                   .arg(wg::verdictText(assessment_.verdict),
-                                       assessment_.latest.date.toString(QStringLiteral("yyyy-MM-dd")))
-                                  .arg(assessment_.latestWeek)
+                                       assessment_.latest.date.toString(QStringLiteral("yyyy-MM-dd")),
+                                       wg::calendarWeekText(assessment_.latestDay))
                                   .arg(wg::kilograms(assessment_.gainG, 1), wg::kilograms(band.lowerG, 1),
                                        wg::kilograms(band.upperG, 1)));
     } else {
