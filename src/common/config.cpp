@@ -36,13 +36,8 @@ constexpr bool tableFollowsKeys() {
 }
 static_assert(tableFollowsKeys(), "the settings table and Config::Key are out of step");
 
-constexpr const char* kSection = "Nurelle";
-
-// A value this long is no setting anyone typed; the line is junk.
-constexpr int kMaxValueLength = 1000;
-// A warning names at most this many lines; a file of junk would otherwise make a box
-// taller than the screen.
-constexpr int kMaxWarningLines = 10;
+constexpr const char* kSection = Config::kSection;
+constexpr int kMaxValueLength = Config::kMaxValueLength;
 // A name is quoted in a warning up to this many characters.
 constexpr int kMaxQuotedName = 40;
 
@@ -73,20 +68,21 @@ Config::Config(const QString& iniPath) : Config() {
         return;
     QFile file(iniPath);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        warnings_ << QStringLiteral("设置文件无法读取，全部使用默认值");
+        warnings_.append(Warning{Warning::Kind::Unreadable, 0, {}, {}, 0});
         return;
     }
     const QList<QByteArray> lines = file.readAll().split('\n');
     QString section;
     for (int i = 0; i < lines.size(); ++i) {
-        const QString where = QStringLiteral("第 %1 行").arg(i + 1);
+        const int where = i + 1;
+        using Kind = Warning::Kind;
         QByteArray raw = lines[i];
         if (raw.endsWith('\r'))
             raw.chop(1);
         QStringDecoder decode(QStringDecoder::Utf8);
         const QString line = decode(raw);
         if (decode.hasError()) {
-            warnings_ << where + QStringLiteral("：不是 UTF-8 文字");
+            warnings_.append(Warning{Kind::NotUtf8, where, {}, {}, 0});
             continue;
         }
         const QString trimmed = line.trimmed();
@@ -98,14 +94,13 @@ Config::Config(const QString& iniPath) : Config() {
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) {
-            warnings_ << where + QStringLiteral("：无法识别");
+            warnings_.append(Warning{Kind::NoEquals, where, {}, {}, 0});
             continue;
         }
         const QString name = line.left(eq).trimmed();
         const QString shownName = quotedName(name);
         if (section != QLatin1String(kSection)) {
-            warnings_ << where +
-                             QStringLiteral("：%1 不在 [%2] 节中").arg(shownName, QLatin1String(kSection));
+            warnings_.append(Warning{Kind::OtherSection, where, shownName, QLatin1String(kSection), 0});
             continue;
         }
         const Setting* setting = nullptr;
@@ -118,35 +113,26 @@ Config::Config(const QString& iniPath) : Config() {
                 miscased = &s;
         }
         if (!setting) {
-            warnings_ << where + (miscased ? QStringLiteral("：%1 大小写不对，应为 %2")
-                                                 .arg(shownName, QLatin1String(miscased->storedName))
-                                           : QStringLiteral("：未知的设置项 %1").arg(shownName));
+            if (miscased)
+                warnings_.append(
+                    Warning{Kind::Miscased, where, shownName, QLatin1String(miscased->storedName), 0});
+            else
+                warnings_.append(Warning{Kind::Unknown, where, shownName, {}, 0});
             continue;
         }
         QString value = line.mid(eq + 1).trimmed();
         if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
             value = value.mid(1, value.size() - 2);
         if (value.isEmpty()) {
-            warnings_ << where + QStringLiteral("：%1 的值为空").arg(name);
+            warnings_.append(Warning{Kind::EmptyValue, where, name, {}, 0});
             continue;
         }
         if (value.size() > kMaxValueLength) {
-            warnings_ << where + QStringLiteral("：%1 的值超过 %2 个字符").arg(name).arg(kMaxValueLength);
+            warnings_.append(Warning{Kind::TooLong, where, name, {}, kMaxValueLength});
             continue;
         }
         values_[indexOf(setting->key)] = value;
     }
-}
-
-QString Config::warningText() const {
-    if (warnings_.isEmpty())
-        return {};
-    return QStringLiteral("设置文件 %1 中以下内容未被采用，相应设置使用默认值：\n")
-               .arg(QLatin1String(kSettingsFileName)) +
-           warnings_.mid(0, kMaxWarningLines).join(QLatin1Char('\n')) +
-           (warnings_.size() > kMaxWarningLines
-                ? QStringLiteral("\n另有 %1 行").arg(warnings_.size() - kMaxWarningLines)
-                : QString());
 }
 
 Config Config::load() {

@@ -30,18 +30,37 @@ public:
 
     QString value(Key key) const;
 
-    // The lines that were not used, by line number and name (never by value: the
-    // password must not be shown); empty when all was well.
-    const QStringList& warnings() const { return warnings_; }
-    // One message naming all of them, for the user; empty when there are none.
-    QString warningText() const;
+    // A line that was not used, by its number and name (never by its value: the password
+    // must not be shown).
+    struct Warning {
+        enum class Kind {
+            Unreadable,   // the whole file (line 0)
+            NotUtf8,      // the line's bytes
+            NoEquals,     // no '='
+            OtherSection, // name: quoted; expected: the section settings belong in
+            Miscased,     // name: quoted; expected: the stored name
+            Unknown,      // name: quoted
+            EmptyValue,   // name: as written
+            TooLong,      // name: as written; limit: the longest value taken
+        };
+        Kind kind;
+        int line = 0; // from 1
+        QString name;
+        QString expected;
+        int limit = 0;
+    };
+    // The lines that were not used, in file order; empty when all was well.
+    const QList<Warning>& warnings() const { return warnings_; }
+
+    static constexpr int kMaxValueLength = 1000; // a value this long is junk, no setting
+    static constexpr const char* kSection = "Nurelle";
 
     static QString storedName(Key key);
     static QString defaultValue(Key key);
 
 private:
     std::array<QString, kKeyCount> values_;
-    QStringList warnings_;
+    QList<Warning> warnings_;
 };
 
 } // namespace common

@@ -48,13 +48,4 @@ DayTotals dayTotals(store::Database& db, qint64 day) {
     return totalsOf(entries);
 }
 
-QString totalsLine(const DayTotals& t) {
-    auto figure = [](double value) { return QString::number(value, 'f', 1); };
-    QString line = QStringLiteral("当日合计　能量 %1 千卡　蛋白质 %2 克　脂肪 %3 克　碳水化合物 %4 克")
-                       .arg(figure(t.energy), figure(t.protein), figure(t.fat), figure(t.carbohydrate));
-    if (t.uncounted > 0)
-        line += QStringLiteral("（%1 条未计入：食物表中无此食物）").arg(t.uncounted);
-    return line;
-}
-
 } // namespace diet

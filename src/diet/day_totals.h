@@ -47,9 +47,4 @@ DayTotals totalsOf(const QVector<DayEntry>& entries);
 // (the food the analysis takes), then their totals.
 DayTotals dayTotals(store::Database& db, qint64 day);
 
-// The line under the entry grid, e.g.
-// "当日合计　能量 512.3 千卡　蛋白质 20.1 克　脂肪 8.0 克　碳水化合物 90.5 克", followed by
-// "（2 条未计入：食物表中无此食物）" when some entries could not be counted.
-QString totalsLine(const DayTotals& totals);
-
 } // namespace diet

@@ -112,22 +112,4 @@ EntryProblem checkEntryName(store::Database& db, const QString& name) {
     return EntryProblem::None;
 }
 
-QString messageFor(EntryProblem problem) {
-    switch (problem) {
-    case EntryProblem::None:
-        return {};
-    case EntryProblem::NoDays:
-        return QStringLiteral("请先增加天数！");
-    case EntryProblem::EmptyName:
-        return QStringLiteral("请输入食物名称！");
-    case EntryProblem::BadWeight:
-        return QStringLiteral("请输入数值！");
-    case EntryProblem::NotPositiveWeight:
-        return QStringLiteral("请输入大于 0 的重量！");
-    case EntryProblem::UnknownFood:
-        return QStringLiteral("无此食物！");
-    }
-    return {};
-}
-
 } // namespace diet

@@ -53,7 +53,4 @@ EntryProblem checkNewEntry(store::Database& db, const QString& name, const QStri
 // entry's name (EmptyName, UnknownFood or None).
 EntryProblem checkEntryName(store::Database& db, const QString& name);
 
-// The message the user sees for a failed check (empty for None).
-QString messageFor(EntryProblem problem);
-
 } // namespace diet

@@ -46,18 +46,4 @@ MenuImport importMenuAsDay(store::Database& db, const sheets::Sheet& menu) {
     return result;
 }
 
-QString importMessage(const MenuImport& result, const QString& title) {
-    if (!result.written()) {
-        QStringList quoted;
-        for (const QString& name : result.missingFoods)
-            quoted << QStringLiteral("“%1”").arg(name);
-        return QStringLiteral("食物成分表中没有%1，“%2”未记入饮食记录。请先在食物成分管理中添加这些食物。")
-            .arg(quoted.join(QStringLiteral("、")), title);
-    }
-    return QStringLiteral("已将“%1”记入饮食记录第 %2 天，共 %3 条。")
-        .arg(title)
-        .arg(result.day)
-        .arg(result.entries);
-}
-
 } // namespace diet

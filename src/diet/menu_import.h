@@ -31,7 +31,4 @@ struct MenuImport {
 // error for a failed write.
 MenuImport importMenuAsDay(store::Database& db, const sheets::Sheet& menu);
 
-// What the user is told about an import: the day it became, or the foods that stopped it.
-QString importMessage(const MenuImport& result, const QString& title);
-
 } // namespace diet

@@ -21,9 +21,13 @@ QString recipeItemsSql() {
     return QStringLiteral("select * from sps where spname = :lsname order by sptime, rowid");
 }
 
+QString recipeNamesSql() {
+    return QStringLiteral("select  DISTINCT spname from sps");
+}
+
 void openRecipeNames(store::Query& query) {
     query.close();
-    query.setSql(QStringLiteral("select  DISTINCT spname from sps"));
+    query.setSql(recipeNamesSql());
     query.open();
 }
 

@@ -25,6 +25,9 @@ QString recipeMomentForDisplay(const QString& stored);
 // written: by sptime, and within one tick of the clock by the order of writing.
 QString recipeItemsSql();
 
+// The statement that reads the distinct recipe names (field spname), in the order the
+// store returns them.
+QString recipeNamesSql();
 // The distinct recipe names, in the order the store returns them.
 QStringList recipeNames(store::Database& db);
 // The same names as rows of `query` (field spname), for a list that keeps a current row.

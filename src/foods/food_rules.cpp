@@ -43,8 +43,4 @@ bool isValidFoodNumber(const QString& text) {
     return kind && *kind <= kHighestKindNumber;
 }
 
-QString deleteQuestion(const QString& foodName) {
-    return QStringLiteral("确定要删除食物  ") + foodName + QStringLiteral("  吗?");
-}
-
 } // namespace foods

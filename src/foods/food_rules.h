@@ -23,7 +23,4 @@ inline constexpr int kHighestKindNumber = 28;
 // taken as the edit shows it, not trimmed: a blank is part of the number.
 bool isValidFoodNumber(const QString& text);
 
-// The question asked before a food is deleted.
-QString deleteQuestion(const QString& foodName);
-
 } // namespace foods

@@ -11,10 +11,6 @@ namespace {
 
 using store::schema::storedText;
 
-QString notANumber(FormField field, Stage stage) {
-    return QStringLiteral("“%1”中的内容不是正确的数字，请重新输入。").arg(fieldLabel(field, stage));
-}
-
 // The field of the first row, or a NULL when the table holds no row.
 store::Field firstRowField(const store::Query& query, const QString& name) {
     if (query.eof())
@@ -22,39 +18,7 @@ store::Field firstRowField(const store::Query& query, const QString& name) {
     return query.field(name);
 }
 
-// A typed (never negative) value as the user would write it: no trailing zeros, no lone
-// point.
-QString plainNumber(Fixed4 value) {
-    QString text = QString::number(value.units() / Fixed4::kScale);
-    const qint64 fraction = value.units() % Fixed4::kScale;
-    if (fraction != 0) {
-        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        text += QLatin1Char('.') + digits;
-    }
-    return text;
-}
-
 } // namespace
-
-QString fieldLabel(FormField field, Stage stage) {
-    switch (field) {
-    case FormField::Age:
-        return QStringLiteral("年龄");
-    case FormField::Height:
-        return QStringLiteral("身高");
-    case FormField::Weight:
-        return stage == Stage::ChildbearingAge ? QStringLiteral("现体重")
-               : stage == Stage::Pregnant      ? QStringLiteral("孕前体重")
-                                               : QStringLiteral("非孕体重");
-    case FormField::LastPeriod:
-        return QStringLiteral("末次月经日期");
-    case FormField::CurrentWeight:
-        break;
-    }
-    return QStringLiteral("现体重");
-}
 
 std::variant<ProfileSave, FormProblem> readProfileForm(const ProfileForm& form, const QDate& today) {
     ProfileSave save;
@@ -66,27 +30,25 @@ std::variant<ProfileSave, FormProblem> readProfileForm(const ProfileForm& form, 
 
     const auto age = Fixed4::parse(form.age);
     if (!age)
-        return FormProblem{FormField::Age, notANumber(FormField::Age, stage)};
+        return FormProblem{FormField::Age, FormProblem::Kind::NotANumber, stage};
     save.age = *age;
 
     const auto height = Fixed4::parse(form.height);
     if (!height)
-        return FormProblem{FormField::Height, notANumber(FormField::Height, stage)};
-    if (heightInMetres(*height).isZero()) {
-        return FormProblem{FormField::Height,
-                           QStringLiteral("“身高”不能为 0，请输入以厘米计的身高（例如 160）。")};
-    }
+        return FormProblem{FormField::Height, FormProblem::Kind::NotANumber, stage};
+    if (heightInMetres(*height).isZero())
+        return FormProblem{FormField::Height, FormProblem::Kind::ZeroHeight, stage};
     save.numbers.heightCm = *height;
 
     const auto weight = Fixed4::parse(form.weight);
     if (!weight)
-        return FormProblem{FormField::Weight, notANumber(FormField::Weight, stage)};
+        return FormProblem{FormField::Weight, FormProblem::Kind::NotANumber, stage};
     save.numbers.weightKg = *weight;
 
     if (stage != Stage::ChildbearingAge) {
         const auto current = Fixed4::parse(form.currentWeight);
         if (!current)
-            return FormProblem{FormField::CurrentWeight, notANumber(FormField::CurrentWeight, stage)};
+            return FormProblem{FormField::CurrentWeight, FormProblem::Kind::NotANumber, stage};
         save.currentWeight = *current;
     }
 
@@ -98,30 +60,22 @@ std::variant<ProfileSave, FormProblem> readProfileForm(const ProfileForm& form, 
 QList<UnusualValue> unusualValues(const ProfileSave& save, const QDate& today) {
     const Stage stage = save.numbers.stage;
     QList<UnusualValue> found;
-    auto check = [&](FormField field, Fixed4 value, int low, int high, const QString& unit) {
+    auto check = [&](FormField field, Fixed4 value, int low, int high) {
         if (value >= Fixed4::whole(low) && value <= Fixed4::whole(high))
             return;
-        found.append({field, QStringLiteral("%1 %2 %3超出常见范围（%4–%5），确定保存吗？")
-                                 .arg(fieldLabel(field, stage), plainNumber(value), unit)
-                                 .arg(low)
-                                 .arg(high)});
+        found.append({field, value, low, high, stage});
     };
-    check(FormField::Age, save.age, kCommonAgeMin, kCommonAgeMax, QStringLiteral("岁"));
-    check(FormField::Height, save.numbers.heightCm, kCommonHeightMin, kCommonHeightMax,
-          QStringLiteral("厘米"));
-    check(FormField::Weight, save.numbers.weightKg, kCommonWeightMin, kCommonWeightMax,
-          QStringLiteral("千克"));
-    if (stage != Stage::ChildbearingAge) {
-        check(FormField::CurrentWeight, save.currentWeight, kCommonWeightMin, kCommonWeightMax,
-              QStringLiteral("千克"));
-    }
+    check(FormField::Age, save.age, kCommonAgeMin, kCommonAgeMax);
+    check(FormField::Height, save.numbers.heightCm, kCommonHeightMin, kCommonHeightMax);
+    check(FormField::Weight, save.numbers.weightKg, kCommonWeightMin, kCommonWeightMax);
+    if (stage != Stage::ChildbearingAge)
+        check(FormField::CurrentWeight, save.currentWeight, kCommonWeightMin, kCommonWeightMax);
     // A pregnancy not yet begun would be stored with a negative week and its intakes.
     if (stage == Stage::Pregnant && save.numbers.lastPeriod > today) {
-        found.append(
-            {FormField::LastPeriod, QStringLiteral("%1 %2 晚于今天（%3），确定保存吗？")
-                                        .arg(fieldLabel(FormField::LastPeriod, stage),
-                                             save.numbers.lastPeriod.toString(QStringLiteral("yyyy-MM-dd")),
-                                             today.toString(QStringLiteral("yyyy-MM-dd")))});
+        UnusualValue later{FormField::LastPeriod, {}, 0, 0, stage};
+        later.date = save.numbers.lastPeriod;
+        later.today = today;
+        found.append(later);
     }
     return found;
 }

@@ -35,8 +35,16 @@ enum class FormField { Age, Height, Weight, CurrentWeight, LastPeriod };
 
 // A number of the form that the save cannot use; nothing has been written.
 struct FormProblem {
+    enum class Kind {
+        NotANumber, // a lone point, two points, letters
+        ZeroHeight, // a height that reads as 0 (no index can be computed)
+    };
     FormField field;
-    QString message; // names the field as the window labels it
+    Kind kind;
+    Stage stage; // the form's stage, which names the weight fields
+    // For the last period: the date typed, and today, which it lies after.
+    QDate date = {};
+    QDate today = {};
 };
 
 // A form whose numbers all read, with everything the save derives from it.
@@ -48,9 +56,6 @@ struct ProfileSave {
     SaveFigures figures;
 };
 
-// The label of a field in the window: Edit4 reads 现体重, 孕前体重 or 非孕体重 by stage.
-QString fieldLabel(FormField field, Stage stage);
-
 // Reads every number of the form, in the order of the window's fields, before anything is
 // written. The first text that is not a number (a lone point, two points), or a height of
 // 0, is the problem.
@@ -61,7 +66,13 @@ std::variant<ProfileSave, FormProblem> readProfileForm(const ProfileForm& form, 
 // save asks before it writes.
 struct UnusualValue {
     FormField field;
-    QString question; // "身高 16 厘米超出常见范围（100–250），确定保存吗？"
+    Fixed4 value;
+    int low = 0; // the common range, bounds included, in the field's unit
+    int high = 0;
+    Stage stage; // the form's stage, which names the weight fields
+    // For the last period: the date typed, and today, which it lies after.
+    QDate date = {};
+    QDate today = {};
 };
 
 // The common ranges, bounds included.

@@ -5,6 +5,26 @@ namespace store {
 GridModel::GridModel(QList<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {}
 
+void GridModel::setAlignment(int column, Qt::Alignment alignment) {
+    alignments_.insert(column, alignment);
+}
+
+void GridModel::setFormat(int column, Format format) {
+    formats_.insert(column, std::move(format));
+}
+
+int GridModel::cellAlignment(int column, bool number) const {
+    if (const auto own = alignments_.constFind(column); own != alignments_.cend())
+        return int(*own | Qt::AlignVCenter);
+    // Numbers stand right-aligned so that their places line up.
+    return number ? int(Qt::AlignVCenter | Qt::AlignRight) : int(Qt::AlignVCenter | Qt::AlignLeft);
+}
+
+QString GridModel::shownText(int column, const QString& stored) const {
+    const auto format = formats_.constFind(column);
+    return format != formats_.cend() && *format ? (*format)(stored) : stored;
+}
+
 int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }

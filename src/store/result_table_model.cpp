@@ -129,11 +129,11 @@ QString ResultTableModel::text(int row, int column) const {
     const Cell& c = cell(row, column);
     switch (c.type) {
     case Number:
-        return numberText(c.number);
+        return shownText(column, numberText(c.number));
     case Text:
-        return QString::fromUtf8(text_.constData() + c.offset, c.length);
+        return shownText(column, QString::fromUtf8(text_.constData() + c.offset, c.length));
     default:
-        return {};
+        return shownText(column, QString());
     }
 }
 
@@ -142,11 +142,8 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole)
         return text(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole) {
-        // Numbers stand right-aligned so that their places line up.
-        return cell(index.row(), index.column()).type == Number ? int(Qt::AlignVCenter | Qt::AlignRight)
-                                                                : int(Qt::AlignVCenter | Qt::AlignLeft);
-    }
+    if (role == Qt::TextAlignmentRole)
+        return cellAlignment(index.column(), cell(index.row(), index.column()).type == Number);
     return {};
 }
 

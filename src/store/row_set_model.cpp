@@ -25,10 +25,6 @@ RowSetModel::RowSetModel(RowSet* rows, QList<Column> columns, QObject* parent)
     });
 }
 
-void RowSetModel::setAlignment(int column, Qt::Alignment alignment) {
-    alignments_.insert(column, alignment);
-}
-
 void RowSetModel::setEditable(int column, Commit commit) {
     commits_.insert(column, std::move(commit));
 }
@@ -60,14 +56,12 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !rows_ || index.row() >= rowCount())
         return {};
     const Column& column = columns_[index.column()];
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::DisplayRole)
+        return shownText(index.column(), rows_->fieldAt(rowSetRow(index.row()), column.field).asString());
+    if (role == Qt::EditRole) // the stored text is what is edited
         return rows_->fieldAt(rowSetRow(index.row()), column.field).asString();
-    if (role == Qt::TextAlignmentRole) {
-        if (alignments_.contains(index.column()))
-            return int(alignments_.value(index.column()) | Qt::AlignVCenter);
-        return column.numeric ? int(Qt::AlignVCenter | Qt::AlignRight)
-                              : int(Qt::AlignVCenter | Qt::AlignLeft);
-    }
+    if (role == Qt::TextAlignmentRole)
+        return cellAlignment(index.column(), column.numeric);
     return {};
 }
 

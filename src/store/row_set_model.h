@@ -26,7 +26,6 @@ public:
 
     RowSetModel(RowSet* rows, QList<Column> columns, QObject* parent = nullptr);
 
-    void setAlignment(int column, Qt::Alignment alignment);
     void setEditable(int column, Commit commit);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -45,7 +44,6 @@ private:
     void applySort();
 
     QPointer<RowSet> rows_;
-    QHash<int, Qt::Alignment> alignments_;
     QHash<int, Commit> commits_;
     bool committing_ = false;
     int sortColumn_ = -1; // -1: the set's own order

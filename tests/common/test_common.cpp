@@ -2,6 +2,7 @@
 #include "common/decimal_cut.h"
 #include "common/kind_list.h"
 #include "common/text.h"
+#include "gui/settings_words.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,7 +210,7 @@ void TestCommon::configValueTakenAsWritten() {
     const Config config(writeSettings(dir, "[Nurelle]\n" + line + "\nTelephone=1\n"));
     QCOMPARE(config.value(Config::Key::StorePassword), password);
     QCOMPARE(config.value(Config::Key::Telephone), QStringLiteral("1"));
-    QVERIFY2(config.warnings().isEmpty(), qPrintable(config.warnings().join(QLatin1Char('|'))));
+    QVERIFY2(config.warnings().isEmpty(), qPrintable(gui::settingsWarningText(config)));
 }
 
 void TestCommon::configNamesIgnoredLinesOnce() {
@@ -232,14 +233,16 @@ void TestCommon::configNamesIgnoredLinesOnce() {
     QCOMPARE(config.value(Config::Key::ApplicationTitle),
              Config::defaultValue(Config::Key::ApplicationTitle));
 
-    const QStringList warnings = config.warnings();
+    QStringList warnings;
+    for (const Config::Warning& w : config.warnings())
+        warnings << gui::settingWarningLine(w);
     QCOMPARE(warnings.size(), 5);
     const int lines[] = {4, 5, 6, 7, 10};
     for (int i = 0; i < 5; ++i)
         QVERIFY2(warnings[i].startsWith(QStringLiteral("第 %1 行").arg(lines[i])), qPrintable(warnings[i]));
     QVERIFY(warnings[0].contains(QStringLiteral("StorePassword")));
     // One message for all of them, and never a value: a miscased password stays unseen.
-    const QString text = config.warningText();
+    const QString text = gui::settingsWarningText(config);
     for (const QString& w : warnings)
         QVERIFY(text.contains(w));
     QVERIFY(!text.contains(QStringLiteral("secret1")));

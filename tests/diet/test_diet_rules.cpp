@@ -7,6 +7,7 @@
 #include "diet/diet_record.h"
 #include "diet/food_index.h"
 #include "diet/recipes.h"
+#include "gui/diet/diet_words.h"
 #include "store/database.h"
 #include "store/error.h"
 #include "store/query.h"
@@ -235,7 +236,7 @@ void TestDietRules::newEntryChecksRunInOrder() {
         addDay(*db, 1);
     const diet::EntryProblem found = diet::checkNewEntry(*db, name, weight);
     QCOMPARE(int(found), problem);
-    QCOMPARE(diet::messageFor(found).isEmpty(), found == diet::EntryProblem::None);
+    QCOMPARE(gui::diet::entryProblemText(found).isEmpty(), found == diet::EntryProblem::None);
 }
 
 void TestDietRules::recipeSaveKeepsWritingOrderWithinOneTick() {
@@ -539,12 +540,12 @@ void TestDietRules::dayTotalsFromTheStore() {
 }
 
 void TestDietRules::dayTotalsLine() {
-    QCOMPARE(diet::totalsLine({792.46, 22.36, 6.04, 155.6, 2, 0}),
+    QCOMPARE(gui::diet::dayTotalsText({792.46, 22.36, 6.04, 155.6, 2, 0}),
              QStringLiteral("当日合计　能量 792.5 千卡　蛋白质 22.4 克　脂肪 6.0 克　碳水化合物 155.6 克"));
-    QCOMPARE(diet::totalsLine({}),
+    QCOMPARE(gui::diet::dayTotalsText({}),
              QStringLiteral("当日合计　能量 0.0 千卡　蛋白质 0.0 克　脂肪 0.0 克　碳水化合物 0.0 克"));
     QVERIFY(
-        diet::totalsLine({0, 0, 0, 0, 3, 2}).endsWith(QStringLiteral("（2 条未计入：食物表中无此食物）")));
+        gui::diet::dayTotalsText({0, 0, 0, 0, 3, 2}).endsWith(QStringLiteral("（2 条未计入：食物表中无此食物）")));
 }
 
 void TestDietRules::entryNameCheck_data() {

@@ -7,6 +7,7 @@
 #include "foods/food_kinds.h"
 #include "foods/food_rules.h"
 #include "foods/food_search.h"
+#include "gui/foods/food_words.h"
 #include "store/row_set.h"
 #include "store/schema.h"
 
@@ -309,8 +310,8 @@ void TestFoodRules::numericValue() {
 }
 
 void TestFoodRules::deleteQuestionText() {
-    QCOMPARE(foods::deleteQuestion(QStringLiteral("大米")), QStringLiteral("确定要删除食物  大米  吗?"));
-    QCOMPARE(foods::deleteQuestion(QString()), QStringLiteral("确定要删除食物    吗?"));
+    QCOMPARE(gui::foods::deleteFoodQuestion(QStringLiteral("大米")), QStringLiteral("确定要删除食物  大米  吗?"));
+    QCOMPARE(gui::foods::deleteFoodQuestion(QString()), QStringLiteral("确定要删除食物    吗?"));
 }
 
 void TestFoodRules::earlierEdition_data() {

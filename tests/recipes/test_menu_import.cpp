@@ -4,6 +4,7 @@
 
 #include "diet/menu_import.h"
 #include "diet/recipe_sheet.h"
+#include "gui/diet/diet_words.h"
 #include "store/database.h"
 #include "store/query.h"
 
@@ -152,7 +153,7 @@ void TestMenuImport::missingFoodsWriteNothing() {
     QCOMPARE(count(*db, QStringLiteral("select count(*) from ts")), qint64(1));
     QCOMPARE(count(*db, QStringLiteral("select count(*) from foodcheck")), qint64(0));
     QVERIFY(!db->inTransaction());
-    QVERIFY(diet::importMessage(result, menu.title).contains(QStringLiteral("“%1”").arg(missing.first())));
+    QVERIFY(gui::diet::menuImportText(result, menu.title).contains(QStringLiteral("“%1”").arg(missing.first())));
 }
 
 void TestMenuImport::notAMenuIsRefused() {

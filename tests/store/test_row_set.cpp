@@ -101,6 +101,7 @@ private slots:
     void resultSampleRows_data();
     void resultSampleRows();
     void resultSampleRowsFollowANewFill();
+    void resultColumnsShownTheirWay();
 };
 
 void TestRowSet::appendPostWritesAtOnce() {
@@ -622,6 +623,35 @@ void TestRowSet::resultSampleRowsFollowANewFill() {
     QCOMPARE(model.sampleRows(1, 1), (QList<int>{0, 2}));
     model.clear();
     QCOMPARE(model.sampleRows(0, 1), QList<int>{});
+}
+
+// A column's own alignment and format change how its cells are shown, not what they hold
+// nor how they sort; the other columns stand by their values.
+void TestRowSet::resultColumnsShownTheirWay() {
+    FixtureStore fixture;
+    QVERIFY(fixture.isValid());
+    auto db = fixture.open();
+    store::ResultTableModel model(*db, nameAndNumber());
+    model.setFormat(0, [](const QString& stored) { return QStringLiteral("<%1>").arg(stored); });
+    model.setAlignment(1, Qt::AlignCenter);
+    model.setQuery(valuesSql(QStringLiteral("('乙', 2.5), ('甲', NULL), (NULL, 10)")));
+    model.sort(1, Qt::DescendingOrder);
+
+    const auto shown = [&](int row, int column) { return model.index(row, column).data().toString(); };
+    QCOMPARE(shown(0, 0), QStringLiteral("<>"));
+    QCOMPARE(shown(1, 0), QStringLiteral("<乙>"));
+    QCOMPARE(shown(2, 0), QStringLiteral("<甲>"));
+    QCOMPARE(model.text(1, 0), QStringLiteral("<乙>"));
+    QCOMPARE(model.value(1, 0).toString(), QStringLiteral("乙"));
+    QCOMPARE(shown(0, 1), QStringLiteral("10"));
+    QCOMPARE(shown(2, 1), QString());
+
+    const auto alignment = [&](int row, int column) {
+        return model.index(row, column).data(Qt::TextAlignmentRole).toInt();
+    };
+    QCOMPARE(alignment(1, 0), int(Qt::AlignVCenter | Qt::AlignLeft));
+    QCOMPARE(alignment(0, 1), int(Qt::AlignCenter));
+    QCOMPARE(alignment(2, 1), int(Qt::AlignCenter));
 }
 
 QTEST_GUILESS_MAIN(TestRowSet)

@@ -1,7 +1,6 @@
 #include "gui/diet/diet_grids.h"
 
 #include "gui/error_guard.h"
-#include "store/query.h"
 #include "store/row_set.h"
 
 #include <QHeaderView>
@@ -9,47 +8,6 @@
 #include <QTableView>
 
 namespace gui::diet {
-
-// ---- QueryGridModel -------------------------------------------------------------------
-
-namespace {
-QList<store::GridModel::Column> titled(const QList<QueryGridModel::Column>& columns) {
-    QList<store::GridModel::Column> titles;
-    for (const QueryGridModel::Column& c : columns)
-        titles.append({c.field, c.title});
-    return titles;
-}
-} // namespace
-
-QueryGridModel::QueryGridModel(store::Query* query, QList<Column> columns, QObject* parent)
-    : store::GridModel(titled(columns), parent), query_(query), shown_(std::move(columns)) {}
-
-void QueryGridModel::refresh() {
-    beginResetModel();
-    endResetModel();
-}
-
-int QueryGridModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !query_->isOpen())
-        return 0;
-    return query_->recordCount();
-}
-
-QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const Column& column = shown_[index.column()];
-    if (role == Qt::DisplayRole) {
-        const int c = query_->rows().columnIndex(column.field);
-        if (c < 0)
-            return {};
-        const QString text = store::Field(query_->rows().value(index.row(), c)).asString();
-        return column.format ? column.format(text) : text;
-    }
-    if (role == Qt::TextAlignmentRole)
-        return int(column.alignment | Qt::AlignVCenter);
-    return {};
-}
 
 // ---- grids --------------------------------------------------------------------------------
 
@@ -119,18 +77,6 @@ void bindGridToRowSet(QTableView* grid, store::RowSet* rows) {
     QObject::connect(rows, &store::RowSet::rowInserted, grid, follow);
     QObject::connect(rows, &store::RowSet::rowRemoved, grid, follow);
     follow();
-}
-
-void bindGridToQuery(QTableView* grid, QueryGridModel* model, store::Query* query) {
-    auto syncing = std::make_shared<bool>(false);
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     [query, syncing](const QModelIndex& current) {
-                         if (!*syncing && current.isValid())
-                             query->rows().setCurrentRow(current.row());
-                     });
-    QObject::connect(model, &QAbstractItemModel::modelReset, grid,
-                     [grid, query, syncing] { selectRow(grid, query->rows().currentRow(), *syncing); });
-    selectRow(grid, query->rows().currentRow(), *syncing);
 }
 
 } // namespace gui::diet

@@ -9,6 +9,7 @@
 #include "gui/analysis/analysis_window.h"
 #include "gui/analysis/summary_window.h"
 #include "gui/diet/diet_grids.h"
+#include "gui/diet/diet_words.h"
 #include "gui/diet/food_name_completer.h"
 #include "gui/diet/recipe_browser_window.h"
 #include "gui/diet/recipe_dialogs_common.h"
@@ -389,21 +390,21 @@ bool TForm8::addEntry() {
         diet::checkNewEntry(db_, ComboBox2->currentText(), LabeledEdit1->text());
     switch (problem) {
     case diet::EntryProblem::NoDays:
-        gui::MessageBox::information(this, diet::messageFor(problem));
+        gui::MessageBox::information(this, gui::diet::entryProblemText(problem));
         return false;
     case diet::EntryProblem::EmptyName:
-        gui::MessageBox::information(this, diet::messageFor(problem));
+        gui::MessageBox::information(this, gui::diet::entryProblemText(problem));
         ComboBox2->setFocus();
         return false;
     case diet::EntryProblem::BadWeight:
     case diet::EntryProblem::NotPositiveWeight:
-        gui::MessageBox::information(this, diet::messageFor(problem));
+        gui::MessageBox::information(this, gui::diet::entryProblemText(problem));
         LabeledEdit1->clear();
         LabeledEdit1->setFocus();
         return false;
     case diet::EntryProblem::UnknownFood:
         DBGrid1->setFocus();
-        gui::MessageBox::information(this, diet::messageFor(problem));
+        gui::MessageBox::information(this, gui::diet::entryProblemText(problem));
         ComboBox2->setFocus();
         return false;
     case diet::EntryProblem::None:
@@ -455,12 +456,12 @@ bool TForm8::commitEntryEdit(int row, const QString& field, const QString& text)
     QVariant value;
     if (field == QLatin1String("zl")) {
         if (const diet::EntryProblem problem = diet::checkWeight(text); problem != diet::EntryProblem::None)
-            return refuse(diet::messageFor(problem));
+            return refuse(gui::diet::entryProblemText(problem));
         value = common::trimmed(text).toDouble();
     } else {
         const diet::EntryProblem problem = diet::checkEntryName(db_, text);
         if (problem != diet::EntryProblem::None)
-            return refuse(diet::messageFor(problem));
+            return refuse(gui::diet::entryProblemText(problem));
         value = common::trimmed(text);
     }
     ADOTable_ts->setCurrentRow(row);
@@ -480,7 +481,7 @@ void TForm8::entriesChanged() {
         return; // a row being appended or edited: its post reports again
     const qint64 day = ADOTable_t->isEmpty() ? 0 : ADOTable_t->field(QStringLiteral("tsid")).asInt();
     TotalsLabel->setText(
-        diet::totalsLine(ADOTable_t->isEmpty() ? diet::DayTotals{} : diet::dayTotals(db_, day)));
+        gui::diet::dayTotalsText(ADOTable_t->isEmpty() ? diet::DayTotals{} : diet::dayTotals(db_, day)));
     fitEntryColumns();
     if (completer_)
         completer_->recordChanged();

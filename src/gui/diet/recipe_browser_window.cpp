@@ -6,6 +6,7 @@
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/window_opener.h"
+#include "store/result_table_model.h"
 #include "store/row_set.h"
 
 #include <QFrame>
@@ -18,36 +19,38 @@
 TForm16* Form16 = nullptr;
 
 TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, store::RowSet& entries)
-    : QDialog(opener, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ADOQuery1(db),
-      AdoQ_sp(db), db_(db), days_(days), entries_(entries) {
+    : QDialog(opener, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), db_(db), days_(days),
+      entries_(entries) {
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral("食谱明细"));
     resize(697, 478);
     setStyleSheet(gui::diet::styleSheet());
 
-    using Column = gui::diet::QueryGridModel::Column;
-    namesModel_ = new gui::diet::QueryGridModel(
-        &ADOQuery1, {Column{QStringLiteral("spname"), QStringLiteral("食谱名称")}}, this);
-    itemsModel_ =
-        new gui::diet::QueryGridModel(&AdoQ_sp,
-                                      {Column{QStringLiteral("sptime"), QStringLiteral("配餐时间"),
-                                              Qt::AlignCenter, diet::recipeMomentForDisplay},
-                                       Column{QStringLiteral("swname"), QStringLiteral("食物名称")},
-                                       Column{QStringLiteral("zl"), QStringLiteral("重量（克/毫升）")}},
-                                      this);
+    ADOQuery1 = new store::ResultTableModel(db, {{QStringLiteral("spname"), QStringLiteral("食谱名称")}}, this);
+    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    AdoQ_sp = new store::ResultTableModel(db,
+                                          {{QStringLiteral("sptime"), QStringLiteral("配餐时间")},
+                                           {QStringLiteral("swname"), QStringLiteral("食物名称")},
+                                           {QStringLiteral("zl"), QStringLiteral("重量（克/毫升）")}},
+                                          this);
+    AdoQ_sp->setObjectName(QStringLiteral("AdoQ_sp"));
+    // Every cell centred, the moment of writing to the second.
+    ADOQuery1->setAlignment(0, Qt::AlignCenter);
+    for (int column = 0; column < 3; ++column)
+        AdoQ_sp->setAlignment(column, Qt::AlignCenter);
+    AdoQ_sp->setFormat(0, diet::recipeMomentForDisplay);
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(namesModel_);
+    DBGrid1->setModel(ADOQuery1);
     gui::diet::styleGrid(DBGrid1);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setFixedWidth(176);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    gui::diet::bindGridToQuery(DBGrid1, namesModel_, &ADOQuery1);
 
     DBGrid2 = new QTableView(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setModel(itemsModel_);
+    DBGrid2->setModel(AdoQ_sp);
     gui::diet::styleGrid(DBGrid2);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QHeaderView* header = DBGrid2->horizontalHeader();
@@ -101,30 +104,37 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
 }
 
 void TForm16::FormCreate() {
-    diet::openRecipeNames(ADOQuery1);
-    namesModel_->refresh();
-    loadItems(ADOQuery1.eof() ? QString() : ADOQuery1.field(QStringLiteral("spname")).asString());
+    ADOQuery1->setQuery(diet::recipeNamesSql());
+    // The first recipe is the chosen one until she picks another.
+    if (ADOQuery1->rowCount() > 0)
+        DBGrid1->selectRow(0);
+    loadItems(chosenName());
+}
+
+QString TForm16::chosenName() const {
+    if (ADOQuery1->rowCount() == 0)
+        return {};
+    const int row = DBGrid1->currentIndex().row();
+    return ADOQuery1->text(row >= 0 ? row : 0, 0);
 }
 
 void TForm16::loadItems(const QString& name) {
     // Always in the order of writing, so what is shown is what a copy appends.
-    diet::openRecipeItems(AdoQ_sp, name);
-    itemsModel_->refresh();
+    AdoQ_sp->setQuery(diet::recipeItemsSql(), {{QStringLiteral("lsname"), name}});
 }
 
 void TForm16::DBGrid1CellClick(const QModelIndex& cell) {
-    if (!cell.isValid() || cell.row() >= ADOQuery1.recordCount())
+    if (!cell.isValid() || cell.row() >= ADOQuery1->rowCount())
         return;
-    ADOQuery1.rows().setCurrentRow(cell.row());
-    loadItems(ADOQuery1.field(QStringLiteral("spname")).asString());
+    loadItems(ADOQuery1->text(cell.row(), 0));
 }
 
 void TForm16::xpButton1Click() {
-    if (ADOQuery1.recordCount() == 0) {
+    if (ADOQuery1->rowCount() == 0) {
         gui::MessageBox::information(this, QStringLiteral("食谱为空！"));
         return;
     }
-    const QString name = ADOQuery1.field(QStringLiteral("spname")).asString();
+    const QString name = chosenName();
     loadItems(name);
     const int day = static_cast<int>(days_.field(QStringLiteral("tsid")).asInt());
     diet::copyRecipeIntoDay(db_, entries_, day, name);

@@ -1,19 +1,14 @@
 #pragma once
 
-#include "store/query.h"
-
 #include <QDialog>
 
 class QFrame;
 class QPushButton;
 class QTableView;
 
-namespace gui::diet {
-class QueryGridModel;
-}
-
 namespace store {
 class Database;
+class ResultTableModel;
 class RowSet;
 } // namespace store
 
@@ -26,8 +21,8 @@ public:
     TForm16(QWidget* opener, store::Database& db, store::RowSet& days, store::RowSet& entries);
 
 private:
-    store::Query ADOQuery1; // the distinct names; its current row is the selected recipe
-    store::Query AdoQ_sp;   // the items of one recipe
+    store::ResultTableModel* ADOQuery1; // the distinct names; the grid's current row is the chosen one
+    store::ResultTableModel* AdoQ_sp;   // the items of one recipe
 
     QTableView* DBGrid1;    // names
     QTableView* DBGrid2;    // items
@@ -41,12 +36,12 @@ public:
 
 private:
     void loadItems(const QString& name);
+    QString chosenName() const; // the name in the name grid's current row
+
 
     store::Database& db_;
     store::RowSet& days_;
     store::RowSet& entries_;
-    gui::diet::QueryGridModel* namesModel_;
-    gui::diet::QueryGridModel* itemsModel_;
 };
 
 extern TForm16* Form16;

@@ -8,6 +8,7 @@
 #include "foods/food_search.h"
 #include "gui/error_guard.h"
 #include "gui/foods/food_widgets.h"
+#include "gui/foods/food_words.h"
 #include "gui/message_box.h"
 #include "gui/theme.h"
 #include "gui/widgets/button_table.h"
@@ -427,7 +428,7 @@ void TForm7::Image3Click() {
             ADOQuery_swcf->edit();
     }
     const QString name = ADOQuery_swcf->field(QStringLiteral("foodname")).asString();
-    if (gui::MessageBox::question(this, foods::deleteQuestion(name)) != gui::MessageBox::Answer::Yes)
+    if (gui::MessageBox::question(this, gui::foods::deleteFoodQuestion(name)) != gui::MessageBox::Answer::Yes)
         return;
     ADOQuery_swcf->remove();
     typed_ = false;

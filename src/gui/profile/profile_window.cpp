@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
+#include "gui/profile/profile_words.h"
 #include "gui/shell/activity_level_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/button_table.h"
@@ -475,14 +476,14 @@ std::optional<profile::ProfileSave> TForm3::readForm() {
         return std::nullopt;
     };
     if (const auto* problem = std::get_if<profile::FormProblem>(&read)) {
-        gui::MessageBox::warning(this, problem->message, QStringLiteral("提示"));
+        gui::MessageBox::warning(this, gui::profile::formProblemText(*problem), QStringLiteral("提示"));
         return stopAt(editOf(problem->field));
     }
     profile::ProfileSave save = std::get<profile::ProfileSave>(std::move(read));
     // A height typed in metres, an age with an extra digit or a last period still to come would
     // be stored with absurd intakes and classes: each such value is confirmed first.
     for (const profile::UnusualValue& unusual : profile::unusualValues(save, today)) {
-        if (gui::MessageBox::question(this, unusual.question) != gui::MessageBox::Answer::Yes)
+        if (gui::MessageBox::question(this, gui::profile::unusualValueQuestion(unusual)) != gui::MessageBox::Answer::Yes)
             return stopAt(editOf(unusual.field));
     }
     return save;

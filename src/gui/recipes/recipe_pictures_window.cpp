@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "diet/menu_import.h"
+#include "gui/diet/diet_words.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/theme.h"
@@ -273,7 +274,7 @@ void TForm6::Image5Click() {
     if (!menu)
         return;
     const diet::MenuImport result = diet::importMenuAsDay(db_, *menu);
-    const QString message = diet::importMessage(result, title);
+    const QString message = gui::diet::menuImportText(result, title);
     if (result.written())
         gui::MessageBox::information(this, message, QStringLiteral("提示"));
     else

@@ -7,6 +7,7 @@
 #include "gui/error_guard.h"
 #include "gui/foods/food_maintenance_window.h"
 #include "gui/message_box.h"
+#include "gui/settings_words.h"
 #include "gui/profile/profile_window.h"
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/shell/about_window.h"
@@ -143,7 +144,7 @@ void TForm1::startUpChecks() {
 
     // Settings lines that were not used are told once, first.
     if (!config_.warnings().isEmpty())
-        gui::MessageBox::warning(this, config_.warningText());
+        gui::MessageBox::warning(this, gui::settingsWarningText(config_));
     if (openFailure_) {
         gui::showStoreError(this, *openFailure_);
         return;
