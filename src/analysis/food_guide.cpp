@@ -232,18 +232,18 @@ std::optional<FoodLayer> layerOf(const FoodLayerTable& table, const FoodFacts& f
 
 std::optional<GuideColumn> columnFor(const QString& storedStage, const QString& storedPeriod) {
     const QString stage = storedStage.trimmed();
-    if (stage == QLatin1String("育龄"))
+    if (stage == QStringLiteral("育龄"))
         return GuideColumn::BeforeAndEarlyPregnancy;
-    if (stage == QLatin1String("乳母"))
+    if (stage == QStringLiteral("乳母"))
         return GuideColumn::Lactation;
-    if (stage != QLatin1String("孕妇"))
+    if (stage != QStringLiteral("孕妇"))
         return std::nullopt;
     const QString period = storedPeriod.trimmed();
-    if (period == QLatin1String("早期"))
+    if (period == QStringLiteral("早期"))
         return GuideColumn::BeforeAndEarlyPregnancy;
-    if (period == QLatin1String("中期"))
+    if (period == QStringLiteral("中期"))
         return GuideColumn::MidPregnancy;
-    if (period == QLatin1String("晚期"))
+    if (period == QStringLiteral("晚期"))
         return GuideColumn::LatePregnancy;
     return std::nullopt;
 }
