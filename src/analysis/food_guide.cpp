@@ -9,9 +9,8 @@ namespace analysis::foodguide {
 
 namespace {
 
-const std::array<const char16_t*, kLayerCount> kLayerNames{u"谷类", u"薯类", u"蔬菜",   u"水果",
-                                                           u"鱼禽蛋肉", u"奶", u"大豆", u"坚果",
-                                                           u"烹调油", u"盐", u"其他"};
+const std::array<const char16_t*, kLayerCount> kLayerNames{
+    u"谷类", u"薯类", u"蔬菜", u"水果", u"鱼禽蛋肉", u"奶", u"大豆", u"坚果", u"烹调油", u"盐", u"其他"};
 
 bool fail(QString* error, const QString& why) {
     if (error)
@@ -150,7 +149,8 @@ std::optional<FoodLayerTable> parseFoodLayers(const QString& text, QString* erro
             r.layer = *layer;
             rule = r;
         }
-        const bool twice = match == QLatin1String("kind") ? table.kinds.contains(code) : table.foods.contains(code);
+        const bool twice =
+            match == QLatin1String("kind") ? table.kinds.contains(code) : table.foods.contains(code);
         if (twice) {
             fail(error, QStringLiteral("%1 %2 is given twice").arg(match, code));
             return std::nullopt;
@@ -164,9 +164,9 @@ std::optional<FoodLayerTable> parseFoodLayers(const QString& text, QString* erro
     for (const QString& code : referenceFoods(table)) {
         const auto food = table.foods.constFind(code);
         const auto kind = table.kinds.constFind(code.left(2));
-        const std::optional<LayerRule> own = food != table.foods.constEnd() ? std::optional(*food)
+        const std::optional<LayerRule> own = food != table.foods.constEnd()   ? std::optional(*food)
                                              : kind != table.kinds.constEnd() ? *kind
-                                                                               : std::nullopt;
+                                                                              : std::nullopt;
         if (!own || own->countAs.kind != CountAs::Kind::Factor) {
             fail(error, QStringLiteral("the reference food %1 is not counted by its own weight").arg(code));
             return std::nullopt;
@@ -189,7 +189,8 @@ const FoodLayerTable& foodLayers() {
 QStringList referenceFoods(const FoodLayerTable& table) {
     QStringList codes;
     auto add = [&](const std::optional<LayerRule>& rule) {
-        if (rule && rule->countAs.kind != CountAs::Kind::Factor && !codes.contains(rule->countAs.referenceFood))
+        if (rule && rule->countAs.kind != CountAs::Kind::Factor &&
+            !codes.contains(rule->countAs.referenceFood))
             codes << rule->countAs.referenceFood;
     };
     for (const auto& rule : table.kinds)
@@ -328,7 +329,8 @@ std::optional<FoodGuide> parseFoodGuide(const QString& text, QString* error) {
 const FoodGuide& foodGuide() {
     static const FoodGuide guide = [] {
         QString error;
-        const auto parsed = parseFoodGuide(embedded(QStringLiteral(":/standards/food_guide_2022.tsv")), &error);
+        const auto parsed =
+            parseFoodGuide(embedded(QStringLiteral(":/standards/food_guide_2022.tsv")), &error);
         if (!parsed)
             qFatal("the embedded food guide table is malformed: %s", qPrintable(error));
         return *parsed;
@@ -431,7 +433,8 @@ QString advice(Layer layer, Verdict verdict, const Amount& amount, Reading readi
         how = more ? QStringLiteral("每天吃一小把原味坚果") : QStringLiteral("坚果能量高，宜减量，选原味的");
         break;
     case Layer::Oil:
-        how = more ? QStringLiteral("烹调可用适量植物油") : QStringLiteral("少用煎炸，多用蒸煮炖拌，控制烹调油");
+        how = more ? QStringLiteral("烹调可用适量植物油")
+                   : QStringLiteral("少用煎炸，多用蒸煮炖拌，控制烹调油");
         break;
     case Layer::Salt:
         how = more ? QStringLiteral("选用加碘食盐") : QStringLiteral("少放盐，少吃咸菜、酱料和加工食品");

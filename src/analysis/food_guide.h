@@ -109,8 +109,8 @@ struct Amount {
 };
 
 struct GuideRow {
-    QString name;                 // as the file has it
-    std::optional<Layer> layer;   // none for a row the diet record cannot judge (water)
+    QString name;               // as the file has it
+    std::optional<Layer> layer; // none for a row the diet record cannot judge (water)
     Reading reading = Reading::About;
     std::array<Amount, kGuideColumnCount> amounts{};
 };

@@ -33,9 +33,9 @@ const UpperLimits& upperLimits(); // the embedded table, read once
 // How a mean intake stands: under the level (and over 110 % of the reference, where the
 // report keeps the high mark and says the level is not reached), or at or over it.
 enum class LimitMark {
-    None,       // no level, or under it at most 110 % of the reference
-    HighUnder,  // over 110 % of the reference, under the level: "未超过可耐受最高摄入量"
-    AtOrOver,   // at or over the level: "超过可耐受最高摄入量"
+    None,      // no level, or under it at most 110 % of the reference
+    HighUnder, // over 110 % of the reference, under the level: "未超过可耐受最高摄入量"
+    AtOrOver,  // at or over the level: "超过可耐受最高摄入量"
 };
 // `percent` is the stored share of the reference (dris); `hasReference` false when the
 // reference is 0, so the share says nothing.

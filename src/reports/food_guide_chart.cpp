@@ -86,7 +86,8 @@ void drawFoodGuideChart(QPainter& p, const QRectF& target, const std::vector<fg:
     const int count = std::max<int>(1, int(lines.size()));
     const double rowHeight = plot.height() / count;
     auto x = [&](double percent) {
-        return plot.left() + plot.width() * std::clamp(percent, 0.0, kFoodGuideAxisPercent) / kFoodGuideAxisPercent;
+        return plot.left() +
+               plot.width() * std::clamp(percent, 0.0, kFoodGuideAxisPercent) / kFoodGuideAxisPercent;
     };
 
     p.setPen(kAxis);
@@ -135,7 +136,8 @@ void drawFoodGuideChart(QPainter& p, const QRectF& target, const std::vector<fg:
             p.drawPath(arrow);
         }
         p.setPen(line.verdict == fg::Verdict::NotJudged ? kAxis : colourOf(line.verdict));
-        const double labelLeft = line.verdict == fg::Verdict::NotJudged ? plot.left() : std::min(end, plot.right());
+        const double labelLeft =
+            line.verdict == fg::Verdict::NotJudged ? plot.left() : std::min(end, plot.right());
         p.drawText(QRectF(labelLeft + (bar.barPercent > kFoodGuideAxisPercent ? 10 : 4), top,
                           gramsWidth + plot.width(), rowHeight),
                    Qt::AlignLeft | Qt::AlignVCenter,
@@ -176,10 +178,10 @@ FoodGuideSection prepareFoodGuideSection(store::Database& db, const analysis::In
                             QStringLiteral("verdict"), QStringLiteral("cls"),   QStringLiteral("advice"),
                             QStringLiteral("guide")};
     for (const fg::LayerLine& line : lines)
-        section.rows.rows.append({fg::layerName(line.layer), gramsText(line.grams),
-                                  line.amount ? fg::amountText(*line.amount, line.reading) : QStringLiteral("—"),
-                                  fg::verdictText(line.verdict), classOf(line.verdict), line.advice,
-                                  section.columnTitle});
+        section.rows.rows.append(
+            {fg::layerName(line.layer), gramsText(line.grams),
+             line.amount ? fg::amountText(*line.amount, line.reading) : QStringLiteral("—"),
+             fg::verdictText(line.verdict), classOf(line.verdict), line.advice, section.columnTitle});
     return section;
 }
 

@@ -28,9 +28,9 @@ inline constexpr double kFoodGuideAxisPercent = 200;
 
 // Where a bar ends and its range lies on the axis, in percent of the layer's figure.
 struct FoodGuideBar {
-    double barPercent = 0;               // may exceed the axis
-    std::optional<double> bandFrom;      // none: not judged
-    std::optional<double> bandTo;        // none with bandFrom: open to the right
+    double barPercent = 0;          // may exceed the axis
+    std::optional<double> bandFrom; // none: not judged
+    std::optional<double> bandTo;   // none with bandFrom: open to the right
 };
 FoodGuideBar foodGuideBar(const analysis::foodguide::LayerLine& line);
 
@@ -44,8 +44,8 @@ void saveFoodGuideChart(const std::vector<analysis::foodguide::LayerLine>& lines
 // The food-guide section of the analysis report for the stored profile: the chart saved
 // to `chartPath`, and the rows of its table: layer, grams (one decimal), range (the
 // guide's amount, "—" where not judged), verdict (不足/适宜/过多/—), cls (low/ok/high/none,
-// the report's colour classes), advice and guide (columnTitle on every row); columnTitle names the guide's column used
-// (empty where her stage has none, and then no layer is judged).
+// the report's colour classes), advice and guide (columnTitle on every row); columnTitle names the guide's
+// column used (empty where her stage has none, and then no layer is judged).
 struct FoodGuideSection {
     ConnectionRows rows;
     QString columnTitle;

@@ -126,10 +126,10 @@ void writeHandComputedDay(store::Database& db) {
     addDay(db, 1);
     addDay(db, 2);
     const QList<std::pair<QString, double>> day1{
-        {QStringLiteral("黄豆"), 10},   {QStringLiteral("北豆腐"), 90}, {QStringLiteral("腐竹"), 7},
-        {QStringLiteral("奶酪"), 45},   {QStringLiteral("纯牛奶"), 250}, {QStringLiteral("酸酪蛋"), 3.3},
-        {QStringLiteral("稻米"), 120},  {QStringLiteral("葡萄干"), 23}, {QStringLiteral("盐"), 6},
-        {QStringLiteral("酱油"), 10},   {QStringLiteral("绿豆"), 30}};
+        {QStringLiteral("黄豆"), 10},  {QStringLiteral("北豆腐"), 90},  {QStringLiteral("腐竹"), 7},
+        {QStringLiteral("奶酪"), 45},  {QStringLiteral("纯牛奶"), 250}, {QStringLiteral("酸酪蛋"), 3.3},
+        {QStringLiteral("稻米"), 120}, {QStringLiteral("葡萄干"), 23},  {QStringLiteral("盐"), 6},
+        {QStringLiteral("酱油"), 10},  {QStringLiteral("绿豆"), 30}};
     for (const auto& [name, grams] : day1)
         addEntry(db, 1, name, grams);
     addEntry(db, 2, QStringLiteral("稻米"), 100);
@@ -144,17 +144,22 @@ void TestFoodGuide::layerSumsOfAHandComputedDay() {
     // By hand: 黄豆 10 + 北豆腐 90 × 20/60 + 腐竹 7 × 44.6/35 (by protein against 黄豆);
     // 奶酪 45 × 200/22.5 + 纯牛奶 250 + 酸酪蛋 3.3 × 40.4/3.3 (by protein against 牛奶);
     // 稻米 120 + 100 + 绿豆 30; 葡萄干 23 × 88.4/11.5 (dry matter against 葡萄).
-    const QList<std::pair<fg::Layer, double>> expected{
-        {fg::Layer::Soybean, 10 + 30 + 8.92}, {fg::Layer::Milk, 400 + 250 + 40.4},
-        {fg::Layer::Grains, 250},             {fg::Layer::Fruit, 176.8},
-        {fg::Layer::Salt, 6},                 {fg::Layer::Other, 10},
-        {fg::Layer::Vegetables, 0},           {fg::Layer::Oil, 0},
-        {fg::Layer::Tubers, 0},               {fg::Layer::MeatFishEggs, 0},
-        {fg::Layer::Nuts, 0}};
+    const QList<std::pair<fg::Layer, double>> expected{{fg::Layer::Soybean, 10 + 30 + 8.92},
+                                                       {fg::Layer::Milk, 400 + 250 + 40.4},
+                                                       {fg::Layer::Grains, 250},
+                                                       {fg::Layer::Fruit, 176.8},
+                                                       {fg::Layer::Salt, 6},
+                                                       {fg::Layer::Other, 10},
+                                                       {fg::Layer::Vegetables, 0},
+                                                       {fg::Layer::Oil, 0},
+                                                       {fg::Layer::Tubers, 0},
+                                                       {fg::Layer::MeatFishEggs, 0},
+                                                       {fg::Layer::Nuts, 0}};
     for (const auto& [layer, grams] : expected) {
         const double got = layers[fg::index(layer)];
-        QVERIFY2(std::fabs(got - grams) < 1e-9,
-                 qPrintable(QStringLiteral("%1: %2, expected %3").arg(fg::layerName(layer)).arg(got).arg(grams)));
+        QVERIFY2(
+            std::fabs(got - grams) < 1e-9,
+            qPrintable(QStringLiteral("%1: %2, expected %3").arg(fg::layerName(layer)).arg(got).arg(grams)));
     }
 }
 
@@ -164,15 +169,16 @@ void TestFoodGuide::dayAgainstTheGuide() {
     writeHandComputedDay(*db);
     const analysis::IntakeAnalysis result = analysis::analyseIntake(*db);
     QCOMPARE(result.days, 2);
-    const auto lines = fg::compare(fg::foodGuide(), result.layerSums, result.days, fg::GuideColumn::MidPregnancy);
+    const auto lines =
+        fg::compare(fg::foodGuide(), result.layerSums, result.days, fg::GuideColumn::MidPregnancy);
     QCOMPARE(int(lines.size()), fg::kLayerCount);
     // 孕中期: 谷类 200–250, 大豆 20 (read 16–24), 奶 300–500, 水果 200–300, 盐 at most 5,
     // 蔬菜 400–500, 坚果 10; the means are the sums over two days.
     const QList<std::tuple<fg::Layer, double, fg::Verdict>> expected{
-        {fg::Layer::Grains, 125, fg::Verdict::Short},   {fg::Layer::Soybean, 24.5, fg::Verdict::Over},
-        {fg::Layer::Milk, 345.2, fg::Verdict::Within},  {fg::Layer::Fruit, 88.4, fg::Verdict::Short},
-        {fg::Layer::Salt, 3, fg::Verdict::Within},      {fg::Layer::Vegetables, 0, fg::Verdict::Short},
-        {fg::Layer::Nuts, 0, fg::Verdict::Short},       {fg::Layer::Other, 5, fg::Verdict::NotJudged}};
+        {fg::Layer::Grains, 125, fg::Verdict::Short},  {fg::Layer::Soybean, 24.5, fg::Verdict::Over},
+        {fg::Layer::Milk, 345.2, fg::Verdict::Within}, {fg::Layer::Fruit, 88.4, fg::Verdict::Short},
+        {fg::Layer::Salt, 3, fg::Verdict::Within},     {fg::Layer::Vegetables, 0, fg::Verdict::Short},
+        {fg::Layer::Nuts, 0, fg::Verdict::Short},      {fg::Layer::Other, 5, fg::Verdict::NotJudged}};
     for (const auto& [layer, grams, verdict] : expected) {
         const fg::LayerLine& line = lines[fg::index(layer)];
         QCOMPARE(line.layer, layer);
@@ -223,13 +229,17 @@ void TestFoodGuide::columnForStage_data() {
     QTest::addColumn<QString>("stage");
     QTest::addColumn<QString>("period");
     QTest::addColumn<int>("column"); // -1: none
-    QTest::newRow("育龄") << QStringLiteral("育龄") << QString() << int(fg::GuideColumn::BeforeAndEarlyPregnancy);
+    QTest::newRow("育龄") << QStringLiteral("育龄") << QString()
+                          << int(fg::GuideColumn::BeforeAndEarlyPregnancy);
     QTest::newRow("孕妇 早期") << QStringLiteral("孕妇") << QStringLiteral("早期")
-                             << int(fg::GuideColumn::BeforeAndEarlyPregnancy);
-    QTest::newRow("孕妇 中期") << QStringLiteral("孕妇") << QStringLiteral("中期") << int(fg::GuideColumn::MidPregnancy);
-    QTest::newRow("孕妇 晚期") << QStringLiteral("孕妇") << QStringLiteral("晚期") << int(fg::GuideColumn::LatePregnancy);
+                               << int(fg::GuideColumn::BeforeAndEarlyPregnancy);
+    QTest::newRow("孕妇 中期") << QStringLiteral("孕妇") << QStringLiteral("中期")
+                               << int(fg::GuideColumn::MidPregnancy);
+    QTest::newRow("孕妇 晚期") << QStringLiteral("孕妇") << QStringLiteral("晚期")
+                               << int(fg::GuideColumn::LatePregnancy);
     QTest::newRow("孕妇 without a period") << QStringLiteral("孕妇") << QString() << -1;
-    QTest::newRow("乳母") << QStringLiteral("乳母") << QStringLiteral("晚期") << int(fg::GuideColumn::Lactation);
+    QTest::newRow("乳母") << QStringLiteral("乳母") << QStringLiteral("晚期")
+                          << int(fg::GuideColumn::Lactation);
     QTest::newRow("no stage") << QString() << QString() << -1;
 }
 
@@ -247,43 +257,45 @@ void TestFoodGuide::malformedTables_data() {
     QTest::addColumn<bool>("valid");
     const QString layersHead = QStringLiteral("# 来源\nmatch\tcode\tlayer\tcount_as\tnote\n");
     const QString guideHead = QStringLiteral("# 来源\nlayer\treading\t备孕/孕早期\t孕中期\t孕晚期\t哺乳期\n");
-    QTest::newRow("layers: a good table") << QStringLiteral("layers")
-                                          << layersHead + QStringLiteral("kind\t01\t谷类\t1\t\nkind\t03\t-\t\t\n"
-                                                                         "food\t03014\t大豆\t20/60\t\n"
-                                                                         "food\t03026\t大豆\tprotein:03001\t\n"
-                                                                         "food\t03001\t大豆\t1\t\n")
-                                          << true;
-    QTest::newRow("layers: no source") << QStringLiteral("layers")
-                                       << QStringLiteral("match\tcode\tlayer\tcount_as\tnote\nkind\t01\t谷类\t1\t\n")
-                                       << false;
-    QTest::newRow("layers: unknown layer") << QStringLiteral("layers")
-                                           << layersHead + QStringLiteral("kind\t01\t粮食\t1\t\n") << false;
-    QTest::newRow("layers: a factor of zero") << QStringLiteral("layers")
-                                              << layersHead + QStringLiteral("food\t03014\t大豆\t0/60\t\n") << false;
-    QTest::newRow("layers: a code twice") << QStringLiteral("layers")
-                                          << layersHead + QStringLiteral("food\t03014\t大豆\t1\t\nfood\t03014\t奶\t1\t\n")
-                                          << false;
-    QTest::newRow("layers: a food without a layer") << QStringLiteral("layers")
-                                                    << layersHead + QStringLiteral("food\t03014\t-\t1\t\n") << false;
+    QTest::newRow("layers: a good table")
+        << QStringLiteral("layers")
+        << layersHead + QStringLiteral("kind\t01\t谷类\t1\t\nkind\t03\t-\t\t\n"
+                                       "food\t03014\t大豆\t20/60\t\n"
+                                       "food\t03026\t大豆\tprotein:03001\t\n"
+                                       "food\t03001\t大豆\t1\t\n")
+        << true;
+    QTest::newRow("layers: no source")
+        << QStringLiteral("layers")
+        << QStringLiteral("match\tcode\tlayer\tcount_as\tnote\nkind\t01\t谷类\t1\t\n") << false;
+    QTest::newRow("layers: unknown layer")
+        << QStringLiteral("layers") << layersHead + QStringLiteral("kind\t01\t粮食\t1\t\n") << false;
+    QTest::newRow("layers: a factor of zero")
+        << QStringLiteral("layers") << layersHead + QStringLiteral("food\t03014\t大豆\t0/60\t\n") << false;
+    QTest::newRow("layers: a code twice")
+        << QStringLiteral("layers")
+        << layersHead + QStringLiteral("food\t03014\t大豆\t1\t\nfood\t03014\t奶\t1\t\n") << false;
+    QTest::newRow("layers: a food without a layer")
+        << QStringLiteral("layers") << layersHead + QStringLiteral("food\t03014\t-\t1\t\n") << false;
     QTest::newRow("layers: a reference counted by reference")
         << QStringLiteral("layers")
         << layersHead + QStringLiteral("food\t03026\t大豆\tprotein:03001\t\nfood\t03001\t大豆\tdry:03002\t\n"
                                        "food\t03002\t大豆\t1\t\n")
         << false;
-    QTest::newRow("guide: a good table") << QStringLiteral("guide")
-                                         << guideHead + QStringLiteral("谷类\t约\t200-250\t200-250\t225-275\t225-275\n"
-                                                                       "水(ml)\t不评价\t1500\t1700\t1700\t2100\n")
-                                         << true;
-    QTest::newRow("guide: a range backwards") << QStringLiteral("guide")
-                                              << guideHead + QStringLiteral("谷类\t约\t250-200\t200\t200\t200\n")
-                                              << false;
-    QTest::newRow("guide: an unknown reading") << QStringLiteral("guide")
-                                               << guideHead + QStringLiteral("谷类\t大约\t200\t200\t200\t200\n")
-                                               << false;
+    QTest::newRow("guide: a good table")
+        << QStringLiteral("guide")
+        << guideHead + QStringLiteral("谷类\t约\t200-250\t200-250\t225-275\t225-275\n"
+                                      "水(ml)\t不评价\t1500\t1700\t1700\t2100\n")
+        << true;
+    QTest::newRow("guide: a range backwards")
+        << QStringLiteral("guide") << guideHead + QStringLiteral("谷类\t约\t250-200\t200\t200\t200\n")
+        << false;
+    QTest::newRow("guide: an unknown reading")
+        << QStringLiteral("guide") << guideHead + QStringLiteral("谷类\t大约\t200\t200\t200\t200\n") << false;
     QTest::newRow("guide: a judged row that is no layer")
-        << QStringLiteral("guide") << guideHead + QStringLiteral("水(ml)\t约\t1500\t1700\t1700\t2100\n") << false;
-    QTest::newRow("guide: a missing column") << QStringLiteral("guide")
-                                             << guideHead + QStringLiteral("谷类\t约\t200\t200\t200\n") << false;
+        << QStringLiteral("guide") << guideHead + QStringLiteral("水(ml)\t约\t1500\t1700\t1700\t2100\n")
+        << false;
+    QTest::newRow("guide: a missing column")
+        << QStringLiteral("guide") << guideHead + QStringLiteral("谷类\t约\t200\t200\t200\n") << false;
 }
 
 void TestFoodGuide::malformedTables() {
@@ -321,7 +333,8 @@ void TestFoodGuide::upperLimitMarks() {
     QFETCH(double, percent);
     QFETCH(double, limit);
     QFETCH(lim::LimitMark, mark);
-    QCOMPARE(lim::markOf(intake, hasReference, percent, limit > 0 ? std::optional(limit) : std::nullopt), mark);
+    QCOMPARE(lim::markOf(intake, hasReference, percent, limit > 0 ? std::optional(limit) : std::nullopt),
+             mark);
 }
 
 void TestFoodGuide::nutrientRowsCarryTheLimit() {
@@ -370,8 +383,8 @@ void TestFoodGuide::emptyDaysAreLeftOut_data() {
     QTest::newRow("no empty day") << QList<int>{1, 2} << QList<int>{1, 2} << 2 << QString() << 100.0;
     QTest::newRow("two empty days") << QList<int>{1, 2, 3, 4} << QList<int>{2, 2, 4} << 2
                                     << QStringLiteral("第 1、3 天无记录，未计入") << 150.0;
-    QTest::newRow("an entry of a deleted day") << QList<int>{1, 2} << QList<int>{2, 9} << 1
-                                               << QStringLiteral("第 1 天无记录，未计入") << 200.0;
+    QTest::newRow("an entry of a deleted day")
+        << QList<int>{1, 2} << QList<int>{2, 9} << 1 << QStringLiteral("第 1 天无记录，未计入") << 200.0;
     QTest::newRow("only empty days") << QList<int>{1, 2} << QList<int>{} << 0
                                      << QStringLiteral("第 1、2 天无记录，未计入") << 0.0;
 }
