@@ -5,10 +5,12 @@
 // statement in the sqlcipher shell when it is installed. Works on a copy of the given
 // store. Each goal ends as one "bench-row:" line.
 //   bench_analysis <store path> [runs]
+#include "analysis/food_guide.h"
 #include "analysis/intake_analysis.h"
 #include "analysis/summary_report.h"
 #include "common/config.h"
 #include "reports/charts.h"
+#include "reports/food_guide_chart.h"
 #include "reports/report_runner.h"
 #include "store/database.h"
 #include "store/query.h"
@@ -158,6 +160,59 @@ analysis::NutrientValues aggregateSums(store::Database& db) {
     return out;
 }
 
+// The layer and factor of every food, as a table the aggregate join can use (built once,
+// outside the timings: the program resolves them within its own pass).
+void writeFoodLayers(store::Database& db) {
+    store::Query q(db);
+    q.setSql(QStringLiteral("select foodid, foodkind, protein, water from Foodnurti"));
+    q.open();
+    QHash<QString, analysis::foodguide::FoodFacts> byCode;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString code = q.field(QStringLiteral("foodid")).asString();
+        if (!byCode.contains(code))
+            byCode.insert(code, {code, q.field(QStringLiteral("foodkind")).asString(),
+                                 q.field(QStringLiteral("protein")).asDouble(),
+                                 q.field(QStringLiteral("water")).asDouble()});
+    }
+    const analysis::foodguide::ReferenceLookup lookup =
+        [&](const QString& code) -> std::optional<analysis::foodguide::FoodFacts> {
+        const auto it = byCode.constFind(code);
+        return it == byCode.constEnd() ? std::nullopt : std::optional(*it);
+    };
+    store::Transaction writing(db);
+    db.exec(QStringLiteral("create temp table food_layer (foodid TEXT PRIMARY KEY, layer INTEGER, factor REAL)"));
+    store::Query insert(db);
+    for (const auto& facts : byCode) {
+        const auto placed = analysis::foodguide::layerOf(analysis::foodguide::foodLayers(), facts, lookup);
+        insert.setSql(QStringLiteral("insert into food_layer values (:c, :l, :f)"));
+        insert.bind(QStringLiteral("c"), facts.code);
+        insert.bind(QStringLiteral("l"),
+                    int(placed ? analysis::foodguide::index(placed->layer)
+                               : analysis::foodguide::index(analysis::foodguide::Layer::Other)));
+        insert.bind(QStringLiteral("f"), placed ? placed->factor : 1.0);
+        insert.execute();
+    }
+    writing.commit();
+}
+
+// The 14 sums and the 11 layer sums in one aggregate statement, for comparison.
+analysis::foodguide::LayerValues aggregateWithLayers(store::Database& db) {
+    QStringList sums;
+    for (const auto& n : store::schema::kNutrients)
+        sums << QStringLiteral("sum(f.%1*fc.zl/100)").arg(QLatin1String(n.field));
+    for (int l = 0; l < analysis::foodguide::kLayerCount; ++l)
+        sums << QStringLiteral("sum(CASE WHEN fl.layer=%1 THEN fc.zl*fl.factor END)").arg(l);
+    store::Query q(db);
+    q.setSql(QStringLiteral("SELECT %1 FROM foodcheck AS fc LEFT JOIN Foodnurti AS f ON f.foodname = fc.swname "
+                            "LEFT JOIN food_layer AS fl ON fl.foodid = f.foodid")
+                 .arg(sums.join(QLatin1Char(','))));
+    q.open();
+    analysis::foodguide::LayerValues out{};
+    for (int l = 0; l < analysis::foodguide::kLayerCount; ++l)
+        out[size_t(l)] = store::Field(q.rows().value(0, store::schema::kNutrientCount + l)).asDouble();
+    return out;
+}
+
 // The entries' weights and names read in order, nothing else: the floor of any sum.
 void readEntries(store::Database& db) {
     store::Statement entries(db, "SELECT zl, swname FROM foodcheck ORDER BY rowid", 0, nullptr);
@@ -217,6 +272,7 @@ int main(int argc, char** argv) {
     const QString password = common::Config::load().value(common::Config::Key::StorePassword);
     store::Database db(copy, password);
     fillRecord(db);
+    writeFoodLayers(db);
 
     // Whether this build draws the pie.
     bool pie = true;
@@ -228,6 +284,8 @@ int main(int argc, char** argv) {
         pieMissing = e.message();
     }
 
+    Times layersAggregateTimes, guideTimes, wholeWithGuide;
+    analysis::foodguide::LayerValues ourLayers{}, aggregateLayers{};
     Times whole, compute, pieTimes, pieImageTimes, sumsTimes, storeTimes, readTimes, aggregateTimes,
         summaryTimes;
     const QList<QPair<QString, double>> slices{
@@ -235,10 +293,15 @@ int main(int argc, char** argv) {
     analysis::NutrientValues ours{}, aggregate{};
     int summaryRows = 0;
     for (int i = 0; i < runs; ++i) { // interleaved, so drift hits every measure alike
-        measure(whole, [&] {
-            measure(compute, [&] { analysis::analyseIntake(db); });
+        measure(wholeWithGuide, [&] {
+            analysis::IntakeAnalysis result;
+            measure(whole, [&] {
+                measure(compute, [&] { result = analysis::analyseIntake(db); });
+                if (pie)
+                    measure(pieTimes, [&] { reports::saveEnergyPie(db); });
+            });
             if (pie)
-                measure(pieTimes, [&] { reports::saveEnergyPie(db); });
+                measure(guideTimes, [&] { reports::prepareFoodGuideSection(db, result); });
         });
         if (pie)
             measure(pieImageTimes, [&] { reports::energyPieImage(slices); });
@@ -246,6 +309,7 @@ int main(int argc, char** argv) {
         measure(storeTimes, [&] { analysis::storeAnalysis(db, ours, kDays); });
         measure(readTimes, [&] { readEntries(db); });
         measure(aggregateTimes, [&] { aggregate = aggregateSums(db); });
+        measure(layersAggregateTimes, [&] { aggregateLayers = aggregateWithLayers(db); });
         measure(summaryTimes, [&] {
             store::Query q(db);
             analysis::openSummary(q);
@@ -253,6 +317,13 @@ int main(int argc, char** argv) {
         });
     }
     const double perEntryMs = timeMs([&] { lookupPerEntry(db); });
+    analysis::sumEntries(db, nullptr, &ourLayers);
+    double worstLayer = 0;
+    for (int l = 0; l < analysis::foodguide::kLayerCount; ++l) {
+        const double a = ourLayers[size_t(l)], b = aggregateLayers[size_t(l)];
+        if (a != 0 || b != 0)
+            worstLayer = std::max(worstLayer, std::fabs(a - b) / std::max(std::fabs(a), std::fabs(b)));
+    }
 
     double worst = 0;
     for (int k = 0; k < store::schema::kNutrientCount; ++k) {
@@ -263,7 +334,10 @@ int main(int argc, char** argv) {
 
     std::printf("analysis of %d days x %d entries (%d), medians of %d runs, wall / CPU:\n", kDays,
                 kEntriesPerDay, kDays * kEntriesPerDay, runs);
-    std::printf("  whole analysis, sums to stored results%s: %.2f / %.2f ms\n", pie ? " and pie picture" : "",
+    std::printf("  whole analysis with the food-guide table and chart: %.2f / %.2f ms\n", wholeWithGuide.wallMs(),
+                wholeWithGuide.cpuMs());
+    std::printf("  whole analysis, sums (layers included) to stored results%s: %.2f / %.2f ms\n",
+                pie ? " and pie picture" : "",
                 whole.wallMs(), whole.cpuMs());
     std::printf("    sums, means, comparison, split (one transaction): %.2f / %.2f ms\n", compute.wallMs(),
                 compute.cpuMs());
@@ -271,6 +345,9 @@ int main(int argc, char** argv) {
         std::printf("    pie picture lsbmp1.bmp: %.2f / %.2f ms\n", pieTimes.wallMs(), pieTimes.cpuMs());
     else
         std::printf("    pie picture: not drawn in this build (%s)\n", qPrintable(pieMissing));
+    if (pie)
+        std::printf("    food-guide table and bar chart lsbmp2.bmp: %.2f / %.2f ms\n", guideTimes.wallMs(),
+                    guideTimes.cpuMs());
     if (pie)
         std::printf("      of which drawing it in memory: %.2f / %.2f ms (the rest: reading sdrn, encoding, "
                     "writing the file to disk)\n",
@@ -283,6 +360,9 @@ int main(int argc, char** argv) {
                 readTimes.cpuMs());
     std::printf("  the 14 sums, one aggregate SQL join: %.2f / %.2f ms (largest relative difference %.1e)\n",
                 aggregateTimes.wallMs(), aggregateTimes.cpuMs(), worst);
+    std::printf("  the 14 sums and the 11 food-guide layer sums, one aggregate SQL join: %.2f / %.2f ms "
+                "(largest relative difference of the layers %.1e)\n",
+                layersAggregateTimes.wallMs(), layersAggregateTimes.cpuMs(), worstLayer);
     std::printf("  for reference, one lookup statement per entry: %.2f ms (one run)\n", perEntryMs);
     std::printf("summary report statement (%d rows): %.2f / %.2f ms\n", summaryRows, summaryTimes.wallMs(),
                 summaryTimes.cpuMs());
@@ -291,6 +371,12 @@ int main(int argc, char** argv) {
              aggregateTimes.wallMs(), 1.1);
     benchRow(QStringLiteral("whole analysis of 7,300 entries vs one aggregate join, CPU"), whole.cpuMs(),
              aggregateTimes.cpuMs(), 1.1);
+    benchRow(QStringLiteral("whole analysis with layer sums and food-guide chart vs one aggregate join with "
+                            "layer sums, wall"),
+             wholeWithGuide.wallMs(), layersAggregateTimes.wallMs(), 1.1);
+    benchRow(QStringLiteral("whole analysis with layer sums and food-guide chart vs one aggregate join with "
+                            "layer sums, CPU"),
+             wholeWithGuide.cpuMs(), layersAggregateTimes.cpuMs(), 1.1);
     const double shellMs = shellStatementMs(copy, password.toUtf8(), analysis::summaryStatement(), runs);
     if (shellMs > 0)
         benchRow(QStringLiteral("summary report statement, 7,300 rows, vs the sqlcipher shell"),

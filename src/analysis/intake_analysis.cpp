@@ -1,5 +1,6 @@
 #include "analysis/intake_analysis.h"
 
+#include "analysis/upper_limits.h"
 #include "common/decimal_cut.h"
 #include "common/text.h"
 #include "store/database.h"
@@ -75,18 +76,71 @@ bool mayNeedTrimming(const unsigned char* text, int length) {
 // at least the foods divided by this.
 constexpr qint64 kLookupsPerPass = 4;
 
+// The upper intake level of each analysed nutrient, its mark for the stored mean and what
+// it applies to, by nutrient id.
+struct LimitRow {
+    QVariant ul; // NULL where the nutrient has none
+    QString mark, note;
+};
+using LimitRows = std::array<LimitRow, schema::kNutrientCount>;
+
+// Read through `query` from the stored analysis (it is set anew afterwards).
+LimitRows limitRows(store::Query& query) {
+    LimitRows rows{};
+    query.close();
+    query.setSql(QStringLiteral("select id, yyname, srl, ckl, dris from %1 where id between 1 and %2")
+                     .arg(QLatin1String(schema::kAnalysis))
+                     .arg(schema::kNutrientCount));
+    query.open();
+    const limits::UpperLimits& table = limits::upperLimits();
+    for (query.first(); !query.eof(); query.next()) {
+        const limits::UpperLimit* limit = table.find(query.field(QStringLiteral("yyname")).asString());
+        if (!limit)
+            continue;
+        LimitRow& row = rows[static_cast<size_t>(query.field(QStringLiteral("id")).asInt() - 1)];
+        row.ul = limit->value;
+        row.note = limit->note;
+        const double ckl = query.field(QStringLiteral("ckl")).asDouble();
+        row.mark = limits::markText(limits::markOf(query.field(QStringLiteral("srl")).asDouble(), ckl != 0,
+                                                   query.field(QStringLiteral("dris")).asDouble(), limit->value));
+    }
+    query.close();
+    return rows;
+}
+
+// The rows as a WITH clause "ul(id, ul, ulmark, ulnote)", one row per nutrient id; the
+// values are bound, never written into the text.
+QString limitsClause() {
+    QStringList values;
+    for (int id = 1; id <= schema::kNutrientCount; ++id)
+        values << QStringLiteral("(%1, :ul%1, :mark%1, :note%1)").arg(id);
+    return QStringLiteral("WITH ul(id, ul, ulmark, ulnote) AS (VALUES %1) ").arg(values.join(QLatin1Char(',')));
+}
+
+void bindLimits(store::Query& query, const LimitRows& rows) {
+    for (int id = 1; id <= schema::kNutrientCount; ++id) {
+        const LimitRow& row = rows[static_cast<size_t>(id - 1)];
+        query.bind(QStringLiteral("ul%1").arg(id), row.ul);
+        query.bind(QStringLiteral("mark%1").arg(id), row.mark);
+        query.bind(QStringLiteral("note%1").arg(id), row.note);
+    }
+}
+
 } // namespace
 
-NutrientValues sumEntries(store::Database& db, int* uncounted) {
+NutrientValues sumEntries(store::Database& db, int* uncounted, foodguide::LayerValues* layers) {
     // Two statements, each prepared once: the entries in stored order, and the lookup of
     // one food by name, bound anew for each name not seen before. The lookup takes the
     // food stored first under a name, the first row that a lookup by name returns.
     const QByteArray entriesSql = QStringLiteral("SELECT zl, swname FROM %1 ORDER BY rowid")
                                       .arg(QLatin1String(schema::kEntries))
                                       .toUtf8();
+    // After the nutrients, what the food-guide layer of a food needs: its code, kind and
+    // water (its protein is a nutrient already).
+    const QString facts = QStringLiteral(",%1.foodid,%1.foodkind,%1.water").arg(QLatin1String(schema::kFoods));
     const QByteArray lookupSql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE foodname = :lsfn ORDER BY rowid LIMIT 1")
-            .arg(nutrientColumns(QLatin1String(schema::kFoods)), QLatin1String(schema::kFoods))
+        QStringLiteral("SELECT %1%3 FROM %2 WHERE foodname = :lsfn ORDER BY rowid LIMIT 1")
+            .arg(nutrientColumns(QLatin1String(schema::kFoods)), QLatin1String(schema::kFoods), facts)
             .toUtf8();
     store::Statement entries(db, entriesSql, 0, nullptr);
     store::Statement lookup(db, lookupSql, 0, nullptr);
@@ -97,8 +151,56 @@ NutrientValues sumEntries(store::Database& db, int* uncounted) {
     struct Food {
         NutrientValues values{};
         bool exists = false;
+        size_t layer = foodguide::index(foodguide::Layer::Other);
+        double factor = 1;
     };
     static const Food noFood;
+
+    // The layer of each food, from the embedded table and the reference foods it counts
+    // by (read once, by code).
+    const foodguide::FoodLayerTable& layerTable = foodguide::foodLayers();
+    QHash<QString, foodguide::FoodFacts> references;
+    if (layers) {
+        const QByteArray referenceSql = QStringLiteral("SELECT protein, water FROM %1 WHERE foodid = :id "
+                                                       "ORDER BY rowid LIMIT 1")
+                                            .arg(QLatin1String(schema::kFoods))
+                                            .toUtf8();
+        store::Statement reference(db, referenceSql, 0, nullptr);
+        for (const QString& code : foodguide::referenceFoods(layerTable)) {
+            const QByteArray bytes = code.toUtf8();
+            const int rc = sqlite3_bind_text(reference.get(), 1, bytes.constData(), int(bytes.size()),
+                                             SQLITE_TRANSIENT);
+            if (rc != SQLITE_OK)
+                db.raise(rc);
+            if (reference.step())
+                references.insert(code, {code, QString(), numberAt(reference, 0), numberAt(reference, 1)});
+            sqlite3_reset(reference.get());
+        }
+    }
+    const foodguide::ReferenceLookup findReference =
+        [&references](const QString& code) -> std::optional<foodguide::FoodFacts> {
+        const auto it = references.constFind(code);
+        return it == references.constEnd() ? std::nullopt : std::optional(*it);
+    };
+    // The layer of a food read by `statement`, whose columns from `first` on are the
+    // nutrients and then code, kind and water.
+    auto placeFood = [&](Food& placed, const store::Statement& statement, int first) {
+        if (!layers)
+            return;
+        auto text = [&](int column) {
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
+            return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(statement.get(), column)) : QString();
+        };
+        const int code = first + schema::kNutrientCount;
+        const foodguide::FoodFacts own{text(code), text(code + 1),
+                                       placed.values[static_cast<size_t>(schema::kProteinId - 1)],
+                                       numberAt(statement, code + 2)};
+        if (const auto layer = foodguide::layerOf(layerTable, own, findReference)) {
+            placed.layer = foodguide::index(layer->layer);
+            placed.factor = layer->factor;
+        }
+    };
+
     std::unordered_map<std::string, Food, NameHash, std::equal_to<>> foods;
     bool complete = false; // every food is in `foods` already
     auto foodOf = [&](std::string_view name) -> const Food& {
@@ -116,6 +218,7 @@ NutrientValues sumEntries(store::Database& db, int* uncounted) {
             values.exists = true;
             for (int k = 0; k < schema::kNutrientCount; ++k)
                 values.values[static_cast<size_t>(k)] = numberAt(lookup, k);
+            placeFood(values, lookup, 0);
         }
         sqlite3_reset(food);
         return foods.emplace(std::string(name), values).first->second;
@@ -136,8 +239,8 @@ NutrientValues sumEntries(store::Database& db, int* uncounted) {
         const qint64 foodCount = sqlite3_column_int64(counts.get(), 1);
         if (entryCount * kLookupsPerPass >= foodCount) {
             const QByteArray allSql =
-                QStringLiteral("SELECT foodname, %1 FROM %2 ORDER BY rowid")
-                    .arg(nutrientColumns(QLatin1String(schema::kFoods)), QLatin1String(schema::kFoods))
+                QStringLiteral("SELECT foodname, %1%3 FROM %2 ORDER BY rowid")
+                    .arg(nutrientColumns(QLatin1String(schema::kFoods)), QLatin1String(schema::kFoods), facts)
                     .toUtf8();
             store::Statement all(db, allSql, 0, nullptr);
             foods.reserve(static_cast<size_t>(foodCount));
@@ -153,6 +256,7 @@ NutrientValues sumEntries(store::Database& db, int* uncounted) {
                 values.exists = true;
                 for (int k = 0; k < schema::kNutrientCount; ++k)
                     values.values[static_cast<size_t>(k)] = numberAt(all, k + 1);
+                placeFood(values, all, 1);
                 foods.emplace(std::string(key), values);
             }
             complete = true;
@@ -160,6 +264,7 @@ NutrientValues sumEntries(store::Database& db, int* uncounted) {
     }
 
     NutrientValues sums{};
+    foodguide::LayerValues layerSums{};
     int missing = 0;
     while (entries.step()) {
         const double weight = numberAt(entries, 0);
@@ -180,6 +285,8 @@ NutrientValues sumEntries(store::Database& db, int* uncounted) {
         }
         if (!values->exists)
             ++missing;
+        else if (layers)
+            layerSums[values->layer] += weight * values->factor;
 
         // Zeros are added too, so the sums keep the very bits of reading each entry on
         // its own.
@@ -188,6 +295,8 @@ NutrientValues sumEntries(store::Database& db, int* uncounted) {
     }
     if (uncounted)
         *uncounted = missing;
+    if (layers)
+        *layers = layerSums;
     return sums;
 }
 
@@ -196,6 +305,35 @@ int countDays(store::Database& db) {
     q.setSql(QStringLiteral("select count(*) as xyz from %1 ").arg(QLatin1String(schema::kDays)));
     q.open();
     return static_cast<int>(q.field(QStringLiteral("xyz")).asInt());
+}
+
+int countEatingDays(store::Database& db) {
+    store::Query q(db);
+    q.setSql(QStringLiteral("select count(*) as n from %1 where exists (select 1 from %2 where %2.tc = %1.tsid)")
+                 .arg(QLatin1String(schema::kDays), QLatin1String(schema::kEntries)));
+    q.open();
+    return static_cast<int>(q.field(QStringLiteral("n")).asInt());
+}
+
+QList<int> emptyDays(store::Database& db) {
+    store::Query q(db);
+    q.setSql(QStringLiteral("select tsid from %1 where not exists (select 1 from %2 where %2.tc = %1.tsid) "
+                            "order by tsid")
+                 .arg(QLatin1String(schema::kDays), QLatin1String(schema::kEntries)));
+    q.open();
+    QList<int> days;
+    for (q.first(); !q.eof(); q.next())
+        days << static_cast<int>(q.field(QStringLiteral("tsid")).asInt());
+    return days;
+}
+
+QString emptyDaysText(const QList<int>& days) {
+    if (days.isEmpty())
+        return {};
+    QStringList numbers;
+    for (int day : days)
+        numbers << QString::number(day);
+    return QStringLiteral("第 %1 天无记录，未计入").arg(numbers.join(QStringLiteral("、")));
 }
 
 double dailyMean(double sum, int days) {
@@ -298,8 +436,10 @@ StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, in
 
 IntakeAnalysis analyseIntake(store::Database& db) {
     IntakeAnalysis analysis;
-    analysis.sums = sumEntries(db, &analysis.uncounted);
-    analysis.days = countDays(db);
+    analysis.sums = sumEntries(db, &analysis.uncounted, &analysis.layerSums);
+    analysis.recordedDays = countDays(db);
+    analysis.days = countEatingDays(db);
+    analysis.emptyDays = emptyDays(db);
     if (analysis.days <= 0) {
         analysis.noDays = true;
         return analysis;
@@ -335,22 +475,28 @@ void openUncounted(store::Query& query) {
     query.open();
 }
 
-void openNutrientRows(store::Query& query) {
-    query.close();
-    query.setSql(QStringLiteral("select * from lsyysfx ;"));
-    query.open();
-}
-
 void openAppraisals(store::Query& query, schema::AppraisalRange range) {
     // The range text and the bound are constants of the statement, never input. Ordered
     // by nutrient so the report lists the appraisals in the order of its table.
     const bool below = range == schema::AppraisalRange::Below90;
+    const LimitRows limits = limitRows(query);
+    query.setSql(limitsClause() +
+                 QStringLiteral("SELECT app_pj.content, app_pj.rg_name, app_pj.appraise, ul.ulmark FROM lsyysfx "
+                                "INNER JOIN app_pj ON lsyysfx.id = app_pj.z_id LEFT JOIN ul ON ul.id = lsyysfx.id "
+                                "WHERE app_pj.range='%1'and lsyysfx.dris%2 and lsyysfx.ckl<>0 "
+                                "ORDER BY lsyysfx.id, app_pj.rowid")
+                     .arg(schema::storedText(range), below ? QStringLiteral("<90") : QStringLiteral(">110")));
+    bindLimits(query, limits);
+    query.open();
+}
+
+void openNutrientRows(store::Query& query) {
     query.close();
-    query.setSql(
-        QStringLiteral("SELECT app_pj.content, app_pj.rg_name, app_pj.appraise FROM lsyysfx INNER JOIN "
-                       "app_pj ON lsyysfx.id = app_pj.z_id WHERE app_pj.range='%1'and lsyysfx.dris%2 "
-                       "and lsyysfx.ckl<>0 ORDER BY lsyysfx.id, app_pj.rowid")
-            .arg(schema::storedText(range), below ? QStringLiteral("<90") : QStringLiteral(">110")));
+    const LimitRows limits = limitRows(query);
+    query.setSql(limitsClause() + QStringLiteral("SELECT %1.*, ul.ul AS ul, ul.ulmark AS ulmark, ul.ulnote AS "
+                                                 "ulnote FROM %1 LEFT JOIN ul ON ul.id = %1.id ORDER BY %1.id")
+                                      .arg(QLatin1String(schema::kAnalysis)));
+    bindLimits(query, limits);
     query.open();
 }
 

@@ -5,8 +5,10 @@
 // energy split, the appraisal queries and the choice of the report. The progress window
 // only calls these in order and shows what they say.
 
+#include "analysis/food_guide.h"
 #include "store/schema.h"
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -28,11 +30,24 @@ using NutrientValues = std::array<double, store::schema::kNutrientCount>;
 // prepared once and bound per name. The additions are those of looking each entry up on
 // its own: the same order, the same double arithmetic, the first food of a repeated
 // name, so the sums are the same to the last bit. When `uncounted` is given, it receives
-// the number of entries whose name matched no food (they added nothing).
-NutrientValues sumEntries(store::Database& db, int* uncounted = nullptr);
+// the number of entries whose name matched no food (they added nothing). When `layers` is
+// given, it receives in the same pass the grams of each food-guide layer: each entry's
+// weight times its food's factor (foodguide::layerOf); a food that the layer table does
+// not place counts with 其他 by its own weight.
+NutrientValues sumEntries(store::Database& db, int* uncounted = nullptr,
+                          foodguide::LayerValues* layers = nullptr);
 
 // The number of recorded days: the rows of ts, gaps in the numbering not counted.
 int countDays(store::Database& db);
+
+// The days the means are divided by: the recorded days with at least one entry. A day
+// without any entry says nothing of what she eats and is left out, not counted as a day
+// of eating nothing.
+int countEatingDays(store::Database& db);
+// The recorded days without any entry, in day order.
+QList<int> emptyDays(store::Database& db);
+// "第 1 天无记录，未计入", "第 1、3 天无记录，未计入"; empty for none.
+QString emptyDaysText(const QList<int>& days);
 
 // The stored daily mean: sum / days divided in extended precision and cut (not rounded)
 // to two decimals from the quotient's 15 significant digits. days must be positive.
@@ -69,9 +84,14 @@ StoredAnalysis storeAnalysis(store::Database& db, const NutrientValues& sums, in
 // The whole computation of an analysis over the current diet record.
 struct IntakeAnalysis {
     // No days recorded: nothing was computed or written.
+    // No day with an entry: nothing was computed or written. recordedDays tells whether
+    // there were no days at all or only empty ones.
     bool noDays = false;
+    int recordedDays = 0;
     int days = 0; // the divisor of the means, also what the report prints as 统计天数
+    QList<int> emptyDays; // recorded days left out of the means
     NutrientValues sums{};
+    foodguide::LayerValues layerSums{};
     // Entries whose food is not in the composition table (deleted, renamed, or never
     // there): they added nothing, and the report lists them (openUncounted).
     int uncounted = 0;
@@ -95,10 +115,14 @@ QString uncountedStatement(const QString& matchedName);
 // without a reference (ckl 0 or NULL): its cz and dris are left over from an earlier
 // reference, or were never computed, and say nothing about this intake. Sets the
 // query's statement and opens it.
+// Each appraisal row also has ulmark (limits::markText for the nutrient's stored mean,
+// its share of the reference and its upper intake level).
 void openAppraisals(store::Query& query, store::schema::AppraisalRange range);
 
-// The analysis table (lsyysfx, every field: each nutrient's intake, reference and share)
-// as the last analysis left it, for the report. Sets the query's statement and opens it.
+// The nutrient rows of the analysis report: every column of lsyysfx, by id, and ul (the
+// upper intake level, NULL where the nutrient has none), ulmark (limits::markText) and
+// ulnote (what the level applies to, where that is narrower than the intake). Sets the
+// query's statement and opens it.
 void openNutrientRows(store::Query& query);
 
 // The report project for a stored stage: "yyfx.rav" for 育龄, "yyfx_yf.rav" for 孕妇,

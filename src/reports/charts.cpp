@@ -1,4 +1,5 @@
 #include "reports/charts.h"
+#include "reports/food_guide_chart.h"
 #include "reports/weight_gain_chart.h"
 
 #include "reports/report_runner.h"
@@ -129,6 +130,11 @@ void saveBmiBars(store::Database& db, const QString& classWord, const QString& p
 void saveWeightGainChart(const WeightGainChart& chart, const QString& path) {
     saveBitmap(weightGainChartImage(chart), path,
                [chart](QPainter& p, const QRectF& r) { drawWeightGainChart(p, r, chart); });
+}
+
+void saveFoodGuideChart(const std::vector<analysis::foodguide::LayerLine>& lines, const QString& path) {
+    saveBitmap(foodGuideChartImage(lines), path,
+               [lines](QPainter& p, const QRectF& r) { drawFoodGuideChart(p, r, lines); });
 }
 
 } // namespace reports

@@ -86,6 +86,10 @@ void ReportRunner::addConnection(const QString& name, const store::Query& query)
     connections_.insert(name, c);
 }
 
+void ReportRunner::addConnection(const QString& name, const ConnectionRows& rows) {
+    connections_.insert(name, rows);
+}
+
 void ReportRunner::addConnection(const QString& name, const store::RowSet& rows) {
     ConnectionRows c;
     c.columns = rows.fieldNames();

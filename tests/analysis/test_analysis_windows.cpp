@@ -291,7 +291,8 @@ void TestAnalysisWindows::analysisRunsReportOfTheStage() {
     QCOMPARE(run.connections,
              (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2"),
                           QStringLiteral("RvDataSetConnection3"), QStringLiteral("RvDataSetConnection4"),
-                          QStringLiteral("RvDataSetConnection5")}));
+                          QStringLiteral("RvDataSetConnection5"), QStringLiteral("RvDataSetConnection6"),
+                          QStringLiteral("RvDataSetConnection7")}));
     QVERIFY2(run.text.contains(QStringLiteral("统计天数 2 天")), qPrintable(run.text));
     // Every entry was counted: no list of left-out entries, and the strip kept its words.
     QVERIFY(!run.text.contains(QStringLiteral("未计入的条目")));

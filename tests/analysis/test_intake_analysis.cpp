@@ -7,6 +7,7 @@
 #include "store/schema.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 #include <bit>
@@ -385,8 +386,8 @@ void TestIntakeAnalysis::appraisals() {
 
     store::Query q(*db);
     analysis::openAppraisals(q, range);
-    QCOMPARE(q.rows().columns(),
-             (QStringList{QStringLiteral("content"), QStringLiteral("rg_name"), QStringLiteral("appraise")}));
+    QCOMPARE(q.rows().columns(), (QStringList{QStringLiteral("content"), QStringLiteral("rg_name"),
+                                              QStringLiteral("appraise"), QStringLiteral("ulmark")}));
     if (!appraised) {
         QCOMPARE(q.recordCount(), 0);
         return;
@@ -661,6 +662,7 @@ void TestIntakeAnalysis::sumsEqualLookupPerEntry() {
     }
     const QStringList blanks{QString(), QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\u3000"),
                              QStringLiteral("  ")};
+    QSet<int> eaten; // recorded days with an entry: the divisor of the means
     for (int i = 0; i < entries; ++i) {
         const QString name = blanks[int(random.bounded(5))] + names[int(random.bounded(names.size()))] +
                              blanks[int(random.bounded(5))];
@@ -668,7 +670,10 @@ void TestIntakeAnalysis::sumsEqualLookupPerEntry() {
             random.bounded(8000) / 10.0 + (random.bounded(3) == 0 ? random.generateDouble() : 0.0);
         if (random.bounded(50) == 0)
             grams = QVariant(); // NULL weight reads as 0
-        addEntry(*db, int(random.bounded(45)), name, grams);
+        const int day = int(random.bounded(45));
+        addEntry(*db, day, name, grams);
+        if (days.contains(day))
+            eaten.insert(day);
     }
     for (int id = 1; id <= store::schema::kNutrientCount; ++id)
         setReference(*db, id,
@@ -688,7 +693,7 @@ void TestIntakeAnalysis::sumsEqualLookupPerEntry() {
     analysis::analyseIntake(*db);
     for (int id = 1; id <= store::schema::kNutrientCount; ++id) {
         const double srl = analysisField(*db, QStringLiteral("srl"), id);
-        COMPARE_EXACT(srl, analysis::dailyMean(expected[size_t(id - 1)], int(days.size())));
+        COMPARE_EXACT(srl, analysis::dailyMean(expected[size_t(id - 1)], int(eaten.size())));
         const double ckl = analysisField(*db, QStringLiteral("ckl"), id);
         if (ckl == 0)
             continue;

@@ -8,6 +8,7 @@
 #include "common/decimal_cut.h"
 #include "profile/weight_log.h"
 #include "reports/charts.h"
+#include "reports/food_guide_chart.h"
 #include "reports/weight_gain_chart.h"
 #include "store/query.h"
 
@@ -146,8 +147,7 @@ void runAnalysisReport(store::Database& db, Stage stage, QWidget* parent) {
     store::Query profile(db), nutrients(db), low(db), high(db), uncounted(db);
     profile.setSql(QStringLiteral("select * from personinf;"));
     profile.open();
-    nutrients.setSql(QStringLiteral("select * from lsyysfx ;"));
-    nutrients.open();
+    analysis::openNutrientRows(nutrients);
     analysis::openAppraisals(low, store::schema::AppraisalRange::Below90);
     analysis::openAppraisals(high, store::schema::AppraisalRange::Above110);
     analysis::openUncounted(uncounted);
@@ -160,7 +160,15 @@ void runAnalysisReport(store::Database& db, Stage stage, QWidget* parent) {
     runner.addConnection(QStringLiteral("RvDataSetConnection3"), low);
     runner.addConnection(QStringLiteral("RvDataSetConnection4"), high);
     runner.addConnection(QStringLiteral("RvDataSetConnection5"), uncounted);
-    runner.setParameter(QStringLiteral("days"), QString::number(analysis::countDays(db)));
+    // The food-guide section from the record as it stands, without storing an analysis.
+    analysis::IntakeAnalysis record;
+    record.sums = analysis::sumEntries(db, nullptr, &record.layerSums);
+    record.days = analysis::countEatingDays(db);
+    record.emptyDays = analysis::emptyDays(db);
+    const reports::FoodGuideSection guide = reports::prepareFoodGuideSection(db, record);
+    runner.addConnection(QStringLiteral("RvDataSetConnection6"), guide.rows);
+    runner.addConnection(QStringLiteral("RvDataSetConnection7"), reports::emptyDaysRows(record.emptyDays));
+    runner.setParameter(QStringLiteral("days"), QString::number(record.days));
     runner.execute();
 }
 

@@ -6,6 +6,7 @@
 #include "common/clock.h"
 #include "profile/profile_store.h"
 #include "reports/charts.h"
+#include "reports/food_guide_chart.h"
 #include "reports/report_document.h"
 #include "reports/report_runner.h"
 #include "reports/template.h"
@@ -682,10 +683,10 @@ private slots:
         analysis::openUncounted(uncounted);
         profile.setSql(QStringLiteral("select * from personinf;"));
         profile.open();
-        nutrients.setSql(QStringLiteral("select * from lsyysfx ;"));
-        nutrients.open();
-        none.setSql(QStringLiteral("select content, rg_name, appraise from app_pj where 0"));
+        analysis::openNutrientRows(nutrients);
+        none.setSql(QStringLiteral("select content, rg_name, appraise, '' as ulmark from app_pj where 0"));
         none.open();
+        const reports::FoodGuideSection guide = reports::prepareFoodGuideSection(*db_, {});
         QFile::remove(QStringLiteral("lsbmp1.bmp"));
         ReportRunner runner;
         runner.setProjectFile(QStringLiteral("yyfx.rav"));
@@ -694,6 +695,8 @@ private slots:
         runner.addConnection(QStringLiteral("RvDataSetConnection3"), none);
         runner.addConnection(QStringLiteral("RvDataSetConnection4"), none);
         runner.addConnection(QStringLiteral("RvDataSetConnection5"), uncounted);
+        runner.addConnection(QStringLiteral("RvDataSetConnection6"), guide.rows);
+        runner.addConnection(QStringLiteral("RvDataSetConnection7"), reports::emptyDaysRows({}));
         runner.setParameter(QStringLiteral("days"), QStringLiteral("1"));
         runner.execute();
         const auto& run = ReportRunner::recorded().front();

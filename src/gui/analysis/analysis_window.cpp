@@ -4,6 +4,7 @@
 #include "gui/message_box.h"
 #include "profile/profile_store.h"
 #include "reports/charts.h"
+#include "reports/food_guide_chart.h"
 #include "store/database.h"
 
 TForm13* Form13 = nullptr;
@@ -24,8 +25,11 @@ void TForm13::work() {
     const analysis::IntakeAnalysis result = analysis::analyseIntake(db_);
     if (result.noDays) {
         gui::MessageBox::warning(this,
-                                 QStringLiteral("膳食记录中没有天次，无法计算每日平均摄入量。\n"
-                                                "请先在膳食记录中添加天次和食物，再进行营养分析。"),
+                                 result.recordedDays > 0
+                                     ? QStringLiteral("膳食记录的天次中都没有食物，无法计算每日平均摄入量。\n"
+                                                      "请先在膳食记录中添加食物，再进行营养分析。")
+                                     : QStringLiteral("膳食记录中没有天次，无法计算每日平均摄入量。\n"
+                                                      "请先在膳食记录中添加天次和食物，再进行营养分析。"),
                                  QStringLiteral("提示"));
         return;
     }
@@ -50,7 +54,9 @@ void TForm13::work() {
     profile::openStoredProfile(ADOQuery_gy);
     const QString stage =
         ADOQuery_gy.eof() ? QString() : ADOQuery_gy.field(QStringLiteral("csjd")).asString();
-    analysis::openNutrientRows(ADOTable_ts);
+    analysis::openNutrientRows(ADOTable_ts); // with the upper intake levels
+    // The day against the food guide: its chart "lsbmp2.bmp" and its table.
+    const reports::FoodGuideSection guide = reports::prepareFoodGuideSection(db_, result);
 
     const QString project = analysis::reportProjectFor(stage);
     const QString days = QString::number(result.days);
@@ -63,5 +69,7 @@ void TForm13::work() {
     RvProject1.addConnection(QStringLiteral("RvDataSetConnection3"), ADOQuery1);
     RvProject1.addConnection(QStringLiteral("RvDataSetConnection4"), ADOQuery2);
     RvProject1.addConnection(QStringLiteral("RvDataSetConnection5"), ADOQuery3);
+    RvProject1.addConnection(QStringLiteral("RvDataSetConnection6"), guide.rows);
+    RvProject1.addConnection(QStringLiteral("RvDataSetConnection7"), reports::emptyDaysRows(result.emptyDays));
     RvProject1.execute();
 }
