@@ -411,21 +411,34 @@ void TestShell::startUpRunsSplashThenMainWindow() {
     FixtureStore fixture;
     writeSettings(fixture.dir(), "[Nurelle]\nApplicationTitle=Nurelle 测试\n");
     bool splashFirst = false;
+    bool splashSeen = false;
     QString captionShown;
     QString titleDuringSplash;
-    QTimer::singleShot(100, [&] {
-        splashFirst = Form5 && Form5->isVisible() && Form1 && !Form1->isVisible();
-        titleDuringSplash = QCoreApplication::applicationName();
-        QTest::mouseClick(testsupport::child<gui::Picture>(Form5, "Image1"), Qt::LeftButton);
-    });
-    QTimer::singleShot(600, [&] {
-        if (Form1 && Form1->isVisible()) {
+    // Watched as it happens rather than at fixed times, so that a slow machine (or a
+    // sanitized build under load) sees the same order: the splash, a click on it, then the
+    // main window, which is closed as soon as it shows.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!splashSeen && Form5 && Form5->isVisible()) {
+            splashSeen = true;
+            splashFirst = Form1 && !Form1->isVisible();
+            titleDuringSplash = QCoreApplication::applicationName();
+            QTest::mouseClick(testsupport::child<gui::Picture>(Form5, "Image1"), Qt::LeftButton);
+        } else if (splashSeen && Form1 && Form1->isVisible() && !QApplication::activeModalWidget()) {
+            watch.stop();
             captionShown = Form1->windowTitle();
             Form1->close(); // ends the event loop, as the real process end does
-        } else {
-            QApplication::exit(1);
+        } else if (waited.elapsed() > 60000) {
+            watch.stop();
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            if (Form1)
+                Form1->close();
         }
     });
+    watch.start(10);
     const int code = gui::run(*static_cast<gui::Application*>(qApp), {});
     QCOMPARE(code, 0);
     QVERIFY(splashFirst);
@@ -451,7 +464,15 @@ void TestShell::startUpEndsWhenSplashIsDismissed() {
         }
     } watch;
     qApp->installEventFilter(&watch);
-    QTimer::singleShot(100, [] { Form5->close(); }); // the splash's own close
+    // The splash's own close, once it shows (a slow start may take a while to get there).
+    QTimer closeSplash;
+    QObject::connect(&closeSplash, &QTimer::timeout, [&closeSplash] {
+        if (Form5 && Form5->isVisible()) {
+            closeSplash.stop();
+            Form5->close();
+        }
+    });
+    closeSplash.start(10);
     const int code = gui::run(*static_cast<gui::Application*>(qApp), {});
     qApp->removeEventFilter(&watch);
     QCOMPARE(code, 0);
