@@ -81,12 +81,13 @@ QStringList rows(store::Database& db, const QString& sql) {
 }
 
 // What a grid shows, row by row, its columns joined by "/".
+// The food and weight of each row as shown; the meal column is read by mealsShown.
 QStringList shown(QTableView* grid) {
     QStringList out;
     const QAbstractItemModel* m = grid->model();
     for (int r = 0; r < m->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < m->columnCount(); ++c)
+        for (int c = 0; c < std::min(2, m->columnCount()); ++c)
             cells << m->index(r, c).data().toString();
         out << cells.join(QLatin1Char('/'));
     }
