@@ -157,6 +157,8 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     entriesModel_->setAlignment(1, Qt::AlignRight);
     entriesModel_->setAlignment(2, Qt::AlignHCenter);
     entriesModel_->setDisplay(2, [](const QVariant& stored) { return diet::mealName(stored); });
+    // Kept in meal order as entries are added or changed, not only when the day is read.
+    entriesModel_->sort(2, Qt::AscendingOrder);
     for (int column : {0, 1})
         entriesModel_->setEditable(column, [this](int row, const QString& field, const QString& text) {
             bool kept = false;
