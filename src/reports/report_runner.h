@@ -68,6 +68,8 @@ public:
     // The connection's rows from its first row on, whatever its current row is.
     void addConnection(const QString& name, const store::Query& query);
     void addConnection(const QString& name, const store::RowSet& rows);
+    // Rows computed by the program rather than read by a statement.
+    void addConnection(const QString& name, const ConnectionRows& rows);
 
     // An extra action on the preview's tool bar; `action` gets the preview as the parent
     // for its own dialogs.
