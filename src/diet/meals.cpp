@@ -38,11 +38,11 @@ std::optional<int> mealOfHeading(const QString& heading) {
     const int own = static_cast<int>(mealNames().indexOf(h));
     if (own >= 0)
         return own + 1;
-    if (h == QLatin1String("上午加餐"))
+    if (h == QStringLiteral("上午加餐"))
         return 2;
-    if (h == QLatin1String("下午加餐"))
+    if (h == QStringLiteral("下午加餐"))
         return 4;
-    if (h == QLatin1String("晚上加餐") || h == QLatin1String("睡前加餐"))
+    if (h == QStringLiteral("晚上加餐") || h == QStringLiteral("睡前加餐"))
         return 6;
     return std::nullopt;
 }

@@ -692,7 +692,8 @@ private slots:
         runner.addConnection(QStringLiteral("RvDataSetConnection3"), none);
         runner.addConnection(QStringLiteral("RvDataSetConnection4"), none);
         runner.addConnection(QStringLiteral("RvDataSetConnection5"), uncounted);
-        runner.addConnection(QStringLiteral("RvDataSetConnection6"), reports::ConnectionRows{});
+        runner.addConnection(QStringLiteral("RvDataSetConnection6"),
+                             reports::ConnectionRows{{"meal", "share", "recommended", "mark", "days"}, {}});
         runner.setParameter(QStringLiteral("days"), QStringLiteral("1"));
         runner.execute();
         const auto& run = ReportRunner::recorded().front();
