@@ -150,7 +150,7 @@ MealShares mealShares(const QVector<MealEnergy>& energies, const MealSplit& spli
             const ShareRange& r = *split.shares[g];
             row.recommended = r.low == r.high ? QStringLiteral("%1 %").arg(figure(r.low))
                                               : QStringLiteral("%1～%2 %").arg(figure(r.low), figure(r.high));
-            row.mark = row.share < r.low ? QStringLiteral("偏低")
+            row.mark = row.share < r.low    ? QStringLiteral("偏低")
                        : row.share > r.high ? QStringLiteral("偏高")
                                             : QStringLiteral("适宜");
         }

@@ -9,8 +9,9 @@
 namespace diet {
 
 const QStringList& mealNames() {
-    static const QStringList names{QStringLiteral("早餐"), QStringLiteral("早加餐"), QStringLiteral("午餐"),
-                                   QStringLiteral("午加餐"), QStringLiteral("晚餐"), QStringLiteral("晚加餐")};
+    static const QStringList names{QStringLiteral("早餐"), QStringLiteral("早加餐"),
+                                   QStringLiteral("午餐"), QStringLiteral("午加餐"),
+                                   QStringLiteral("晚餐"), QStringLiteral("晚加餐")};
     return names;
 }
 

@@ -65,7 +65,8 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const {
         return {};
     const Column& column = columns_[index.column()];
     if (role == Qt::DisplayRole && displays_.contains(index.column()))
-        return displays_.value(index.column())(rows_->fieldAt(rowSetRow(index.row()), column.field).variant());
+        return displays_.value(index.column())(
+            rows_->fieldAt(rowSetRow(index.row()), column.field).variant());
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return rows_->fieldAt(rowSetRow(index.row()), column.field).asString();
     if (role == Qt::TextAlignmentRole) {

@@ -43,7 +43,8 @@ MealEnergy at(qint64 day, int meal, double kcal) {
 QStringList rowsOf(const analysis::MealShares& shares) {
     QStringList out;
     for (const analysis::MealShareRow& r : shares.rows)
-        out << QStringLiteral("%1|%2|%3|%4").arg(r.meal, QString::number(r.share, 'f', 6), r.recommended, r.mark);
+        out << QStringLiteral("%1|%2|%3|%4")
+                   .arg(r.meal, QString::number(r.share, 'f', 6), r.recommended, r.mark);
     return out;
 }
 
@@ -72,23 +73,21 @@ void TestMealEnergy::shares_data() {
     // Means over 2 days: 20 %, 40 %, 35 %, 5 %.
     QTest::newRow("general: snacks with the meal before them")
         << "general"
-        << QVector<MealEnergy>{at(1, 1, 500), at(1, 2, 100), at(1, 3, 800), at(1, 5, 600),
-                               at(2, 1, 300), at(2, 3, 900), at(2, 4, 300), at(2, 5, 1200),
-                               at(2, 0, 300), at(3, 1, 0)}
+        << QVector<MealEnergy>{at(1, 1, 500), at(1, 2, 100), at(1, 3, 800),  at(1, 5, 600), at(2, 1, 300),
+                               at(2, 3, 900), at(2, 4, 300), at(2, 5, 1200), at(2, 0, 300), at(3, 1, 0)}
         << 2
         << QStringList{"早餐（含早加餐）|20.000000|25～30 %|偏低", "午餐（含午加餐）|40.000000|30～40 %|适宜",
                        "晚餐（含晚加餐）|35.000000|30～35 %|适宜", "未注明|5.000000||"};
     // Every meal has its own share: six rows; a meal not eaten is 0 % and low.
     QTest::newRow("own shares for the snacks")
         << "other"
-        << QVector<MealEnergy>{at(4, 1, 200), at(4, 2, 100), at(4, 3, 300), at(4, 4, 100), at(4, 5, 300)}
-        << 1
-        << QStringList{"早餐|20.000000|10～15 %|偏高", "早加餐|10.000000|5～10 %|适宜", "午餐|30.000000|30 %|适宜",
-                       "午加餐|10.000000|5～10 %|适宜", "晚餐|30.000000|30 %|适宜", "晚加餐|0.000000|5～10 %|偏低"};
+        << QVector<MealEnergy>{at(4, 1, 200), at(4, 2, 100), at(4, 3, 300), at(4, 4, 100), at(4, 5, 300)} << 1
+        << QStringList{"早餐|20.000000|10～15 %|偏高", "早加餐|10.000000|5～10 %|适宜",
+                       "午餐|30.000000|30 %|适宜",     "午加餐|10.000000|5～10 %|适宜",
+                       "晚餐|30.000000|30 %|适宜",     "晚加餐|0.000000|5～10 %|偏低"};
     // A day's share is taken before the mean: a large day does not weigh more.
     QTest::newRow("mean of the days' shares, not of their sums")
-        << "general" << QVector<MealEnergy>{at(1, 1, 100), at(1, 5, 900), at(2, 1, 3000), at(2, 5, 1000)}
-        << 2
+        << "general" << QVector<MealEnergy>{at(1, 1, 100), at(1, 5, 900), at(2, 1, 3000), at(2, 5, 1000)} << 2
         << QStringList{"早餐（含早加餐）|42.500000|25～30 %|偏高", "午餐（含午加餐）|0.000000|30～40 %|偏低",
                        "晚餐（含晚加餐）|57.500000|30～35 %|偏高"};
     QTest::newRow("no energy at all") << "general" << QVector<MealEnergy>{at(1, 3, 0)} << 0 << QStringList{};
@@ -142,17 +141,19 @@ void TestMealEnergy::energiesReadFromTheRecord() {
     testsupport::FixtureStore fixture;
     auto db = fixture.open();
     // 稻米（代表值） 346 kcal and 苹果（代表值） 53 kcal per 100 g in the fixture.
-    db->exec(QStringLiteral(
-        "insert into ts (tsid) values (1), (2);"
-        "insert into foodcheck (tc, swname, zl, cc) values (1, '稻米（代表值）', 100, 1);"
-        "insert into foodcheck (tc, swname, zl, cc) values (1, ' 苹果（代表值） ', 200, 1);"
-        "insert into foodcheck (tc, swname, zl, cc) values (1, '稻米（代表值）', 50, 3);"
-        "insert into foodcheck (tc, swname, zl, cc) values (1, '没有的食物', 50, 3);"
-        "insert into foodcheck (tc, swname, zl) values (2, '苹果（代表值）', 100);"));
+    db->exec(
+        QStringLiteral("insert into ts (tsid) values (1), (2);"
+                       "insert into foodcheck (tc, swname, zl, cc) values (1, '稻米（代表值）', 100, 1);"
+                       "insert into foodcheck (tc, swname, zl, cc) values (1, ' 苹果（代表值） ', 200, 1);"
+                       "insert into foodcheck (tc, swname, zl, cc) values (1, '稻米（代表值）', 50, 3);"
+                       "insert into foodcheck (tc, swname, zl, cc) values (1, '没有的食物', 50, 3);"
+                       "insert into foodcheck (tc, swname, zl) values (2, '苹果（代表值）', 100);"));
     const QVector<MealEnergy> read = analysis::readMealEnergies(*db);
     QStringList got;
     for (const MealEnergy& e : read)
-        got << QStringLiteral("%1/%2/%3").arg(e.day).arg(e.meal ? QString::number(*e.meal) : QStringLiteral("-"))
+        got << QStringLiteral("%1/%2/%3")
+                   .arg(e.day)
+                   .arg(e.meal ? QString::number(*e.meal) : QStringLiteral("-"))
                    .arg(e.energy, 0, 'f', 3);
     QCOMPARE(got, (QStringList{"1/1/452.000", "1/3/173.000", "2/-/53.000"}));
 }

@@ -2,11 +2,11 @@
 // recipe save and copy with their all-or-nothing writes, and finding foods as typed.
 #include "fixture_store.h"
 
+#include "common/pinyin.h"
 #include "diet/day_totals.h"
 #include "diet/diet_record.h"
-#include "diet/meals.h"
-#include "common/pinyin.h"
 #include "diet/food_index.h"
+#include "diet/meals.h"
 #include "diet/recipes.h"
 #include "store/database.h"
 #include "store/error.h"

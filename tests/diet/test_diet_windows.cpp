@@ -1207,10 +1207,11 @@ void TestDietWindows::tabOrder() {
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
     testsupport::child<QComboBox>(d.w, "ComboBox1")->setFocus();
-    const QStringList order{"ComboBox1", "ComboBox2", "ComboBoxMeal", "ComboBoxWeightBasis", "LabeledEdit1",
-                            "Image8",    "Image9",    "DBGrid1",      "xpBitBtn1",           "xpBitBtn2",
-                            "DBGrid2",   "Image12",   "Image13",      "Image6",              "Image7",
-                            "Button1",   "Image3",    "Image4",       "Image5",              "Image2"};
+    const QStringList order{"ComboBox1",    "ComboBox2", "ComboBoxMeal", "ComboBoxWeightBasis",
+                            "LabeledEdit1", "Image8",    "Image9",       "DBGrid1",
+                            "xpBitBtn1",    "xpBitBtn2", "DBGrid2",      "Image12",
+                            "Image13",      "Image6",    "Image7",       "Button1",
+                            "Image3",       "Image4",    "Image5",       "Image2"};
     auto named = [&](QWidget* w) {
         while (w && !order.contains(w->objectName()))
             w = w->parentWidget();
@@ -1460,7 +1461,8 @@ void TestDietWindows::mealsKeptPerDayAndOrdered() {
     q.open();
     QStringList stored;
     for (q.first(); !q.eof(); q.next())
-        stored << q.field(QStringLiteral("swname")).asString() + "/" + q.field(QStringLiteral("cc")).asString();
+        stored << q.field(QStringLiteral("swname")).asString() + "/" +
+                      q.field(QStringLiteral("cc")).asString();
     QCOMPARE(stored, (QStringList{kRice + "/5", kEgg + "/1", kApple + "/4"}));
 }
 
@@ -1508,9 +1510,12 @@ void TestDietWindows::purchasedWeightStoredAsEdible_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("line");
     QTest::addColumn<double>("stored");
-    QTest::newRow("apple") << kApple << "200" << "市品 200 g → 可食部 170 g" << 170.0;
-    QTest::newRow("egg, to 0.1 g") << kEgg << "55" << "市品 55 g → 可食部 47.9 g" << 47.9;
-    QTest::newRow("all edible") << kRice << "75.5" << "市品 75.5 g → 可食部 75.5 g" << 75.5;
+    QTest::newRow("apple") << kApple << "200"
+                           << "市品 200 g → 可食部 170 g" << 170.0;
+    QTest::newRow("egg, to 0.1 g") << kEgg << "55"
+                                   << "市品 55 g → 可食部 47.9 g" << 47.9;
+    QTest::newRow("all edible") << kRice << "75.5"
+                                << "市品 75.5 g → 可食部 75.5 g" << 75.5;
 }
 
 void TestDietWindows::purchasedWeightStoredAsEdible() {

@@ -181,7 +181,7 @@ void TestMenuImport::foodsKeepTheirSectionsMeal() {
                                            "【晚餐】\n菜 饭\n  稻米（代表值）  90\n"
                                            "【睡前加餐】\n菜 果\n  苹果（代表值）  100\n"
                                            "【全天】\n菜 油\n  鸡蛋（代表值）  5\n")
-                               .toUtf8();
+                                .toUtf8();
     const sheets::Sheet menu = sheets::parseSheet(text, QStringLiteral("三餐.txt"));
     const diet::MenuImport result = diet::importMenuAsDay(*db, menu);
     QVERIFY(result.written());

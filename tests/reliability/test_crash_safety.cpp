@@ -504,7 +504,8 @@ QList<Operation> operations() {
     // A store from before meals (version 1) upgraded as it opens: the entries gain an empty
     // meal column, or the store is still at version 1 with its entries as they were.
     ops << Operation{
-        "meal upgrade", [](store::Database& db) {
+        "meal upgrade",
+        [](store::Database& db) {
             addDays(db, 1, 30, 10);
             downgrade(db, 1);
         },
@@ -522,8 +523,10 @@ QList<Operation> operations() {
                                 int(hasMealColumn(db, QStringLiteral("sps")));
             const qint64 entries = number(db, QStringLiteral("select count(*) from foodcheck"));
             const qint64 indexes = number(
-                db, QStringLiteral("select count(*) from sqlite_master where name in ('foodcheck_tc', 'sps_spname')"));
-            if (!((version == 1 && columns == 0) || (version == store::schemaversion::kCurrent && columns == 2)) ||
+                db, QStringLiteral(
+                        "select count(*) from sqlite_master where name in ('foodcheck_tc', 'sps_spname')"));
+            if (!((version == 1 && columns == 0) ||
+                  (version == store::schemaversion::kCurrent && columns == 2)) ||
                 entries != 300 || indexes != 2)
                 return QStringLiteral("version %1 with %2 meal columns, %3 entries, %4 indexes")
                     .arg(version)

@@ -87,12 +87,13 @@ QStringList shape(Database& db) {
 QString makeVersion1Store(const QString& dir) {
     const QString path = makePreviousStore(dir);
     Database db(path, testsupport::defaultPassword(), Database::Mode::CreateIfMissing);
-    db.exec(QStringLiteral("CREATE TABLE tzjl (id INTEGER PRIMARY KEY, rq TEXT NOT NULL, tz REAL NOT NULL, bz TEXT);"
-                           "CREATE UNIQUE INDEX tzjl_rq ON tzjl (rq);"
-                           "INSERT INTO ts (tsid) VALUES (1);"
-                           "INSERT INTO foodcheck (tc, swname, zl) VALUES (1, '稻米', 100), (1, '苹果', 150.5);"
-                           "INSERT INTO sps (spname, sptime, swname, zl) VALUES ('早饭', '2026-12-01', '稻米', 80);"
-                           "PRAGMA user_version = 1;"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE tzjl (id INTEGER PRIMARY KEY, rq TEXT NOT NULL, tz REAL NOT NULL, bz TEXT);"
+        "CREATE UNIQUE INDEX tzjl_rq ON tzjl (rq);"
+        "INSERT INTO ts (tsid) VALUES (1);"
+        "INSERT INTO foodcheck (tc, swname, zl) VALUES (1, '稻米', 100), (1, '苹果', 150.5);"
+        "INSERT INTO sps (spname, sptime, swname, zl) VALUES ('早饭', '2026-12-01', '稻米', 80);"
+        "PRAGMA user_version = 1;"));
     return path;
 }
 

@@ -200,8 +200,8 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     ComboBoxWeightBasis->setObjectName(QStringLiteral("ComboBoxWeightBasis"));
     ComboBoxWeightBasis->addItems({QStringLiteral("可食部生重"), QStringLiteral("市品重量")});
     ComboBoxWeightBasis->setGeometry(kWeightBasis);
-    ComboBoxWeightBasis->setToolTip(
-        QStringLiteral("可食部生重：去掉皮、核、骨等不可食部分后的生重；市品重量：购买时的重量，按食部比例换算"));
+    ComboBoxWeightBasis->setToolTip(QStringLiteral(
+        "可食部生重：去掉皮、核、骨等不可食部分后的生重；市品重量：购买时的重量，按食部比例换算"));
     LabeledEdit1 = new QLineEdit(this);
     LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
     LabeledEdit1->setGeometry(kWeightBox);
@@ -277,10 +277,11 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     // The two arrows are for the mouse; the keyboard drops a list with Alt+Down.
     Image10->setFocusPolicy(Qt::NoFocus);
     Image11->setFocusPolicy(Qt::NoFocus);
-    const QList<QWidget*> tabOrder = {ComboBox1, ComboBox2, ComboBoxMeal, ComboBoxWeightBasis, LabeledEdit1,
-                                      Image8,    Image9,    DBGrid1,      xpBitBtn1,           xpBitBtn2,
-                                      DBGrid2,   Image12,   Image13,      Image6,              Image7,
-                                      Button1,   Image3,    Image4,       Image5,              Image2};
+    const QList<QWidget*> tabOrder = {ComboBox1,    ComboBox2, ComboBoxMeal, ComboBoxWeightBasis,
+                                      LabeledEdit1, Image8,    Image9,       DBGrid1,
+                                      xpBitBtn1,    xpBitBtn2, DBGrid2,      Image12,
+                                      Image13,      Image6,    Image7,       Button1,
+                                      Image3,       Image4,    Image5,       Image2};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -297,7 +298,8 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     offerMealOfDay();
     connect(ADOTable_t, &store::RowSet::currentRowChanged, this,
             [this] { gui::guarded(this, [&] { offerMealOfDay(); }); });
-    connect(ADOTable_t, &store::RowSet::reset, this, [this] { gui::guarded(this, [&] { offerMealOfDay(); }); });
+    connect(ADOTable_t, &store::RowSet::reset, this,
+            [this] { gui::guarded(this, [&] { offerMealOfDay(); }); });
     connectGuarded(ComboBoxMeal, &QComboBox::activated, this, &TForm8::rememberMeal);
     // The conversion is shown as the weight is typed, so the user sees what will be stored.
     connectGuarded(ComboBoxWeightBasis, &QComboBox::currentIndexChanged, this, &TForm8::showConversion);
@@ -486,7 +488,8 @@ bool TForm8::edibleWeightOfEntry(double* weight) {
     }
     const std::optional<double> portion = diet::ediblePortionOf(db_, ComboBox2->currentText());
     if (!portion) {
-        gui::MessageBox::information(this, QStringLiteral("食物成分表中没有该食物的食部比例，请按可食部生重输入。"));
+        gui::MessageBox::information(
+            this, QStringLiteral("食物成分表中没有该食物的食部比例，请按可食部生重输入。"));
         ComboBoxWeightBasis->setFocus();
         return false;
     }
@@ -507,7 +510,8 @@ void TForm8::offerMealOfDay() {
 
 void TForm8::rememberMeal() {
     if (!ADOTable_t->isEmpty())
-        mealOfDay_.insert(ADOTable_t->field(QStringLiteral("tsid")).asInt(), ComboBoxMeal->currentIndex() + 1);
+        mealOfDay_.insert(ADOTable_t->field(QStringLiteral("tsid")).asInt(),
+                          ComboBoxMeal->currentIndex() + 1);
 }
 
 void TForm8::addEntryFromKeyboard() {
