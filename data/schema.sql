@@ -89,20 +89,26 @@ CREATE TABLE ts (
     tsid INTEGER PRIMARY KEY
 );
 
+-- The diet record's entries. cc is the meal (餐次): 1 早餐, 2 早加餐, 3 午餐, 4 午加餐,
+-- 5 晚餐, 6 晚加餐; NULL for an entry written before meals were kept (未注明). zl is the
+-- edible portion's raw weight in g (or ml), the food table's basis.
 CREATE TABLE foodcheck (
     foodid TEXT,
     tc     INTEGER,
     swname TEXT,
-    zl     REAL
+    zl     REAL,
+    cc     INTEGER
 );
 CREATE INDEX foodcheck_tc ON foodcheck (tc);
 
+-- A named recipe's rows; cc is the meal as in foodcheck.
 CREATE TABLE sps (
     spname TEXT,
     sptime TEXT,
     foodid TEXT,
     swname TEXT,
-    zl     REAL
+    zl     REAL,
+    cc     INTEGER
 );
 CREATE INDEX sps_spname ON sps (spname);
 

@@ -1,6 +1,7 @@
 #include "diet/menu_import.h"
 
 #include "diet/diet_record.h"
+#include "diet/meals.h"
 #include "store/database.h"
 #include "store/error.h"
 #include "store/query.h"
@@ -33,14 +34,23 @@ MenuImport importMenuAsDay(store::Database& db, const sheets::Sheet& menu) {
     query.setSql(QStringLiteral("insert into ts (tsid) values (:lsday)"));
     query.bind(QStringLiteral("lsday"), result.day);
     query.execute();
-    for (const sheets::Entry& food : foods) {
-        query.close();
-        query.setSql(QStringLiteral("insert into foodcheck (tc, swname, zl) values (:lsday, :lsfn, :lszl)"));
-        query.bind(QStringLiteral("lsday"), result.day);
-        query.bind(QStringLiteral("lsfn"), food.text);
-        query.bind(QStringLiteral("lszl"), food.grams);
-        query.execute();
-        ++result.entries;
+    // Each food keeps the meal of the section it is listed under; a section that is no
+    // meal leaves its foods' meal unmarked.
+    for (const sheets::Section& section : menu.sections) {
+        const std::optional<int> meal = mealOfHeading(section.heading);
+        for (const sheets::Entry& food : section.entries) {
+            if (food.kind != sheets::Entry::Kind::Food)
+                continue;
+            query.close();
+            query.setSql(QStringLiteral(
+                "insert into foodcheck (tc, swname, zl, cc) values (:lsday, :lsfn, :lszl, :lscc)"));
+            query.bind(QStringLiteral("lsday"), result.day);
+            query.bind(QStringLiteral("lsfn"), food.text);
+            query.bind(QStringLiteral("lszl"), food.grams);
+            query.bind(QStringLiteral("lscc"), meal ? QVariant(*meal) : QVariant());
+            query.execute();
+            ++result.entries;
+        }
     }
     transaction.commit();
     return result;

@@ -25,10 +25,10 @@ struct MenuImport {
 };
 
 // Adds `menu` (a sheet with a stage) as the next day of the diet record, one entry per
-// food line with its grams, in the menu's order. The day and all its entries are one
-// transaction: a failure, or a food the table lacks, writes nothing. Throws
-// std::invalid_argument for a sheet that is not a menu or names no food, and the store's
-// error for a failed write.
+// food line with its grams and the meal of its section, in the menu's order. The day and
+// all its entries are one transaction: a failure, or a food the table lacks, writes
+// nothing. Throws std::invalid_argument for a sheet that is not a menu or names no food,
+// and the store's error for a failed write.
 MenuImport importMenuAsDay(store::Database& db, const sheets::Sheet& menu);
 
 } // namespace diet

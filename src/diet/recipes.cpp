@@ -53,8 +53,8 @@ int saveDayAsRecipe(store::Database& db, store::RowSet& entries, const QString& 
     store::Query insert(db);
     int written = 0;
     for (entries.first(); !entries.eof(); entries.next()) {
-        insert.setSql(QStringLiteral("insert into sps (spname, sptime, foodid, swname, zl) "
-                                     "values (:lsname, :lstime, :lsid, :lsfood, :lszl)"));
+        insert.setSql(QStringLiteral("insert into sps (spname, sptime, foodid, swname, zl, cc) "
+                                     "values (:lsname, :lstime, :lsid, :lsfood, :lszl, :lscc)"));
         insert.bind(QStringLiteral("lsname"), name);
         insert.bind(QStringLiteral("lstime"),
                     recipeMomentText(clock ? clock() : QDateTime::currentDateTime()));
@@ -62,6 +62,7 @@ int saveDayAsRecipe(store::Database& db, store::RowSet& entries, const QString& 
         insert.bind(QStringLiteral("lsid"), foodId.isNull() ? QVariant() : QVariant(foodId.asString()));
         insert.bind(QStringLiteral("lsfood"), entries.field(QStringLiteral("swname")).variant());
         insert.bind(QStringLiteral("lszl"), entries.field(QStringLiteral("zl")).variant());
+        insert.bind(QStringLiteral("lscc"), entries.field(QStringLiteral("cc")).variant());
         insert.execute();
         ++written;
     }
@@ -81,6 +82,7 @@ int copyRecipeIntoDay(store::Database& db, store::RowSet& entries, int day, cons
             entries.setField(QStringLiteral("tc"), day);
             entries.setField(QStringLiteral("swname"), items.field(QStringLiteral("swname")).variant());
             entries.setField(QStringLiteral("zl"), items.field(QStringLiteral("zl")).variant());
+            entries.setField(QStringLiteral("cc"), items.field(QStringLiteral("cc")).variant());
             entries.post();
             ++added;
         }

@@ -29,6 +29,10 @@ void RowSetModel::setEditable(int column, Commit commit) {
     commits_.insert(column, std::move(commit));
 }
 
+void RowSetModel::setDisplay(int column, Display display) {
+    displays_.insert(column, std::move(display));
+}
+
 int RowSetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !rows_ || !rows_->isActive())
         return 0;
@@ -56,6 +60,9 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !rows_ || index.row() >= rowCount())
         return {};
     const Column& column = columns_[index.column()];
+    if (role == Qt::DisplayRole && displays_.contains(index.column()))
+        return displays_.value(index.column())(
+            rows_->fieldAt(rowSetRow(index.row()), column.field).variant());
     if (role == Qt::DisplayRole)
         return shownText(index.column(), rows_->fieldAt(rowSetRow(index.row()), column.field).asString());
     if (role == Qt::EditRole) // the stored text is what is edited

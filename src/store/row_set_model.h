@@ -23,10 +23,14 @@ class RowSetModel : public GridModel {
     Q_OBJECT
 public:
     using Commit = std::function<bool(int row, const QString& field, const QString& text)>;
+    // How a column shows a stored value (a code shown as its name); the edit role and the
+    // sort keep the stored value.
+    using Display = std::function<QString(const QVariant& stored)>;
 
     RowSetModel(RowSet* rows, QList<Column> columns, QObject* parent = nullptr);
 
     void setEditable(int column, Commit commit);
+    void setDisplay(int column, Display display);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -45,6 +49,7 @@ private:
 
     QPointer<RowSet> rows_;
     QHash<int, Commit> commits_;
+    QHash<int, Display> displays_;
     bool committing_ = false;
     int sortColumn_ = -1; // -1: the set's own order
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

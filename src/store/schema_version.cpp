@@ -19,9 +19,17 @@ namespace {
 // hold it (made from data/schema.sql by a build that did not stamp the version), hence
 // IF NOT EXISTS throughout. The tables must end exactly as data/schema.sql makes them; a
 // test compares an upgraded store with a fresh one.
+// A column a step adds. ALTER TABLE has no IF NOT EXISTS, so the column is added only where
+// the table lacks it.
+struct AddedColumn {
+    const char* table = nullptr; // none where null
+    const char* column = nullptr;
+    const char* type = nullptr;
+};
 struct Step {
     int version;
     const char* sql;
+    AddedColumn columns[2] = {};
 };
 constexpr Step kSteps[] = {
     {1, "CREATE TABLE IF NOT EXISTS tzjl (\n"
@@ -31,9 +39,24 @@ constexpr Step kSteps[] = {
         "    bz TEXT\n"
         ");\n"
         "CREATE UNIQUE INDEX IF NOT EXISTS tzjl_rq ON tzjl (rq);\n"},
+    // The meal of each entry and of each recipe row; entries written before stay NULL.
+    {2, "", {{"foodcheck", "cc", "INTEGER"}, {"sps", "cc", "INTEGER"}}},
 };
 static_assert(std::size(kSteps) > 0 && kSteps[std::size(kSteps) - 1].version == kCurrent,
               "the last upgrade step is the current version");
+
+bool hasColumn(sqlite3* handle, const char* table, const char* column) {
+    sqlite3_stmt* stmt = nullptr;
+    bool found = false;
+    // The names come from kSteps above, never from outside.
+    const QByteArray sql = QByteArray("PRAGMA table_info(\"") + table + "\");";
+    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (!found && sqlite3_step(stmt) == SQLITE_ROW)
+            found = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), column) == 0;
+    }
+    sqlite3_finalize(stmt);
+    return found;
+}
 
 int exec(sqlite3* handle, const QString& sql, QString* failure) {
     char* errorText = nullptr;
@@ -118,8 +141,18 @@ void bringUpToDate(Database& db, sqlite3* handle) {
         // Another program may have upgraded the file while the copy was written.
         const int now = read(handle);
         for (const Step& step : kSteps) {
-            if (step.version > now && rc == SQLITE_OK)
+            if (step.version <= now)
+                continue;
+            if (rc == SQLITE_OK && *step.sql)
                 rc = exec(handle, QString::fromUtf8(step.sql), &failure);
+            for (const AddedColumn& added : step.columns) {
+                if (added.table && rc == SQLITE_OK && !hasColumn(handle, added.table, added.column))
+                    rc = exec(handle,
+                              QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3;")
+                                  .arg(QLatin1String(added.table), QLatin1String(added.column),
+                                       QLatin1String(added.type)),
+                              &failure);
+            }
         }
         if (rc == SQLITE_OK && now < kCurrent)
             rc = exec(handle, QStringLiteral("PRAGMA user_version = %1;").arg(kCurrent), &failure);

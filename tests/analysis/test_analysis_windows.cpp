@@ -95,6 +95,8 @@ private slots:
     void analysisRunsReportOfTheStage();
     void reportFollowsTheStoredStage_data();
     void reportFollowsTheStoredStage();
+    void reportShowsEnergyByMeal_data();
+    void reportShowsEnergyByMeal();
     void uncountedEntriesAreNeverSilent();
     void noDaysShowsMessageAndWritesNothing();
     void comparisonFailureShowsDataErrorAndGoesOn();
@@ -292,7 +294,7 @@ void TestAnalysisWindows::analysisRunsReportOfTheStage() {
              (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2"),
                           QStringLiteral("RvDataSetConnection3"), QStringLiteral("RvDataSetConnection4"),
                           QStringLiteral("RvDataSetConnection5"), QStringLiteral("RvDataSetConnection6"),
-                          QStringLiteral("RvDataSetConnection7")}));
+                          QStringLiteral("RvDataSetConnection7"), QStringLiteral("RvDataSetConnection8")}));
     QVERIFY2(run.text.contains(QStringLiteral("统计天数 2 天")), qPrintable(run.text));
     // Every entry was counted: no list of left-out entries, and the strip kept its words.
     QVERIFY(!run.text.contains(QStringLiteral("未计入的条目")));
@@ -352,6 +354,42 @@ void TestAnalysisWindows::reportFollowsTheStoredStage() {
     // The energy advice speaks of breast-feeding only to a lactating mother.
     QCOMPARE(run.text.contains(QStringLiteral("哺乳期")), milk);
     QCOMPARE(run.text.contains(QStringLiteral("乳汁")), milk);
+}
+
+void TestAnalysisWindows::reportShowsEnergyByMeal_data() {
+    analysisRunsReportOfTheStage_data();
+}
+
+// Each meal's share of the day's energy beside the recommended share; the snack counted
+// with the meal before it; a day without entries is not a divisor.
+void TestAnalysisWindows::reportShowsEnergyByMeal() {
+    QFETCH(QVariant, stage);
+    QFETCH(QString, project);
+    FixtureStore fixture;
+    WorkFolder folder(fixture.dir());
+    writeProjects(kAnalysisProjects);
+    auto db = fixture.open();
+    setStage(*db, stage);
+    addDay(*db, 1);
+    addDay(*db, 2);
+    // Rice, 346 kcal per 100 g: 346 + 173 at breakfast and after it, 692 at lunch, 519 at
+    // supper, of 1730: 30 %, 40 %, 30 %.
+    const std::pair<int, int> entries[] = {{1, 100}, {2, 50}, {3, 200}, {5, 150}};
+    for (const auto& [meal, grams] : entries)
+        run(*db, QStringLiteral("insert into foodcheck (tc, swname, zl, cc) values (1, :n, :z, :m)"),
+            {{QStringLiteral("n"), kRice}, {QStringLiteral("z"), grams}, {QStringLiteral("m"), meal}});
+    const int result = openAndRun<TForm13>(Form13, *db, [](TForm13*) {});
+    QVERIFY(result != -1);
+    QCOMPARE(ReportRunner::recorded().size(), 1);
+    const ReportRunner::RecordedRun& report = ReportRunner::recorded().first();
+    QCOMPARE(report.project, project);
+    QVERIFY2(report.text.contains(QStringLiteral("各餐能量分配")), qPrintable(report.text));
+    QVERIFY2(report.text.contains(QStringLiteral("为 1 天的平均")), qPrintable(report.text));
+    for (const QString& line : {QStringLiteral("早餐（含早加餐）\t30.0 %\t25～30 %\t适宜"),
+                                QStringLiteral("午餐（含午加餐）\t40.0 %\t30～40 %\t适宜"),
+                                QStringLiteral("晚餐（含晚加餐）\t30.0 %\t30～35 %\t适宜")})
+        QVERIFY2(report.text.contains(line), qPrintable(line + QLatin1Char('\n') + report.text));
+    QVERIFY(!report.text.contains(QStringLiteral("未注明")));
 }
 
 void TestAnalysisWindows::uncountedEntriesAreNeverSilent() {

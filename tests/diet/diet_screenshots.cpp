@@ -95,15 +95,22 @@ int main(int argc, char** argv) {
                               QStringLiteral("早餐 A")};
     for (int d = 0; d < days.size(); ++d) {
         QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image12"), Qt::LeftButton);
-        for (const auto& [food, grams] : days[d])
-            add(w, food, grams);
+        // Spread over the day's meals, so the grid shows them in order.
+        for (int i = 0; i < days[d].size(); ++i) {
+            testsupport::child<QComboBox>(w, "ComboBoxMeal")
+                ->setCurrentIndex(static_cast<int>((days[d].size() - 1 - i) * 6 / days[d].size()));
+            add(w, days[d][i].first, days[d][i].second);
+        }
         TForm4 save(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
         testsupport::child<QLineEdit>(save, "Edit1")->setText(recipes[d]);
         QTest::mouseClick(testsupport::child<QPushButton>(save, "xpButton1"), Qt::LeftButton);
     }
     testsupport::child<QComboBox>(w, "ComboBox1")->setCurrentIndex(1);
     testsupport::child<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("番茄（整个，罐头）"));
-    testsupport::child<QLineEdit>(w, "LabeledEdit1")->setText(QStringLiteral("120.5"));
+    testsupport::child<QComboBox>(w, "ComboBoxMeal")->setCurrentIndex(4);
+    testsupport::child<QComboBox>(w, "ComboBoxWeightBasis")->setCurrentIndex(1);
+    testsupport::child<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("苹果（代表值）"));
+    testsupport::child<QLineEdit>(w, "LabeledEdit1")->setText(QStringLiteral("150"));
     ok &= shoot(w, out.filePath(QStringLiteral("diet_record.png")));
 
     // Keyboard focus on 添加, as Tab from the weight box leaves it: the focus ring.

@@ -6,6 +6,7 @@
 #include "diet/day_totals.h"
 #include "diet/diet_record.h"
 #include "diet/food_index.h"
+#include "diet/meals.h"
 #include "diet/recipes.h"
 #include "gui/diet/diet_words.h"
 #include "store/database.h"
@@ -77,6 +78,8 @@ Q_DECLARE_METATYPE(QVector<diet::DayEntry>)
 class TestDietRules : public QObject {
     Q_OBJECT
 private slots:
+    void storedMealNames_data();
+    void storedMealNames();
     void decimalNumbers_data();
     void decimalNumbers();
     void weightCharacters_data();
@@ -564,6 +567,25 @@ void TestDietRules::entryNameCheck() {
     FixtureStore fixture;
     auto db = fixture.open();
     QCOMPARE(int(diet::checkEntryName(*db, name)), problem);
+}
+
+void TestDietRules::storedMealNames_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("breakfast") << QVariant(1) << "早餐";
+    QTest::newRow("the last snack") << QVariant(6) << "晚加餐";
+    QTest::newRow("read back as a real") << QVariant(3.0) << "午餐";
+    QTest::newRow("NULL") << QVariant() << "未注明";
+    QTest::newRow("0") << QVariant(0) << "未注明";
+    QTest::newRow("7") << QVariant(7) << "未注明";
+    QTest::newRow("a fraction") << QVariant(2.5) << "未注明";
+    QTest::newRow("text") << QVariant(QStringLiteral("午餐")) << "未注明";
+}
+
+void TestDietRules::storedMealNames() {
+    QFETCH(QVariant, stored);
+    QFETCH(QString, name);
+    QCOMPARE(diet::mealName(stored), name);
 }
 
 QTEST_GUILESS_MAIN(TestDietRules)

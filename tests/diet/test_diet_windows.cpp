@@ -4,6 +4,8 @@
 #include "named_child.h"
 
 #include "common/config.h"
+#include "diet/diet_record.h"
+#include "diet/recipes.h"
 #include "gui/diet/diet_record_window.h"
 #include "gui/diet/food_name_completer.h"
 #include "gui/diet/recipe_browser_window.h"
@@ -81,16 +83,36 @@ QStringList rows(store::Database& db, const QString& sql) {
 }
 
 // What a grid shows, row by row, its columns joined by "/".
+// Each row as shown, without the diet record's meal column (read by mealsShown).
 QStringList shown(QTableView* grid) {
     QStringList out;
     const QAbstractItemModel* m = grid->model();
     for (int r = 0; r < m->rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < m->columnCount(); ++c)
-            cells << m->index(r, c).data().toString();
+            if (m->headerData(c, Qt::Horizontal).toString() != QStringLiteral("餐次"))
+                cells << m->index(r, c).data().toString();
         out << cells.join(QLatin1Char('/'));
     }
     return out;
+}
+
+// The meal column of each row as shown.
+QStringList mealsShown(QTableView* grid) {
+    QStringList out;
+    const QAbstractItemModel* m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, 2).data().toString();
+    return out;
+}
+
+// Chooses a meal as the user does: the box has the focus and the arrow keys step through it.
+void chooseMeal(QComboBox* box, const QString& meal) {
+    box->setFocus();
+    const int target = box->findText(meal);
+    QVERIFY(target >= 0);
+    while (box->currentIndex() != target)
+        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
 }
 
 int selectedRow(QTableView* grid) {
@@ -219,6 +241,12 @@ private slots:
     void escapeClosesOnlyTheCompletion();
     void totalsFollowTheEntries();
     void entryColumnsShowWholeTexts();
+    void mealsKeptPerDayAndOrdered();
+    void oldEntriesShowNoMeal();
+    void recipeKeepsMeals();
+    void purchasedWeightStoredAsEdible_data();
+    void purchasedWeightStoredAsEdible();
+    void purchasedWeightNeedsAnEdiblePortion();
 };
 
 void TestDietWindows::initTestCase() {
@@ -271,7 +299,7 @@ void TestDietWindows::opensOnTheLastDayAndItsLastEntry() {
         QStringLiteral("食物名称"));
     QCOMPARE(
         testsupport::child<QTableView>(d.w, "DBGrid1")->model()->headerData(1, Qt::Horizontal).toString(),
-        QStringLiteral("重量 (克/毫升)"));
+        QStringLiteral("可食部生重 (克/毫升)"));
     QCOMPARE(
         testsupport::child<QTableView>(d.w, "DBGrid2")->model()->headerData(0, Qt::Horizontal).toString(),
         QStringLiteral("天次"));
@@ -1188,9 +1216,11 @@ void TestDietWindows::tabOrder() {
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
     testsupport::child<QComboBox>(d.w, "ComboBox1")->setFocus();
-    const QStringList order{"ComboBox1", "ComboBox2", "LabeledEdit1", "Image8",  "Image9",  "DBGrid1",
-                            "xpBitBtn1", "xpBitBtn2", "DBGrid2",      "Image12", "Image13", "Image6",
-                            "Image7",    "Button1",   "Image3",       "Image4",  "Image5",  "Image2"};
+    const QStringList order{"ComboBox1",    "ComboBox2", "ComboBoxMeal", "ComboBoxWeightBasis",
+                            "LabeledEdit1", "Image8",    "Image9",       "DBGrid1",
+                            "xpBitBtn1",    "xpBitBtn2", "DBGrid2",      "Image12",
+                            "Image13",      "Image6",    "Image7",       "Button1",
+                            "Image3",       "Image4",    "Image5",       "Image2"};
     auto named = [&](QWidget* w) {
         while (w && !order.contains(w->objectName()))
             w = w->parentWidget();
@@ -1411,7 +1441,7 @@ void TestDietWindows::entryColumnsShowWholeTexts() {
     QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
     const QFontMetrics metrics(grid->font());
     for (int r = 0; r < grid->model()->rowCount(); ++r) {
-        for (int c = 0; c < 2; ++c) {
+        for (int c = 0; c < 3; ++c) {
             const QString text = grid->model()->index(r, c).data().toString();
             QVERIFY2(grid->columnWidth(c) > metrics.horizontalAdvance(text), qPrintable(text));
         }
@@ -1422,7 +1452,146 @@ void TestDietWindows::entryColumnsShowWholeTexts() {
     click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
     click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
     QCOMPARE(grid->model()->rowCount(), 0);
-    QCOMPARE(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width());
+    QCOMPARE(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2), grid->viewport()->width());
+}
+
+// The meal offered: 早餐 on a new day, the last choice within a day (also after going to
+// another day and back, and after the window is opened again), and the grid ordered by meal.
+void TestDietWindows::mealsKeptPerDayAndOrdered() {
+    Diet d;
+    auto* meal = testsupport::child<QComboBox>(d.w, "ComboBoxMeal");
+    QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
+    QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("餐次"));
+    d.addDays(1);
+    QCOMPARE(meal->currentText(), QStringLiteral("早餐"));
+    chooseMeal(meal, QStringLiteral("晚餐"));
+    d.enter(kRice, QStringLiteral("100"));
+    QCOMPARE(meal->currentText(), QStringLiteral("晚餐")); // kept for the next entry
+    chooseMeal(meal, QStringLiteral("早餐"));
+    d.enter(kEgg, QStringLiteral("50"));
+    chooseMeal(meal, QStringLiteral("午加餐"));
+    d.enter(kApple, QStringLiteral("150"));
+    // Shown in the order of the day, whatever the order of typing.
+    QCOMPARE(shown(grid), (QStringList{kEgg + "/50", kApple + "/150", kRice + "/100"}));
+    QCOMPARE(mealsShown(grid), (QStringList{"早餐", "午加餐", "晚餐"}));
+
+    d.addDays(1);
+    QCOMPARE(meal->currentText(), QStringLiteral("早餐")); // a new day starts at breakfast
+    chooseMeal(meal, QStringLiteral("午餐"));
+    d.selectDay(1);
+    QCOMPARE(meal->currentText(), QStringLiteral("午加餐"));
+    d.selectDay(2);
+    QCOMPARE(meal->currentText(), QStringLiteral("午餐"));
+
+    // Opened again: the day's last entry tells the meal.
+    d.open();
+    d.selectDay(1);
+    QCOMPARE(testsupport::child<QComboBox>(d.w, "ComboBoxMeal")->currentText(), QStringLiteral("午加餐"));
+    store::Query q(*d.db);
+    q.setSql(QStringLiteral("select swname, cc from foodcheck where tc = 1 order by rowid"));
+    q.open();
+    QStringList stored;
+    for (q.first(); !q.eof(); q.next())
+        stored << q.field(QStringLiteral("swname")).asString() + "/" +
+                      q.field(QStringLiteral("cc")).asString();
+    QCOMPARE(stored, (QStringList{kRice + "/5", kEgg + "/1", kApple + "/4"}));
+}
+
+// Entries written before meals were kept show 未注明, before the meals of the day.
+void TestDietWindows::oldEntriesShowNoMeal() {
+    Diet d;
+    d.addDays(1);
+    d.db->exec(QStringLiteral("insert into foodcheck (tc, swname, zl) values (1, '%1', 80);").arg(kTofu));
+    d.open();
+    chooseMeal(testsupport::child<QComboBox>(d.w, "ComboBoxMeal"), QStringLiteral("早加餐"));
+    d.enter(kApple, QStringLiteral("100"));
+    QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
+    QCOMPARE(shown(grid), (QStringList{kTofu + "/80", kApple + "/100"}));
+    QCOMPARE(mealsShown(grid), (QStringList{"未注明", "早加餐"}));
+}
+
+// A day saved as a recipe and taken back into another day keeps each entry's meal.
+void TestDietWindows::recipeKeepsMeals() {
+    Diet d;
+    d.addDays(1);
+    auto* meal = testsupport::child<QComboBox>(d.w, "ComboBoxMeal");
+    chooseMeal(meal, QStringLiteral("晚加餐"));
+    d.enter(kApple, QStringLiteral("120"));
+    chooseMeal(meal, QStringLiteral("午餐"));
+    d.enter(kRice, QStringLiteral("90"));
+    store::RowSet entries(*d.db, QStringLiteral("foodcheck"));
+    entries.setFilter(QStringLiteral("tc = 1"));
+    entries.setOrderBy(QStringLiteral("rowid"));
+    entries.open();
+    QCOMPARE(diet::saveDayAsRecipe(*d.db, entries, QStringLiteral("两餐")), 2);
+    d.addDays(1);
+    QCOMPARE(diet::copyRecipeIntoDay(*d.db, entries, 2, QStringLiteral("两餐")), 2);
+    d.open();
+    d.selectDay(2);
+    QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
+    QCOMPARE(shown(grid), (QStringList{kRice + "/90", kApple + "/120"}));
+    QCOMPARE(mealsShown(grid), (QStringList{"午餐", "晚加餐"}));
+}
+
+// Typed as purchased (市品), the weight is converted by the food's edible portion, shown
+// while typing, and the edible weight is stored. The fixture's apple is 85 % edible, its
+// egg 87 %, its rice 100 %.
+void TestDietWindows::purchasedWeightStoredAsEdible_data() {
+    QTest::addColumn<QString>("food");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("apple") << kApple << "200"
+                           << "市品 200 g → 可食部 170 g" << 170.0;
+    QTest::newRow("egg, to 0.1 g") << kEgg << "55"
+                                   << "市品 55 g → 可食部 47.9 g" << 47.9;
+    QTest::newRow("all edible") << kRice << "75.5"
+                                << "市品 75.5 g → 可食部 75.5 g" << 75.5;
+}
+
+void TestDietWindows::purchasedWeightStoredAsEdible() {
+    QFETCH(QString, food);
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    QFETCH(double, stored);
+    Diet d;
+    d.addDays(1);
+    auto* basis = testsupport::child<QComboBox>(d.w, "ComboBoxWeightBasis");
+    QCOMPARE(basis->currentText(), QStringLiteral("可食部生重"));
+    auto* conversion = testsupport::child<QLabel>(d.w, "ConversionLabel");
+    basis->setCurrentIndex(basis->findText(QStringLiteral("市品重量")));
+    testsupport::child<QComboBox>(d.w, "ComboBox2")->setEditText(food);
+    testsupport::child<QLineEdit>(d.w, "LabeledEdit1")->setText(typed);
+    QCOMPARE(conversion->text(), line);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image8"));
+    QCOMPARE(MessageBox::shown().size(), 0);
+    store::Query q(*d.db);
+    q.setSql(QStringLiteral("select zl from foodcheck"));
+    q.open();
+    QCOMPARE(q.scalar().asDouble(), stored);
+
+    // Back on the edible basis the typed figure is stored as it is.
+    basis->setCurrentIndex(basis->findText(QStringLiteral("可食部生重")));
+    QVERIFY(conversion->text().isEmpty());
+    d.enter(food, typed);
+    q.close();
+    q.setSql(QStringLiteral("select zl from foodcheck order by rowid desc limit 1"));
+    q.open();
+    QCOMPARE(q.scalar().asDouble(), typed.toDouble());
+}
+
+// A food without an edible portion cannot be typed as purchased: nothing is stored.
+void TestDietWindows::purchasedWeightNeedsAnEdiblePortion() {
+    Diet d;
+    d.addDays(1);
+    d.db->exec(QStringLiteral("update Foodnurti set foodish = null where foodname = '%1';").arg(kTofu));
+    auto* basis = testsupport::child<QComboBox>(d.w, "ComboBoxWeightBasis");
+    basis->setCurrentIndex(basis->findText(QStringLiteral("市品重量")));
+    d.enter(kTofu, QStringLiteral("100"));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(MessageBox::shown().first().text.contains(QStringLiteral("可食部生重")));
+    QCOMPARE(diet::entryCount(*d.db), 0);
+    QVERIFY(testsupport::child<QLabel>(d.w, "ConversionLabel")->text().isEmpty());
 }
 
 QTEST_MAIN(TestDietWindows)

@@ -65,6 +65,7 @@ private slots:
     void missingFoodsWriteNothing_data();
     void missingFoodsWriteNothing();
     void notAMenuIsRefused();
+    void foodsKeepTheirSectionsMeal();
 };
 
 void TestMenuImport::twelveMenusInTheSources() {
@@ -166,6 +167,45 @@ void TestMenuImport::notAMenuIsRefused() {
         sheets::parseSheet("标题 空\n阶段 育龄\n【早餐】\n多喝水。\n", QStringLiteral("e.txt"));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, diet::importMenuAsDay(*db, empty));
     QCOMPARE(count(*db, QStringLiteral("select count(*) from ts")), qint64(0));
+}
+
+// Each food becomes an entry of the meal its section names; a section that names no meal
+// leaves its foods unmarked. Every delivered menu names a meal for every food.
+void TestMenuImport::foodsKeepTheirSectionsMeal() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    const QByteArray text = QStringLiteral("标题 三餐\n阶段 孕中期\n"
+                                           "【早餐】\n菜 粥\n  稻米（代表值）  50\n"
+                                           "【上午加餐】\n菜 果\n  苹果（代表值）  150\n"
+                                           "【午餐】\n菜 饭\n  稻米（代表值）  100\n  鸡蛋（代表值）  60\n"
+                                           "【下午加餐】\n菜 豆腐\n  豆腐（代表值）  80\n"
+                                           "【晚餐】\n菜 饭\n  稻米（代表值）  90\n"
+                                           "【睡前加餐】\n菜 果\n  苹果（代表值）  100\n"
+                                           "【全天】\n菜 油\n  鸡蛋（代表值）  5\n")
+                                .toUtf8();
+    const sheets::Sheet menu = sheets::parseSheet(text, QStringLiteral("三餐.txt"));
+    const diet::MenuImport result = diet::importMenuAsDay(*db, menu);
+    QVERIFY(result.written());
+    store::Query q(*db);
+    q.setSql(QStringLiteral("select zl, cc from foodcheck where tc = :d order by rowid"));
+    q.bind(QStringLiteral("d"), result.day);
+    q.open();
+    QStringList stored;
+    for (q.first(); !q.eof(); q.next())
+        stored << q.field(QStringLiteral("zl")).asString() + QLatin1Char('/') +
+                      (q.field(QStringLiteral("cc")).isNull() ? QStringLiteral("-")
+                                                              : q.field(QStringLiteral("cc")).asString());
+    QCOMPARE(stored, (QStringList{"50/1", "150/2", "100/3", "60/3", "80/4", "90/5", "100/6", "5/-"}));
+
+    for (const QString& source : menuSources()) {
+        FixtureStore other;
+        auto menuDb = other.open();
+        const sheets::Sheet delivered = sheets::readSheet(source);
+        addFoodsOf(*menuDb, delivered);
+        QVERIFY(diet::importMenuAsDay(*menuDb, delivered).written());
+        QVERIFY2(count(*menuDb, QStringLiteral("select count(*) from foodcheck where cc is null")) == 0,
+                 qPrintable(delivered.title));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMenuImport)

@@ -185,10 +185,35 @@ QString entriesInWholeGroups(store::Database& db, int day, int group, const char
 }
 
 // Back to the tables of the version before the weight log, in one transaction.
-void downgrade(store::Database& db) {
+bool hasMealColumn(store::Database& db, const QString& table) {
+    store::Query q(db);
+    q.setSql(QStringLiteral("PRAGMA table_info(%1)").arg(table)); // names from this file only
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        if (q.field(QStringLiteral("name")).asString() == QLatin1String("cc"))
+            return true;
+    return false;
+}
+
+// Takes a table back to its columns before meals were kept, rows and all.
+void dropMealColumn(store::Database& db, const QString& table, const QString& columns) {
+    if (!hasMealColumn(db, table))
+        return;
+    run(db, QStringLiteral("create table old_%1 as select %2 from %1").arg(table, columns));
+    run(db, QStringLiteral("drop table %1").arg(table));
+    run(db, QStringLiteral("alter table old_%1 rename to %1").arg(table));
+}
+
+// Back to the tables of `version` (0: before the weight log, 1: before meals).
+void downgrade(store::Database& db, int version = 0) {
     store::Transaction transaction(db);
-    run(db, QStringLiteral("drop table if exists tzjl"));
-    run(db, QStringLiteral("PRAGMA user_version = 0"));
+    if (version < 1)
+        run(db, QStringLiteral("drop table if exists tzjl"));
+    dropMealColumn(db, QStringLiteral("foodcheck"), QStringLiteral("foodid, tc, swname, zl"));
+    run(db, QStringLiteral("create index if not exists foodcheck_tc on foodcheck (tc)"));
+    dropMealColumn(db, QStringLiteral("sps"), QStringLiteral("spname, sptime, foodid, swname, zl"));
+    run(db, QStringLiteral("create index if not exists sps_spname on sps (spname)"));
+    run(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
     transaction.commit();
 }
 
@@ -475,6 +500,40 @@ QList<Operation> operations() {
                     .arg(version)
                     .arg(log);
             return oneOf(dump(db, kProfileTables), expected, "the other tables");
+        }};
+    // A store from before meals (version 1) upgraded as it opens: the entries gain an empty
+    // meal column, or the store is still at version 1 with its entries as they were.
+    ops << Operation{
+        "meal upgrade",
+        [](store::Database& db) {
+            addDays(db, 1, 30, 10);
+            downgrade(db, 1);
+        },
+        [](store::Database& db) {
+            for (;;) {
+                downgrade(db, 1);
+                store::schemaversion::bringUpToDate(db, db.handle());
+                run(db, QStringLiteral("update foodcheck set cc = 3 where tc = 1"));
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            const int version = store::schemaversion::read(db.handle());
+            const int columns = int(hasMealColumn(db, QStringLiteral("foodcheck"))) +
+                                int(hasMealColumn(db, QStringLiteral("sps")));
+            const qint64 entries = number(db, QStringLiteral("select count(*) from foodcheck"));
+            const qint64 indexes = number(
+                db, QStringLiteral(
+                        "select count(*) from sqlite_master where name in ('foodcheck_tc', 'sps_spname')"));
+            if (!((version == 1 && columns == 0) ||
+                  (version == store::schemaversion::kCurrent && columns == 2)) ||
+                entries != 300 || indexes != 2)
+                return QStringLiteral("version %1 with %2 meal columns, %3 entries, %4 indexes")
+                    .arg(version)
+                    .arg(columns)
+                    .arg(entries)
+                    .arg(indexes);
+            return QString();
         }};
     ops << clientOperations();
     return ops;
@@ -801,7 +860,7 @@ void TestCrashSafety::killedMidWrite() {
         // A hot journal is rolled back here. A store killed mid-upgrade is opened as the build
         // tool does, so the look does not upgrade it.
         store::Database db(copy, testsupport::defaultPassword(),
-                           QLatin1String(op.name) == QLatin1String("schema upgrade")
+                           QLatin1String(op.name).endsWith(QLatin1String("upgrade"))
                                ? store::Database::Mode::CreateIfMissing
                                : store::Database::Mode::OpenExisting);
         store::Query integrity(db);

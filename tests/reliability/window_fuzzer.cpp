@@ -214,7 +214,12 @@ void WindowFuzzer::step(QWidget* window, int /*depth*/) {
                     QTest::keyClick(edit, chance(0.5) ? Qt::Key_Return : Qt::Key_Backspace);
             }
         } else if (auto* box = qobject_cast<QComboBox*>(target)) {
-            if (box->count() > 0 && (chance(0.6) || !box->isEditable()))
+            if (box->count() > 0 && !box->isEditable() && chance(0.5)) {
+                // Chosen by the keyboard, as a user steps through a list: the box reports
+                // the choice as the user's (activated), which a set index does not.
+                box->setFocus();
+                QTest::keyClick(box, chance(0.5) ? Qt::Key_Down : Qt::Key_Up);
+            } else if (box->count() > 0 && (chance(0.6) || !box->isEditable()))
                 box->setCurrentIndex(pick(box->count()));
             else if (box->isEditable())
                 box->setEditText(randomText());

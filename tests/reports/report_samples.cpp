@@ -1,6 +1,7 @@
 #include "report_samples.h"
 
 #include "analysis/intake_analysis.h"
+#include "analysis/meal_energy.h"
 #include "analysis/summary_report.h"
 #include "profile/rules.h"
 
@@ -169,6 +170,15 @@ void runAnalysisReport(store::Database& db, Stage stage, QWidget* parent) {
     runner.addConnection(QStringLiteral("RvDataSetConnection6"), guide.rows);
     runner.addConnection(QStringLiteral("RvDataSetConnection7"), reports::emptyDaysRows(record.emptyDays));
     runner.setParameter(QStringLiteral("days"), QString::number(record.days));
+    // The energy by meal, as the analysis window hands it over.
+    const analysis::MealShares shares =
+        analysis::mealShares(analysis::readMealEnergies(db), analysis::generalMealSplit());
+    reports::ConnectionRows meals;
+    meals.columns = {QStringLiteral("meal"), QStringLiteral("share"), QStringLiteral("recommended"),
+                     QStringLiteral("mark"), QStringLiteral("days")};
+    for (const analysis::MealShareRow& row : shares.rows)
+        meals.rows.append({row.meal, row.share, row.recommended, row.mark, shares.days});
+    runner.addConnection(QStringLiteral("RvDataSetConnection8"), meals);
     runner.execute();
 }
 

@@ -697,6 +697,8 @@ private slots:
         runner.addConnection(QStringLiteral("RvDataSetConnection5"), uncounted);
         runner.addConnection(QStringLiteral("RvDataSetConnection6"), guide.rows);
         runner.addConnection(QStringLiteral("RvDataSetConnection7"), reports::emptyDaysRows({}));
+        runner.addConnection(QStringLiteral("RvDataSetConnection8"),
+                             reports::ConnectionRows{{"meal", "share", "recommended", "mark", "days"}, {}});
         runner.setParameter(QStringLiteral("days"), QStringLiteral("1"));
         runner.execute();
         const auto& run = ReportRunner::recorded().front();

@@ -82,6 +82,21 @@ QStringList shape(Database& db) {
     return out;
 }
 
+// A store as the build before meals made it (version 1: the weight log, no meal columns), with
+// a day of two entries and a recipe row.
+QString makeVersion1Store(const QString& dir) {
+    const QString path = makePreviousStore(dir);
+    Database db(path, testsupport::defaultPassword(), Database::Mode::CreateIfMissing);
+    db.exec(QStringLiteral(
+        "CREATE TABLE tzjl (id INTEGER PRIMARY KEY, rq TEXT NOT NULL, tz REAL NOT NULL, bz TEXT);"
+        "CREATE UNIQUE INDEX tzjl_rq ON tzjl (rq);"
+        "INSERT INTO ts (tsid) VALUES (1);"
+        "INSERT INTO foodcheck (tc, swname, zl) VALUES (1, '稻米', 100), (1, '苹果', 150.5);"
+        "INSERT INTO sps (spname, sptime, swname, zl) VALUES ('早饭', '2026-12-01', '稻米', 80);"
+        "PRAGMA user_version = 1;"));
+    return path;
+}
+
 QStringList upgradeBackups(const QString& storePath) {
     const QString prefix =
         store::schemaversion::upgradeBackupPrefix(storePath, store::schemaversion::kCurrent);
@@ -98,6 +113,7 @@ private slots:
     void upgradedStoreHasTheFreshShape();
     void storeWithTheLogButNoVersionIsStamped();
     void newerStoreRefusedUntouched();
+    void version1StoreGainsMealsKeepingEntries();
 };
 
 void TestSchemaVersion::freshStoreIsCurrent() {
@@ -209,6 +225,32 @@ void TestSchemaVersion::newerStoreRefusedUntouched() {
     QVERIFY_THROWS_EXCEPTION(Error, db.exec(QStringLiteral("delete from personinf;")));
     QCOMPARE(fileHash(fixture.path()), before);
     QVERIFY(upgradeBackups(fixture.path()).isEmpty());
+}
+
+// Entries and recipe rows written before meals were kept stay as they were, without a meal;
+// new ones take one; the store ends with the fresh shape.
+void TestSchemaVersion::version1StoreGainsMealsKeepingEntries() {
+    QTemporaryDir dir;
+    const QString path = makeVersion1Store(dir.path());
+    Database db(path, testsupport::defaultPassword());
+    QCOMPARE(store::schemaversion::read(db.handle()), store::schemaversion::kCurrent);
+    store::Query q(db);
+    q.setSql(QStringLiteral("select group_concat(swname || '/' || zl || '/' || ifnull(cc, 'null'), ';') "
+                            "from (select * from foodcheck order by rowid)"));
+    q.open();
+    QCOMPARE(q.scalar().asString(), QStringLiteral("稻米/100.0/null;苹果/150.5/null"));
+    q.close();
+    q.setSql(QStringLiteral("select ifnull(cc, 'null') || '/' || zl from sps"));
+    q.open();
+    QCOMPARE(q.scalar().asString(), QStringLiteral("null/80.0"));
+    q.close();
+    q.setSql(QStringLiteral("insert into foodcheck (tc, swname, zl, cc) values (1, '鸡蛋', 50, 1)"));
+    QCOMPARE(q.execute(), 1);
+    FixtureStore fixture;
+    auto fresh = fixture.open();
+    QCOMPARE(shape(db), shape(*fresh));
+    // The copy made first is the version-1 store.
+    QCOMPARE(upgradeBackups(path).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSchemaVersion)

@@ -1,6 +1,7 @@
 #include "gui/analysis/analysis_window.h"
 
 #include "analysis/intake_analysis.h"
+#include "analysis/meal_energy.h"
 #include "gui/message_box.h"
 #include "profile/profile_store.h"
 #include "reports/charts.h"
@@ -13,6 +14,19 @@ TForm13::TForm13(QWidget* opener, store::Database& db)
     : gui::ProgressStrip(opener, QSize(211, 19)), ADOTable_ts(db), ADOQuery_gy(db), ADOQuery1(db),
       ADOQuery2(db), ADOQuery3(db), RvProject1(this), db_(db) {
     setObjectName(QStringLiteral("Form13"));
+}
+
+reports::ConnectionRows TForm13::mealShareRows(store::Database& db) {
+    // Each meal's share of the day's energy beside the recommended share, for the report's
+    // table of energy by meal.
+    const analysis::MealShares shares =
+        analysis::mealShares(analysis::readMealEnergies(db), analysis::generalMealSplit());
+    reports::ConnectionRows rows;
+    rows.columns = {QStringLiteral("meal"), QStringLiteral("share"), QStringLiteral("recommended"),
+                    QStringLiteral("mark"), QStringLiteral("days")};
+    for (const analysis::MealShareRow& row : shares.rows)
+        rows.rows.append({row.meal, row.share, row.recommended, row.mark, shares.days});
+    return rows;
 }
 
 QString TForm13::uncountedText(int count) {
@@ -71,5 +85,6 @@ void TForm13::work() {
     RvProject1.addConnection(QStringLiteral("RvDataSetConnection5"), ADOQuery3);
     RvProject1.addConnection(QStringLiteral("RvDataSetConnection6"), guide.rows);
     RvProject1.addConnection(QStringLiteral("RvDataSetConnection7"), reports::emptyDaysRows(result.emptyDays));
+    RvProject1.addConnection(QStringLiteral("RvDataSetConnection8"), mealShareRows(db_));
     RvProject1.execute();
 }

@@ -32,6 +32,9 @@ public:
     // What the strip says while the report is prepared when `count` entries were left
     // out of the analysis.
     static QString uncountedText(int count);
+    // The report's energy-by-meal rows (RvDataSetConnection8): meal, share (percent, the
+    // mean over the days with energy), recommended, mark and days.
+    static reports::ConnectionRows mealShareRows(store::Database& db);
 
     // The rows handed to the report (the nutrient rows, the appraisals below 90 % and above
     // 110 %, the entries left out), which its text shows only in part.

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "diet/day_totals.h"
 #include "diet/diet_record.h"
+#include "diet/meals.h"
 #include "foods/food_kinds.h"
 #include "foods/food_search.h"
 #include "gui/analysis/analysis_window.h"
@@ -66,7 +67,10 @@ constexpr QRect kEntryGrid{206, 100, 564, 166};
 constexpr QRect kTotals{206, 268, 564, 24};
 constexpr QRect kKindBox{276, 334, 200, 28};
 constexpr QRect kFoodBox{560, 334, 210, 28};
-constexpr QRect kWeightBox{276, 370, 120, 28};
+constexpr QRect kWeightBasis{206, 370, 112, 28};
+constexpr QRect kWeightBox{324, 370, 76, 28};
+constexpr QRect kMealBox{560, 370, 210, 28};
+constexpr QRect kConversion{206, 404, 344, 30};
 
 void drawDietBackground(QPainter& p, const QRect& r) {
     using namespace gui::theme;
@@ -87,8 +91,8 @@ void drawDietBackground(QPainter& p, const QRect& r) {
                QStringLiteral("食物类别"));
     p.drawText(QRect(490, kFoodBox.top(), 66, kFoodBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("食物名称"));
-    p.drawText(QRect(206, kWeightBox.top(), 66, kWeightBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("重量"));
+    p.drawText(QRect(490, kMealBox.top(), 66, kMealBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("餐次"));
 
     p.setPen(QPen(QColor(0xEB, 0xC9, 0xD2), 1));
     p.drawLine(206, 322, r.width() - 28, 322);
@@ -144,11 +148,18 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(kEntryGrid);
+    // The entries in the order of the day's meals, those without a meal first.
+    ADOTable_ts->setOrderBy(QStringLiteral("cc, rowid"));
     entriesModel_ = new store::RowSetModel(ADOTable_ts,
                                            {{QStringLiteral("swname"), QStringLiteral("食物名称")},
-                                            {QStringLiteral("zl"), QStringLiteral("重量 (克/毫升)")}},
+                                            {QStringLiteral("zl"), QStringLiteral("可食部生重 (克/毫升)")},
+                                            {QStringLiteral("cc"), QStringLiteral("餐次"), true}},
                                            this);
     entriesModel_->setAlignment(1, Qt::AlignRight);
+    entriesModel_->setAlignment(2, Qt::AlignHCenter);
+    entriesModel_->setDisplay(2, [](const QVariant& stored) { return diet::mealName(stored); });
+    // Kept in meal order as entries are added or changed, not only when the day is read.
+    entriesModel_->sort(2, Qt::AscendingOrder);
     for (int column : {0, 1})
         entriesModel_->setEditable(column, [this](int row, const QString& field, const QString& text) {
             bool kept = false;
@@ -179,15 +190,33 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     // ---- entry boxes
     ComboBox1 = editableList("ComboBox1", kKindBox, this);
     ComboBox2 = editableList("ComboBox2", kFoodBox, this);
+    ComboBoxMeal = new QComboBox(this);
+    ComboBoxMeal->setObjectName(QStringLiteral("ComboBoxMeal"));
+    ComboBoxMeal->addItems(diet::mealNames());
+    ComboBoxMeal->setGeometry(kMealBox);
+    ComboBoxMeal->setToolTip(QStringLiteral("所录食物属于哪一餐；同一天内保持上次的选择"));
+    // The food table's values are per 100 g of the edible raw part: that is the weight
+    // stored. A purchased weight (市品) is converted by the food's edible portion.
+    ComboBoxWeightBasis = new QComboBox(this);
+    ComboBoxWeightBasis->setObjectName(QStringLiteral("ComboBoxWeightBasis"));
+    ComboBoxWeightBasis->addItems({QStringLiteral("可食部生重"), QStringLiteral("市品重量")});
+    ComboBoxWeightBasis->setGeometry(kWeightBasis);
+    ComboBoxWeightBasis->setToolTip(QStringLiteral(
+        "可食部生重：去掉皮、核、骨等不可食部分后的生重；市品重量：购买时的重量，按食部比例换算"));
     LabeledEdit1 = new QLineEdit(this);
     LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
     LabeledEdit1->setGeometry(kWeightBox);
     LabeledEdit1->installEventFilter(this);
     WeightUnitLabel = new QLabel(QStringLiteral("(克/毫升)"), this);
     WeightUnitLabel->setObjectName(QStringLiteral("WeightUnitLabel"));
-    WeightUnitLabel->setGeometry(kWeightBox.right() + 8, kWeightBox.top(), 90, kWeightBox.height());
+    WeightUnitLabel->setGeometry(kWeightBox.right() + 6, kWeightBox.top(), 84, kWeightBox.height());
     WeightUnitLabel->setFont(gui::theme::font(14, true));
     WeightUnitLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ConversionLabel = new QLabel(this);
+    ConversionLabel->setObjectName(QStringLiteral("ConversionLabel"));
+    ConversionLabel->setGeometry(kConversion);
+    ConversionLabel->setFont(gui::theme::font(13));
+    ConversionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     // The arrows here are word buttons showing ▼, raised like the others.
     const auto arrowPanel = [](QComboBox* box, const char* panelName, const char* arrowName) {
@@ -249,9 +278,11 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     // The two arrows are for the mouse; the keyboard drops a list with Alt+Down.
     Image10->setFocusPolicy(Qt::NoFocus);
     Image11->setFocusPolicy(Qt::NoFocus);
-    const QList<QWidget*> tabOrder = {ComboBox1, ComboBox2, LabeledEdit1, Image8,  Image9,  DBGrid1,
-                                      xpBitBtn1, xpBitBtn2, DBGrid2,      Image12, Image13, Image6,
-                                      Image7,    Button1,   Image3,       Image4,  Image5,  Image2};
+    const QList<QWidget*> tabOrder = {ComboBox1,    ComboBox2, ComboBoxMeal, ComboBoxWeightBasis,
+                                      LabeledEdit1, Image8,    Image9,       DBGrid1,
+                                      xpBitBtn1,    xpBitBtn2, DBGrid2,      Image12,
+                                      Image13,      Image6,    Image7,       Button1,
+                                      Image3,       Image4,    Image5,       Image2};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -265,6 +296,16 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
 
     FormCreate();
     entriesChanged();
+    offerMealOfDay();
+    connect(ADOTable_t, &store::RowSet::currentRowChanged, this,
+            [this] { gui::guarded(this, [&] { offerMealOfDay(); }); });
+    connect(ADOTable_t, &store::RowSet::reset, this,
+            [this] { gui::guarded(this, [&] { offerMealOfDay(); }); });
+    connectGuarded(ComboBoxMeal, &QComboBox::activated, this, &TForm8::rememberMeal);
+    // The conversion is shown as the weight is typed, so the user sees what will be stored.
+    connectGuarded(ComboBoxWeightBasis, &QComboBox::currentIndexChanged, this, &TForm8::showConversion);
+    connectGuarded(LabeledEdit1, &QLineEdit::textChanged, this, &TForm8::showConversion);
+    connectGuarded(ComboBox2, &QComboBox::editTextChanged, this, &TForm8::showConversion);
     // The work starts with the food: the window opens with the focus in the food-name box.
     ComboBox2->setFocus(Qt::OtherFocusReason);
 
@@ -410,12 +451,17 @@ bool TForm8::addEntry() {
     case diet::EntryProblem::None:
         break;
     }
+    double weight = 0;
+    if (!edibleWeightOfEntry(&weight))
+        return false;
     DBGrid1->setFocus();
     const qint64 day = ADOTable_t->field(QStringLiteral("tsid")).asInt();
+    const int meal = ComboBoxMeal->currentIndex() + 1;
     ADOTable_ts->append();
     ADOTable_ts->setField(QStringLiteral("tc"), day);
     ADOTable_ts->setField(QStringLiteral("swname"), common::trimmed(ComboBox2->currentText()));
-    ADOTable_ts->setField(QStringLiteral("zl"), common::trimmed(LabeledEdit1->text()).toDouble());
+    ADOTable_ts->setField(QStringLiteral("zl"), weight);
+    ADOTable_ts->setField(QStringLiteral("cc"), meal);
     try {
         ADOTable_ts->post();
     } catch (...) {
@@ -426,6 +472,51 @@ bool TForm8::addEntry() {
     // unseen when she presses Return.
     LabeledEdit1->clear();
     return true;
+}
+
+void TForm8::showConversion() {
+    ConversionLabel->clear();
+    if (ComboBoxWeightBasis->currentIndex() != 1 || !diet::isDecimalNumber(LabeledEdit1->text()))
+        return;
+    const std::optional<double> portion = diet::ediblePortionOf(db_, ComboBox2->currentText());
+    if (!portion)
+        return;
+    const double typed = common::trimmed(LabeledEdit1->text()).toDouble();
+    ConversionLabel->setText(diet::conversionLine(typed, diet::edibleWeight(typed, *portion)));
+}
+
+bool TForm8::edibleWeightOfEntry(double* weight) {
+    const double typed = common::trimmed(LabeledEdit1->text()).toDouble();
+    if (ComboBoxWeightBasis->currentIndex() != 1) {
+        *weight = typed;
+        return true;
+    }
+    const std::optional<double> portion = diet::ediblePortionOf(db_, ComboBox2->currentText());
+    if (!portion) {
+        gui::MessageBox::information(
+            this, QStringLiteral("食物成分表中没有该食物的食部比例，请按可食部生重输入。"));
+        ComboBoxWeightBasis->setFocus();
+        return false;
+    }
+    *weight = diet::edibleWeight(typed, *portion);
+    ConversionLabel->setText(diet::conversionLine(typed, *weight));
+    return true;
+}
+
+void TForm8::offerMealOfDay() {
+    if (ADOTable_t->isEmpty() || ADOTable_t->state() != store::RowSet::State::Browse)
+        return;
+    const qint64 day = ADOTable_t->field(QStringLiteral("tsid")).asInt();
+    int meal = mealOfDay_.value(day, 0);
+    if (meal == 0)
+        meal = diet::lastMealOfDay(db_, day).value_or(diet::kBreakfast);
+    ComboBoxMeal->setCurrentIndex(meal - 1);
+}
+
+void TForm8::rememberMeal() {
+    if (!ADOTable_t->isEmpty())
+        mealOfDay_.insert(ADOTable_t->field(QStringLiteral("tsid")).asInt(),
+                          ComboBoxMeal->currentIndex() + 1);
 }
 
 void TForm8::addEntryFromKeyboard() {
@@ -488,12 +579,13 @@ void TForm8::entriesChanged() {
 }
 
 void TForm8::fitEntryColumns() {
-    // Measured once per change of the rows, not per repaint: the weight column as wide as
-    // its widest figure or its title, the name column the rest, or its longest name when
-    // that is wider (the grid then scrolls sideways rather than cut a name).
+    // Measured once per change of the rows, not per repaint: the weight and meal columns as
+    // wide as their widest value or title, the name column the rest, or its longest name
+    // when that is wider (the grid then scrolls sideways rather than cut a name).
     QHeaderView* header = DBGrid1->horizontalHeader();
     DBGrid1->resizeColumnToContents(1);
-    const int weightWidth = DBGrid1->columnWidth(1);
+    DBGrid1->resizeColumnToContents(2);
+    const int weightWidth = DBGrid1->columnWidth(1) + DBGrid1->columnWidth(2);
     DBGrid1->resizeColumnToContents(0); // the wider of its longest name and its title
     const int nameWidth = DBGrid1->columnWidth(0);
     const int frame = 2 * DBGrid1->frameWidth();

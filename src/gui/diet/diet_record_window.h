@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 class QComboBox;
@@ -49,8 +50,11 @@ private:
     QTableView* DBGrid1;       // entries
     QComboBox* ComboBox1;      // kinds
     QComboBox* ComboBox2;      // food names
+    QComboBox* ComboBoxMeal;   // the meal of the next entry
+    QComboBox* ComboBoxWeightBasis; // whether the weight is typed as edible raw or purchased
     QLineEdit* LabeledEdit1;   // weight
     QLabel* WeightUnitLabel;   // "(克/毫升)"
+    QLabel* ConversionLabel;   // the last purchased weight converted, "市品 150 g → 可食部 87 g"
     QLabel* TotalsLabel;       // the current day's energy, protein, fat and carbohydrate
     QPushButton* xpBitBtn1;    // 存为食谱
     QPushButton* xpBitBtn2;    // 导入食谱
@@ -109,6 +113,15 @@ private:
     // and the completion's knowledge of which foods the record uses.
     void entriesChanged();
     void fitEntryColumns();
+    // The meal offered when the current day changes: the last one chosen for that day in
+    // this window, else the meal of the day's last entry, else 早餐.
+    void offerMealOfDay();
+    void rememberMeal();
+    // The edible weight of the typed one; none (after telling the user) when it is typed as
+    // purchased and the food has no edible portion.
+    bool edibleWeightOfEntry(double* weight);
+    // The line under the weight: the purchased weight typed and its edible weight.
+    void showConversion();
 
     // The windows of the food and analysis side; each is opened by the modal rule.
     void openFoodQuery();
@@ -120,6 +133,7 @@ private:
     store::RowSetModel* daysModel_;
     store::RowSetModel* entriesModel_;
     gui::diet::FoodNameCompleter* completer_ = nullptr;
+    QHash<qint64, int> mealOfDay_; // day -> the meal last chosen for it
 };
 
 extern TForm8* Form8;
