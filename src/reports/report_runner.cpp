@@ -102,10 +102,6 @@ void ReportRunner::addConnection(const QString& name, const store::RowSet& rows)
     connections_.insert(name, c);
 }
 
-void ReportRunner::addConnection(const QString& name, const ConnectionRows& rows) {
-    connections_.insert(name, rows);
-}
-
 void ReportRunner::addPreviewAction(const QString& label, std::function<void(QWidget*)> action) {
     previewActions_.append({label, std::move(action)});
 }
