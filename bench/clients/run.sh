@@ -6,3 +6,4 @@ store=$2
 runs=${3:-15}
 echo "== clients =="
 "$bench/clients/bench_clients" "$store" "$runs"
+"$bench/clients/bench_import" "$store" "$((runs < 9 ? runs : 9))"

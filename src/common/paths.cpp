@@ -99,11 +99,18 @@ QString resourceFile(const QString& name) {
     return QDir(resourcesDir()).filePath(name);
 }
 
-QString prepareUserFolders() {
-    return prepareUserFolders(folders());
+QString prepareUserFolders(FirstCopyTrouble* trouble) {
+    return prepareUserFolders(folders(), trouble);
 }
 
-QString prepareUserFolders(const Folders& f) {
+namespace {
+// A write refused for want of room: a full disk, a used-up quota, a size limit.
+bool outOfRoom(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+} // namespace
+
+QString prepareUserFolders(const Folders& f, FirstCopyTrouble* trouble) {
     if (f.layout == Layout::Portable) {
         // Known as portable by its own mark from now on: a store or settings file removed
         // later must be reported missing here, not send the program to another folder.
@@ -128,17 +135,31 @@ QString prepareUserFolders(const Folders& f) {
 
     QFile source(delivered);
     QTemporaryFile copy(QDir(f.data).filePath(QStringLiteral("yfdb.dbz.XXXXXX.part")));
-    if (!source.open(QIODevice::ReadOnly) || !copy.open())
+    // What went wrong, for the caller; the temporary file goes with `copy`.
+    auto failed = [&](int error, const QString& reason) {
+        if (trouble) {
+            trouble->store = store;
+            trouble->noRoom = outOfRoom(error) || copy.error() == QFileDevice::ResourceError;
+            trouble->bytesNeeded = QFileInfo(delivered).size();
+            trouble->reason = reason;
+        }
         return f.data;
+    };
+    if (!source.open(QIODevice::ReadOnly))
+        return failed(errno, source.errorString());
+    if (!copy.open())
+        return failed(errno, copy.errorString());
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
+        errno = 0;
         if (block.isEmpty() || copy.write(block) != block.size())
-            return f.data; // the temporary file goes with `copy`
+            return failed(errno, block.isEmpty() ? source.errorString() : copy.errorString());
     }
     // On the disk before it carries the store's name: a crash right after the rename must
     // not leave an empty store behind.
+    errno = 0;
     if (!copy.flush() || source.error() != QFileDevice::NoError || ::fsync(copy.handle()) != 0)
-        return f.data;
+        return failed(errno, copy.errorString());
     copy.close();
     // The user's own copy: readable and writable by her alone, whatever the installed
     // file's mode.
@@ -147,6 +168,8 @@ QString prepareUserFolders(const Folders& f) {
     // store stays and this copy is dropped with `copy`.
     if (copy.rename(store))
         copy.setAutoRemove(false);
+    else if (!QFileInfo::exists(store))
+        return failed(errno, copy.errorString());
     return f.data;
 }
 

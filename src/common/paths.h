@@ -55,10 +55,16 @@ Folders folders(); // of the running program (or the override)
 // first time only, copies the delivered store into the data folder: under a temporary name
 // first and then renamed, so that a start that is cut short or a second copy of the
 // program starting at the same moment never leaves a half-written store behind. The
-// delivered store is only ever read. Failures are not reported here: opening the store
-// later names the file that is missing.
-QString prepareUserFolders();
-QString prepareUserFolders(const Folders& folders);
+// delivered store is only ever read. A copy that could not be made is told in `trouble`
+// (when given), so that the start can say why instead of reporting a missing store.
+struct FirstCopyTrouble {
+    QString store;       // the store that was to be made; empty when nothing went wrong
+    bool noRoom = false; // the disk (or the user's share of it) filled up
+    qint64 bytesNeeded = 0;
+    QString reason; // the system's words for any other failure
+};
+QString prepareUserFolders(FirstCopyTrouble* trouble = nullptr);
+QString prepareUserFolders(const Folders& folders, FirstCopyTrouble* trouble = nullptr);
 
 // A file in the making, named after the file it becomes and the process writing it
 // ("<file>.<pid>.part"), so that a program cleaning up after a crash can tell the

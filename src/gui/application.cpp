@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -161,6 +162,18 @@ bool claimFiles(store::ProgramLock& lock, const StartOptions& options) {
 
 } // namespace
 
+QString firstCopyFailureText(const common::FirstCopyTrouble& trouble) {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(trouble.store).absolutePath());
+    if (trouble.noRoom)
+        return QStringLiteral("第一次启动时要把数据文件复制到数据文件夹 %1，但磁盘空间不足，未能复制"
+                              "（需要约 %2 MB）。请清理磁盘空间后重新启动程序。")
+            .arg(folder)
+            .arg(qMax<qint64>(1, (trouble.bytesNeeded + 1024 * 1024 - 1) / (1024 * 1024)));
+    return QStringLiteral("第一次启动时要把数据文件复制到数据文件夹 %1，但未能复制。"
+                          "请检查该文件夹是否可以写入后重新启动程序。")
+        .arg(folder);
+}
+
 int run(Application& app, const StartOptions& options) {
     theme::apply(app);
     // Held until the process ends.
@@ -170,7 +183,13 @@ int run(Application& app, const StartOptions& options) {
     // Chart pictures are written to and read from the current directory, the user's data
     // folder (the executable's folder when portable); report projects are looked up there
     // first and then among the installed data.
-    QDir::setCurrent(common::prepareUserFolders());
+    common::FirstCopyTrouble trouble;
+    QDir::setCurrent(common::prepareUserFolders(&trouble));
+    // Without its store the program has nothing to work on: the box says why, once.
+    if (!trouble.store.isEmpty()) {
+        MessageBox::error(nullptr, firstCopyFailureText(trouble));
+        return 1;
+    }
 
     // The title goes on before the first window is made, so that the task bar and the
     // window class of every window, the splash's included, carry it. The application name,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/paths.h"
+
 #include <QApplication>
 
 #include <functional>
@@ -39,6 +41,10 @@ struct StartOptions {
     // A client store to work on instead of the data folder's (nurelle --store PATH).
     QString store;
 };
+
+// The box of a first installed start that could not copy the delivered store into the
+// data folder.
+QString firstCopyFailureText(const common::FirstCopyTrouble& trouble);
 
 // Start-up in its fixed order: splash, title, main window, event loop. Returns the
 // process's exit code.

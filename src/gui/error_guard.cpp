@@ -7,6 +7,7 @@
 #include "store/error.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -30,6 +31,72 @@ QString actWord(store::Error::Act act) {
     return QStringLiteral("保存");
 }
 
+// SQLite's own sentences (and the store layer's) are English and for a developer: the box
+// words what they say. The ones that name a table or a column keep the name, which is the
+// only thing in them that helps; the rest are said by their kind.
+QString sqliteWords(const QString& message, store::Error::Kind kind, int code) {
+    struct Pattern {
+        const char* expression;
+        const char* words; // %1, %2: the names the message carries
+    };
+    static const Pattern patterns[] = {
+        {"no such table: ([^\\s,]+)", "数据文件中缺少数据表 %1"},
+        {"no such column: ([^\\s,]+)", "数据文件中缺少字段 %1"},
+        {"table (\\S+) has no column named (\\S+)", "数据表 %1 中缺少字段 %2"},
+        {"UNIQUE constraint failed: (.+)$", "与已有的记录重复（%1）"},
+        {"NOT NULL constraint failed: (.+)$", "必须填写的内容为空（%1）"},
+        {"CHECK constraint failed: (.+)$", "内容不符合数据规则（%1）"},
+        {"FOREIGN KEY constraint failed", "所关联的记录已不存在"},
+        {"database disk image is malformed", "数据文件中有无法读取的部分"},
+        {"file is not a database", "无法解读数据文件（密码不对，或文件已损坏）"},
+        {"database is locked", "数据文件被另一个程序锁定"},
+        {"readonly database", "数据文件不能写入"},
+        {"database or disk is full", "磁盘空间不足"},
+        {"disk I/O error", "磁盘读写出错"},
+        {"unable to open database file", "找不到或无法打开数据文件"},
+    };
+    for (const Pattern& p : patterns) {
+        const QRegularExpression expression(QString::fromLatin1(p.expression));
+        const QRegularExpressionMatch m = expression.match(message);
+        if (!m.hasMatch())
+            continue;
+        QString words = QString::fromUtf8(p.words);
+        for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+            words = words.arg(m.captured(i));
+        return words;
+    }
+    using Kind = store::Error::Kind;
+    switch (kind) {
+    case Kind::Missing:
+        return QStringLiteral("找不到数据文件");
+    case Kind::NotADatabase:
+        return QStringLiteral("无法解读数据文件（密码不对，或文件已损坏）");
+    case Kind::Corrupt:
+        return QStringLiteral("数据文件中有无法读取的部分");
+    case Kind::Busy:
+        return QStringLiteral("数据文件被另一个程序锁定");
+    case Kind::Constraint:
+        return QStringLiteral("内容不符合数据规则");
+    case Kind::Gone:
+        return QStringLiteral("要修改的记录已不在数据文件中");
+    case Kind::ReadOnly:
+        return QStringLiteral("数据文件不能写入");
+    case Kind::Full:
+        return QStringLiteral("磁盘空间不足");
+    case Kind::Io:
+        return QStringLiteral("磁盘读写出错");
+    case Kind::Removed:
+        return QStringLiteral("数据文件在使用中被删除或移走");
+    case Kind::Replaced:
+        return QStringLiteral("数据文件在使用中被替换");
+    case Kind::Usage:
+        return QStringLiteral("程序内部出错（代码 %1）").arg(code);
+    case Kind::Other:
+        break;
+    }
+    return QStringLiteral("数据库出错（代码 %1）").arg(code);
+}
+
 DamagedStoreHandler& damagedStoreHandler() {
     static DamagedStoreHandler handler;
     return handler;
@@ -48,7 +115,7 @@ QString storeSentence(const store::Error& error) {
     // could make) shows the technical account rather than a sentence with holes.
     switch (error.cause()) {
     case Cause::Store:
-        return error.message();
+        return sqliteWords(error.message(), error.kind(), error.sqliteCode());
     case Cause::NewerSchema:
         if (f.size() < 3)
             break;
@@ -68,13 +135,14 @@ QString storeSentence(const store::Error& error) {
     case Cause::UpgradeFailed:
         if (f.size() < 2)
             break;
-        return QStringLiteral("数据文件升级到版本 %1 未完成，文件保持原样：%2").arg(f[0], f[1]);
+        return QStringLiteral("数据文件升级到版本 %1 未完成，文件保持原样：%2")
+            .arg(f[0], sqliteWords(f[1], error.kind(), error.sqliteCode()));
     case Cause::NotANumber:
         if (f.size() < 2)
             break;
         return QStringLiteral("字段 %1 只能保存数值，“%2”不是数值").arg(f[0], f[1]);
     }
-    return error.message();
+    return sqliteWords(error.message(), error.kind(), error.sqliteCode());
 }
 
 QString describeClientError(const store::ClientError& error) {
@@ -101,11 +169,13 @@ QString describeClientError(const store::ClientError& error) {
     case Kind::NameTooLong:
         return QStringLiteral("姓名太长（最多 %1 个字），请重新输入姓名。").arg(fact(0));
     case Kind::FileTooLarge:
-        return QStringLiteral("“%1”有 %2 MB，超过了客户数据文件的上限 %3 MB，未导入。").arg(fact(0), fact(1), fact(2));
+        return QStringLiteral("“%1”有 %2 MB，超过了客户数据文件的上限 %3 MB，未导入。")
+            .arg(fact(0), fact(1), fact(2));
     case Kind::TextTooLarge:
         return QStringLiteral("“%1”中有超过 %2 个字的内容，不像是客户的记录，未导入。").arg(fact(0), fact(1));
     case Kind::MissingTables:
-        return QStringLiteral("这位客户的数据文件缺少数据表（%1），无法打开。如果文件是只读的，请去掉只读属性后再打开。")
+        return QStringLiteral(
+                   "这位客户的数据文件缺少数据表（%1），无法打开。如果文件是只读的，请去掉只读属性后再打开。")
             .arg(fact(0));
     case Kind::Files:
         break;
@@ -146,9 +216,14 @@ StoreErrorText describeStoreError(const store::Error& error) {
     }
     switch (error.kind()) {
     case Kind::Missing:
-        what = QStringLiteral("找不到数据文件 %1。请确认它与程序放在同一文件夹中；"
-                              "如果文件已丢失，可以用 backup 文件夹中的备份恢复。")
-                   .arg(file);
+        // Only a portable folder has its store beside the program.
+        what = common::layout() == common::Layout::Portable
+                   ? QStringLiteral("找不到数据文件 %1。请确认它与程序放在同一文件夹中；"
+                                    "如果文件已丢失，可以用 backup 文件夹中的备份恢复。")
+                         .arg(file)
+                   : QStringLiteral("找不到数据文件 %1（数据文件夹 %2）。"
+                                    "如果文件已丢失，可以用 backup 文件夹中的备份恢复。")
+                         .arg(file, QDir::toNativeSeparators(common::dataDir()));
         break;
     case Kind::NotADatabase:
         what = QStringLiteral("无法打开数据文件 %1：数据库密码不正确，或文件已损坏。"
@@ -170,7 +245,6 @@ StoreErrorText describeStoreError(const store::Error& error) {
         break;
     case Kind::Gone:
         what = QStringLiteral("该记录已被删除或修改，未能%1，请刷新后重试。").arg(act);
-        withStoreSentence = true;
         break;
     case Kind::ReadOnly:
         // A read fails this way only when a write that failed left its journal behind and
@@ -193,7 +267,11 @@ StoreErrorText describeStoreError(const store::Error& error) {
         what = QStringLiteral("读写数据文件时磁盘出错，未能%1。请检查磁盘后重试。").arg(act);
         break;
     case Kind::Removed:
-        what = error.sqliteCode() == 0
+        what = error.writeBackPending()
+                   ? QStringLiteral("数据文件 %1 在程序运行时被删除或移走，本次修改未保存。"
+                                    "程序会把仍在使用的数据写回原处，已保存的记录不会丢失；请重试。")
+                         .arg(file)
+               : error.sqliteCode() == 0
                    ? QStringLiteral("数据文件 %1 在程序运行时被删除或移走。程序已把仍在使用的数据"
                                     "写回原处，已保存的记录没有丢失。本次操作未完成，请重试。")
                          .arg(file)
@@ -224,6 +302,8 @@ StoreErrorText describeStoreError(const store::Error& error) {
 }
 
 void showStoreError(QWidget* parent, const store::Error& error) {
+    // The store's own sentence is not shown; it stays where a developer looks for it.
+    qWarning("store failure (%s): %s", qPrintable(error.file()), error.what());
     const StoreErrorText text = describeStoreError(error);
     MessageBox::error(parent, text.text, {}, text.details);
     if (error.kind() == store::Error::Kind::Corrupt && damagedStoreHandler())
@@ -231,7 +311,10 @@ void showStoreError(QWidget* parent, const store::Error& error) {
 }
 
 void showError(QWidget* parent, const std::exception& error) {
-    MessageBox::error(parent, QStringLiteral("操作失败：") + QString::fromUtf8(error.what()));
+    // A failure no handler words is a fault of the program; its text is a developer's.
+    qWarning("unworded failure: %s", error.what());
+    MessageBox::error(parent,
+                      QStringLiteral("操作失败：程序内部出错，本次操作未完成。已保存的记录不受影响。"));
 }
 
 bool runGuarded(QWidget* parent, const std::function<void()>& work) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
 #include <utility>
 
 #include <sqlite3.h>
@@ -15,6 +16,12 @@
 namespace store {
 
 namespace {
+bool sameFile(const QString& file, unsigned long long device, unsigned long long inode) {
+    struct stat now {};
+    return ::stat(QFile::encodeName(file).constData(), &now) == 0 && now.st_dev == device &&
+           now.st_ino == inode;
+}
+
 // A failure of the connection is about its main file unless it says otherwise.
 Error withFile(Error error, const QString& file) {
     if (error.file().isEmpty())
@@ -53,8 +60,9 @@ void Database::open() {
 
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file must stay missing.
-    const int flags = mode_ == Mode::ReadOnly ? SQLITE_OPEN_READONLY
-                      : SQLITE_OPEN_READWRITE | (mode_ == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    const int flags = mode_ == Mode::ReadOnly
+                          ? SQLITE_OPEN_READONLY
+                          : SQLITE_OPEN_READWRITE | (mode_ == Mode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db, flags, nullptr);
     auto fail = [&](int code) {
         const QString message =
@@ -83,7 +91,11 @@ void Database::open() {
         rc = attachShared(db, &failure);
         if (rc != SQLITE_OK) {
             sqlite3_close(db);
-            Error error(Error::kindOf(rc), rc, QStringLiteral("%1: %2").arg(failure, sharedPath_));
+            // Her store has just opened with the same key: a shared store that cannot be
+            // read with it is damaged, not keyed otherwise.
+            const bool damaged = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+            Error error(damaged ? Error::Kind::Corrupt : Error::kindOf(rc), rc,
+                        QStringLiteral("%1: %2").arg(failure, sharedPath_));
             error.setFile(sharedPath_);
             throw error;
         }
@@ -93,6 +105,11 @@ void Database::open() {
     if (::stat(QFile::encodeName(path_).constData(), &opened) == 0) {
         fileDevice_ = opened.st_dev;
         fileInode_ = opened.st_ino;
+    }
+    sharedDevice_ = sharedInode_ = 0;
+    if (!sharedPath_.isEmpty() && ::stat(QFile::encodeName(sharedPath_).constData(), &opened) == 0) {
+        sharedDevice_ = opened.st_dev;
+        sharedInode_ = opened.st_ino;
     }
     // A store from an earlier build gets this build's tables before anything reads it; one
     // from a newer build is refused untouched.
@@ -145,6 +162,7 @@ void Database::switchTo(const QString& mainPathIn, const QString& sharedPathIn) 
     const QString oldPath = std::exchange(path_, mainPath);
     const QString oldShared = std::exchange(sharedPath_, sharedPath);
     const unsigned long long oldDevice = fileDevice_, oldInode = fileInode_;
+    const unsigned long long oldSharedDevice = sharedDevice_, oldSharedInode = sharedInode_;
     db_ = nullptr;
     try {
         open();
@@ -154,6 +172,8 @@ void Database::switchTo(const QString& mainPathIn, const QString& sharedPathIn) 
         db_ = old;
         fileDevice_ = oldDevice;
         fileInode_ = oldInode;
+        sharedDevice_ = oldSharedDevice;
+        sharedInode_ = oldSharedInode;
         throw;
     }
     if (old)
@@ -242,11 +262,56 @@ QString Database::failedFile(Error::Kind kind) const {
     return path_;
 }
 
+namespace {
+// Whether SQLite's quick check finds one schema of the handle damaged. A check that cannot
+// run for another reason (locked, interrupted) says nothing.
+bool failsQuickCheck(sqlite3* db, const char* schema) {
+    const QByteArray sql = QByteArray("PRAGMA \"") + schema + "\".quick_check(1);";
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        return !text || qstrcmp(text, "ok") != 0;
+    }
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+} // namespace
+
+QString Database::damagedFile() const {
+    if (failsQuickCheck(db_, "main"))
+        return path_;
+    if (!sharedPath_.isEmpty() && failsQuickCheck(db_, kSharedSchema))
+        return sharedPath_;
+    return {};
+}
+
 void Database::raise(int code, Error::Act act) const {
     const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
-    Error error(kindOfFailure(code), code, message, act);
-    error.setFile(failedFile(error.kind()));
+    Error::Kind kind = kindOfFailure(code);
+    QString file = failedFile(kind);
+    // A read that finds a page it cannot decode: check which store it is, so that the user
+    // is told which file is damaged (and offered its backups), not a wrong password.
+    if (db_ && ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)) {
+        const QString damaged = damagedFile();
+        if (!damaged.isEmpty()) {
+            kind = Error::Kind::Corrupt;
+            file = damaged;
+        }
+    }
+    // A write to a file that was deleted or moved away since it was opened: the next
+    // statement writes it back (see checkFileStillThere); this one did not happen.
+    if (db_ && sqlite3_extended_errcode(db_) == SQLITE_READONLY_DBMOVED) {
+        kind = Error::Kind::Removed;
+        code = SQLITE_READONLY_DBMOVED;
+        file = !sharedPath_.isEmpty() && !sameFile(sharedPath_, sharedDevice_, sharedInode_) ? sharedPath_
+                                                                                             : path_;
+    }
+    Error error(kind, code, message, act);
+    error.setFile(file);
     throw error;
 }
 
@@ -289,62 +354,66 @@ void Database::copyTo(const QString& file, const char* schema) {
 }
 
 void Database::checkFileStillThere() {
-    struct stat now {};
-    if (::stat(QFile::encodeName(path_).constData(), &now) == 0 && now.st_dev == fileDevice_ &&
-        now.st_ino == fileInode_)
+    const bool mainGone = !sameFile(path_, fileDevice_, fileInode_);
+    // The shared store (food additions, the client index) lives on the same handle while a
+    // client is open, and would go with the process just the same if nobody put it back.
+    const bool sharedGone = !sharedPath_.isEmpty() && !sameFile(sharedPath_, sharedDevice_, sharedInode_);
+    if (!mainGone && !sharedGone)
         return;
-    writeBackRemovedFile();
-}
-
-int Database::restoreRemovedFile(QString* failure) {
-    const int rc = copyOpenStoreTo(path_, failure);
-    if (rc != SQLITE_OK) {
-        QFile::remove(path_); // no half-written copy; the open handle keeps the data
-        return rc;
-    }
-    // From now on work on the file that is back in its place.
+    // Another file put in its place (a backup copied back by hand) is never overwritten:
+    // work on that one from now on. Only a file that is not there is written back.
+    const QString replaced = mainGone && QFileInfo::exists(path_)           ? path_
+                             : sharedGone && QFileInfo::exists(sharedPath_) ? sharedPath_
+                                                                            : QString();
+    const QString written = writeBackMissingFiles();
     close();
     open();
-    return SQLITE_OK;
+    if (!written.isEmpty())
+        throw withFile(Error(Error::Kind::Removed, SQLITE_OK,
+                             QStringLiteral("the data store file was removed while in use and has been "
+                                            "written back: %1")
+                                 .arg(written)),
+                       written);
+    throw withFile(Error(Error::Kind::Replaced, SQLITE_OK,
+                         QStringLiteral("the data store file was replaced while in use: %1").arg(replaced)),
+                   replaced);
+}
+
+QString Database::writeBackMissingFiles() {
+    // Each file is written before the handle is closed: the handle holds what is not on the
+    // disk any more, the other file's removal included.
+    QString written;
+    const QString shared = sharedPath_;
+    for (const auto& [file, schema] : {std::pair{path_, "main"}, std::pair{shared, kSharedSchema}}) {
+        if (file.isEmpty() || QFileInfo::exists(file))
+            continue;
+        QString failure;
+        const int rc = copyOpenStoreTo(file, &failure, schema);
+        if (rc != SQLITE_OK) {
+            QFile::remove(file); // no half-written copy; the open handle keeps the data
+            throw withFile(Error(Error::Kind::Removed, rc,
+                                 QStringLiteral("the data store file was removed while in use and could not "
+                                                "be written back (%1): %2")
+                                     .arg(failure, file)),
+                           file);
+        }
+        // Her data, like every file of the program: readable by her alone.
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (written.isEmpty())
+            written = file;
+    }
+    return written;
 }
 
 bool Database::writeBackIfRemoved() {
-    if (!db_ || transactionDepth_ > 0 || QFileInfo::exists(path_))
+    if (!db_ || transactionDepth_ > 0)
         return false;
-    QString failure;
-    const int rc = restoreRemovedFile(&failure);
-    if (rc != SQLITE_OK)
-        throw withFile(Error(Error::Kind::Removed, rc,
-                             QStringLiteral("the data store file was removed while in use and could not be "
-                                            "written back (%1): %2")
-                                 .arg(failure, path_)),
-                       path_);
+    if (writeBackMissingFiles().isEmpty())
+        return false;
+    // From now on work on the files that are back in their places.
+    close();
+    open();
     return true;
-}
-
-void Database::writeBackRemovedFile() {
-    // Another file put in its place (a backup copied back by hand) is never overwritten:
-    // work on that one from now on.
-    if (QFileInfo::exists(path_)) {
-        close();
-        open();
-        throw withFile(Error(Error::Kind::Replaced, SQLITE_OK,
-                             QStringLiteral("the data store file was replaced while in use: %1").arg(path_)),
-                       path_);
-    }
-    QString failure;
-    const int rc = restoreRemovedFile(&failure);
-    if (rc != SQLITE_OK)
-        throw withFile(Error(Error::Kind::Removed, rc,
-                             QStringLiteral("the data store file was removed while in use and could not be "
-                                            "written back (%1): %2")
-                                 .arg(failure, path_)),
-                       path_);
-    throw withFile(
-        Error(Error::Kind::Removed, SQLITE_OK,
-              QStringLiteral("the data store file was removed while in use and has been written back: %1")
-                  .arg(path_)),
-        path_);
 }
 
 void Database::exec(const QString& sql) {

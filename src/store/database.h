@@ -69,9 +69,10 @@ public:
     void noteWrite(Error::Act act) { lastWriteAct_ = act; }
 
     // For the moments when no statement will come to notice it (the program closing, its
-    // main window hidden): a store file removed while open is written back to its place
-    // from the open handle. Returns whether it had to be; throws Error (Removed) when it
-    // could not be. A file put in its place by someone else is left alone.
+    // main window hidden): a store file removed while open (the main store, or the shared
+    // one attached beside it) is written back to its place from the open handle. Returns
+    // whether it had to be; throws Error (Removed) when it could not be. A file put in its
+    // place by someone else is left alone.
     bool writeBackIfRemoved();
 
     // Writes a consistent copy of the whole store to `file` with SQLite's online backup,
@@ -87,15 +88,19 @@ private:
     // The file can vanish under a running program (deleted, moved away). The open handle
     // still holds everything, so it is written back to its place before anything else
     // is done, and the caller is told.
+    // The main store and, while a client is open, the shared one are watched alike.
     void checkFileStillThere();
-    [[noreturn]] void writeBackRemovedFile();
-    // Writes the open handle to the store's place; an SQLite code and its message.
-    int restoreRemovedFile(QString* failure);
+    // Writes every store of the handle whose file is not there back to its place, the
+    // handle left open; the first file written, or empty. Throws Error (Removed) naming the
+    // file that could not be written.
+    QString writeBackMissingFiles();
     // A connection that opened read-only (the file was write-protected then) is opened
     // anew once the file and its folder can be written, so a user who lifts the
     // protection need not restart.
     void reopenIfNowWritable();
     Error::Kind kindOfFailure(int code) const;
+    // The file of the connection that SQLite's quick check finds damaged, or empty.
+    QString damagedFile() const;
     // The file a failure of that kind is about.
     QString failedFile(Error::Kind kind) const;
     void execAs(const QString& sql, Error::Act act);
@@ -115,6 +120,8 @@ private:
     // Which file the handle was opened on, to notice it being removed or replaced.
     unsigned long long fileDevice_ = 0;
     unsigned long long fileInode_ = 0;
+    unsigned long long sharedDevice_ = 0;
+    unsigned long long sharedInode_ = 0;
 };
 
 // Runs several writes as one: commits in commit(), rolls back when it goes out of scope

@@ -56,6 +56,10 @@ Error::Act ActScope::current() {
     return scopedAct;
 }
 
+bool Error::writeBackPending() const {
+    return kind_ == Kind::Removed && sqliteCode_ == SQLITE_READONLY_DBMOVED;
+}
+
 Error::Kind Error::kindOf(int sqliteCode) {
     switch (sqliteCode & 0xff) {
     case SQLITE_CANTOPEN:

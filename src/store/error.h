@@ -61,6 +61,12 @@ public:
     QString file() const { return file_; }
     void setFile(const QString& file) { file_ = file; }
 
+    // For Kind::Removed: the failed write met a file already gone, and the open store is
+    // written back to its place by the next statement (or when the program closes). Without
+    // it, a Removed failure with no SQLite code has been written back, one with a code
+    // could not be.
+    bool writeBackPending() const;
+
     // Maps an SQLite result code (and the file's state) to a kind.
     static Kind kindOf(int sqliteCode);
 

@@ -9,10 +9,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using store::ClientError;
 using store::ClientStores;
@@ -478,8 +480,9 @@ private slots:
             QTest::addRow("triggers on %s", qPrintable(table)) << statements << triggers;
         }
         QTest::newRow("a view standing for the food table")
-            << QStringList{QStringLiteral("CREATE VIEW Foodnurti AS SELECT '001' AS foodid, '小麦' AS foodname, "
-                                          "3380 AS energy")}
+            << QStringList{QStringLiteral(
+                   "CREATE VIEW Foodnurti AS SELECT '001' AS foodid, '小麦' AS foodname, "
+                   "3380 AS energy")}
             << QStringList{QStringLiteral("Foodnurti")};
         QTest::newRow("a view standing for the appraisal texts")
             << QStringList{QStringLiteral("CREATE VIEW app_pj AS SELECT 1 AS z_id, '<90' AS range, "
@@ -550,16 +553,21 @@ private slots:
                  0);
         // Working in her record: the shared food and texts are the shared store's, and
         // writes do only what they say.
-        QCOMPARE(scalar(*db_, QStringLiteral("SELECT energy FROM Foodnurti WHERE foodname = '小麦'")).toDouble(),
-                 wheat);
-        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM app_pj WHERE content LIKE '%饮酒%'")).toInt(),
-                 0);
-        exec(*db_, QStringLiteral("INSERT INTO foodcheck (foodid, tc, swname, zl) VALUES ('002', 1, '米饭', 100)"));
+        QCOMPARE(
+            scalar(*db_, QStringLiteral("SELECT energy FROM Foodnurti WHERE foodname = '小麦'")).toDouble(),
+            wheat);
+        QCOMPARE(
+            scalar(*db_, QStringLiteral("SELECT count(*) FROM app_pj WHERE content LIKE '%饮酒%'")).toInt(),
+            0);
+        exec(*db_,
+             QStringLiteral("INSERT INTO foodcheck (foodid, tc, swname, zl) VALUES ('002', 1, '米饭', 100)"));
         exec(*db_, QStringLiteral("UPDATE personinf SET high = 161"));
         exec(*db_, QStringLiteral("DELETE FROM tzjl"));
-        QCOMPARE(scalar(*db_, QStringLiteral("SELECT zl FROM foodcheck WHERE swname = '米饭'")).toDouble(), 100.0);
-        QCOMPARE(scalar(*db_, QStringLiteral("SELECT zl FROM foodcheck WHERE swname = '2027-04-04'")).toDouble(),
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT zl FROM foodcheck WHERE swname = '米饭'")).toDouble(),
                  100.0);
+        QCOMPARE(
+            scalar(*db_, QStringLiteral("SELECT zl FROM foodcheck WHERE swname = '2027-04-04'")).toDouble(),
+            100.0);
         QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM sps")).toInt(), 1);
     }
 
@@ -644,7 +652,8 @@ private slots:
             clients().importFrom(file, QStringLiteral("另一位"));
             QFAIL("an oversized file was imported");
         } catch (const ClientError& e) {
-            QVERIFY(e.kind() == ClientError::Kind::FileTooLarge || e.kind() == ClientError::Kind::TextTooLarge);
+            QVERIFY(e.kind() == ClientError::Kind::FileTooLarge ||
+                    e.kind() == ClientError::Kind::TextTooLarge);
         }
         QCOMPARE(QDir(clients().clientsFolder()).entryList(QDir::Files), before);
     }
@@ -672,8 +681,8 @@ private slots:
         const auto listed = clients().list();
         QCOMPARE(listed.size(), 2);
         clients().remove(QStringLiteral("0000000000aa"));
-        const QString aside = QDir(clients().clientsFolder()).filePath(QStringLiteral("deleted/") +
-                                                                       clients().deleted().first().key);
+        const QString aside = QDir(clients().clientsFolder())
+                                  .filePath(QStringLiteral("deleted/") + clients().deleted().first().key);
         const QByteArray asideBefore = sha256(aside);
         QCOMPARE(clients().deleted().first().name, QStringLiteral("王芳"));
         QCOMPARE(sha256(aside), asideBefore);
@@ -717,7 +726,8 @@ private slots:
     void aHandCopiedClientCanBeDeletedAndRestoredWithItsJournal() {
         const auto a = clients().create(QStringLiteral("王芳"));
         const QDir dir(clients().clientsFolder());
-        QVERIFY(QFile::rename(dir.filePath(a.id + QStringLiteral(".dbz")), dir.filePath(QStringLiteral("wang-fang.dbz"))));
+        QVERIFY(QFile::rename(dir.filePath(a.id + QStringLiteral(".dbz")),
+                              dir.filePath(QStringLiteral("wang-fang.dbz"))));
         QCOMPARE(clients().list().first().id, QStringLiteral("wang-fang"));
         // A journal a crashed write left beside her store belongs to it.
         {
@@ -729,7 +739,8 @@ private slots:
         const auto gone = clients().deleted();
         QCOMPARE(gone.size(), 1);
         QCOMPARE(gone[0].name, QStringLiteral("王芳"));
-        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("deleted/") + gone[0].key + QStringLiteral("-journal"))));
+        QVERIFY(QFileInfo::exists(
+            dir.filePath(QStringLiteral("deleted/") + gone[0].key + QStringLiteral("-journal"))));
         QFile::remove(dir.filePath(QStringLiteral("deleted/") + gone[0].key + QStringLiteral("-journal")));
         const auto back = clients().restore(gone[0].key);
         QCOMPARE(back.id, QStringLiteral("wang-fang"));
@@ -913,6 +924,106 @@ private slots:
         QCOMPARE(scalar(sharedCopy, QStringLiteral("SELECT count(*) FROM Foodnurti WHERE foodid LIKE 'T%'"))
                      .toInt(),
                  12);
+    }
+
+    // The shared store deleted while her store is open: the food added meanwhile and the
+    // client index live only in the open handle, and are written back like her own file.
+    void sharedStoreRemovedWhileHerStoreIsOpen_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("at the next statement") << QStringLiteral("next");
+        QTest::newRow("inside a transaction") << QStringLiteral("transaction");
+        QTest::newRow("when the program closes") << QStringLiteral("closing");
+    }
+    void sharedStoreRemovedWhileHerStoreIsOpen() {
+        QFETCH(QString, when);
+        const auto a = clients().create(QStringLiteral("王芳"));
+        clients().open(a.id);
+        exec(*db_, QStringLiteral("INSERT INTO Foodnurti (foodid, foodname) VALUES ('T1', '自制酸奶')"));
+        exec(*db_, QStringLiteral("INSERT INTO ts (tsid) VALUES (5)"));
+        const QString shared = fixture_->path();
+        std::optional<store::Transaction> t;
+        // Removed once a transaction has begun: the write itself meets the removal.
+        if (when == QLatin1String("transaction"))
+            t.emplace(*db_);
+        QVERIFY(QFile::remove(shared));
+
+        if (when == QLatin1String("closing")) {
+            QVERIFY(db_->writeBackIfRemoved());
+        } else {
+            try {
+                exec(*db_, QStringLiteral("INSERT INTO Foodnurti (foodid, foodname) VALUES ('T2', '豆浆')"));
+                QFAIL("a write went to a removed shared store unnoticed");
+            } catch (const store::Error& e) {
+                QCOMPARE(e.kind(), store::Error::Kind::Removed);
+                QCOMPARE(e.file(), shared);
+                QCOMPARE(e.writeBackPending(), when == QLatin1String("transaction"));
+            }
+            t.reset();
+            if (when == QLatin1String("transaction")) {
+                // The next statement writes it back.
+                try {
+                    scalar(*db_, QStringLiteral("SELECT count(*) FROM ts"));
+                    QFAIL("the removal went untold");
+                } catch (const store::Error& e) {
+                    QCOMPARE(e.kind(), store::Error::Kind::Removed);
+                    QCOMPARE(e.file(), shared);
+                    QVERIFY(!e.writeBackPending());
+                }
+            }
+        }
+        QVERIFY(QFile::exists(shared));
+        QCOMPARE(QFileInfo(shared).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+        // Her store and the shared one are both still the connection's, and work goes on.
+        QCOMPARE(clients().currentId(), a.id);
+        exec(*db_, QStringLiteral("INSERT INTO Foodnurti (foodid, foodname) VALUES ('T3', '核桃')"));
+
+        Database back(shared, testsupport::defaultPassword(), Database::Mode::ReadOnly);
+        QCOMPARE(scalar(back, QStringLiteral("SELECT group_concat(foodid, ',') FROM (SELECT foodid FROM "
+                                             "Foodnurti WHERE foodid LIKE 'T%' ORDER BY foodid)"))
+                     .toString(),
+                 QStringLiteral("T1,T3"));
+        QCOMPARE(
+            scalar(back, QStringLiteral("SELECT count(*) FROM client_index WHERE id = ?"), {a.id}).toInt(),
+            1);
+        QCOMPARE(scalar(back, QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+        clients().open(QString());
+        QCOMPARE(clients().list().size(), 1);
+    }
+
+    // A page of the shared store damaged while her store is open: the read that meets it
+    // is told as damage of the shared store, not of hers, and not as a wrong password.
+    void aDamagedSharedStoreIsNamedWhenRead() {
+        // Enough foods that the damaged page holds some of them.
+        {
+            store::Transaction t(*db_);
+            for (int i = 0; i < 3000; ++i)
+                exec(*db_, QStringLiteral("INSERT INTO Foodnurti (foodid, foodname) VALUES (?, ?)"),
+                     {QStringLiteral("D%1").arg(i),
+                      QStringLiteral("食物名称%1").arg(i) + QString(40, QChar(0x7c73))});
+            t.commit();
+        }
+        const auto a = clients().create(QStringLiteral("王芳"));
+        clients().open(a.id);
+        const QString shared = fixture_->path();
+        {
+            QFile f(shared);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 page = f.size() / 4096 / 2;
+            f.seek(page * 4096 + 1000);
+            f.write(QByteArray(200, '\x5a'));
+        }
+        // A fresh connection, as the next start (or the next client opened) makes.
+        db_->close();
+        try {
+            scalar(*db_, QStringLiteral("SELECT count(*), sum(length(foodname)) FROM Foodnurti"));
+            QFAIL("a damaged shared store was read as whole");
+        } catch (const store::Error& e) {
+            QCOMPARE(e.kind(), store::Error::Kind::Corrupt);
+            QCOMPARE(e.file(), shared);
+        }
+        // Her own store is whole, and reads.
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM main.ts")).toInt(), 0);
     }
 
     void faultsNameTheFileThatFailed() {

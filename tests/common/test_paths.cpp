@@ -8,8 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using common::Folders;
 using common::Layout;
@@ -87,6 +92,8 @@ private slots:
     void secondUserGetsHerOwnStore();
     void noDeliveredStoreCopiesNothing();
     void dataFolderThatCannotBeMadeLeavesNothing();
+    void firstStartWithNoRoomSaysSo_data();
+    void firstStartWithNoRoomSaysSo();
     void portableStartWritesOnlyItsMark();
     void markedFolderStaysPortableWithoutStoreOrSettings();
     void reportProjectFromCurrentFolderElseResources();
@@ -273,6 +280,76 @@ void TestPaths::dataFolderThatCannotBeMadeLeavesNothing() {
     QCOMPARE(readFile(tree.root.filePath(QStringLiteral("blocked"))), QByteArray("a file, not a folder"));
     QCOMPARE(entries(tree.shared()), QStringList{QStringLiteral("yfdb.dbz")});
     QCOMPARE(readFile(tree.delivered()), kDeliveredBytes);
+}
+
+void TestPaths::firstStartWithNoRoomSaysSo_data() {
+    QTest::addColumn<QString>("room");
+    QTest::newRow("a disk that fills") << QStringLiteral("disk");
+    QTest::newRow("a file size limit") << QStringLiteral("limit");
+}
+
+// The delivered store does not fit where her data goes: nothing half-copied is left, and
+// the start is told that there was no room, not that the store is missing.
+void TestPaths::firstStartWithNoRoomSaysSo() {
+    QFETCH(QString, room);
+    InstalledTree tree;
+    QDir().mkpath(tree.bin());
+    const QByteArray delivered(3 * 1024 * 1024, 'd');
+    writeFile(tree.delivered(), delivered);
+    const QString data = tree.root.filePath(QStringLiteral("data"));
+    QDir().mkpath(data);
+    bool mounted = false;
+    if (room == QLatin1String("disk")) {
+        // A small disk of its own; only root can make one.
+        mounted = ::geteuid() == 0 &&
+                  QProcess::execute(QStringLiteral("mount"),
+                                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                     QStringLiteral("size=1m"), QStringLiteral("tmpfs"), data}) == 0;
+        if (!mounted)
+            QSKIP("no small disk can be made here");
+    }
+    struct Unmount {
+        QString folder;
+        bool on;
+        ~Unmount() {
+            if (on)
+                QProcess::execute(QStringLiteral("umount"), {folder});
+        }
+    } unmount{data, mounted};
+    Environment env;
+    env.set("XDG_DATA_HOME", data);
+    env.set("XDG_CONFIG_HOME", tree.root.filePath(QStringLiteral("config")));
+    const Folders f = common::foldersFor(tree.bin());
+
+    common::FirstCopyTrouble trouble;
+    if (room == QLatin1String("limit")) {
+        rlimit old{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+        rlimit small = old;
+        small.rlim_cur = 1024 * 1024;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not the end
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        common::prepareUserFolders(f, &trouble);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    } else {
+        common::prepareUserFolders(f, &trouble);
+    }
+    QCOMPARE(trouble.store, f.data + QStringLiteral("/yfdb.dbz"));
+    QVERIFY(trouble.noRoom);
+    QCOMPARE(trouble.bytesNeeded, qint64(delivered.size()));
+    QCOMPARE(entries(f.data), QStringList{}); // no store, no temporary copy
+    QCOMPARE(readFile(tree.delivered()), delivered);
+
+    // With room again, the next start makes the store, and says nothing.
+    if (mounted)
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-o"), QStringLiteral("remount,size=8m"), data}),
+                 0);
+    common::FirstCopyTrouble none;
+    common::prepareUserFolders(f, &none);
+    QVERIFY(none.store.isEmpty());
+    QCOMPARE(readFile(f.data + QStringLiteral("/yfdb.dbz")), delivered);
 }
 
 void TestPaths::portableStartWritesOnlyItsMark() {

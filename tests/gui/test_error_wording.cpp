@@ -1,9 +1,13 @@
 // The words the error guard gives to what the layers below report without words: each
-// refused client operation (its kind, act and facts) and a computation that overflowed.
+// refused client operation (its kind, act and facts), a computation that overflowed, the
+// store's own English sentences and a first start that found no room for the store.
+#include "gui/application.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "store/clients.h"
+#include "store/error.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <stdexcept>
@@ -16,7 +20,116 @@ private slots:
     void wordsOfEachRefusal_data();
     void wordsOfEachRefusal();
     void guardTellsEachFailure();
+    void noStoreSentenceReachesABox_data();
+    void noStoreSentenceReachesABox();
+    void aFailureOfTheProgramIsToldInChinese();
+    void aWriteToARemovedFileIsNotCalledReadOnly();
+    void aFirstStartWithNoRoomSaysSo();
 };
+
+namespace {
+// What is left of a box once the file's path and the names it may keep are taken out:
+// Chinese words, digits and punctuation only.
+QString withoutNames(QString shown, const QStringList& names) {
+    for (const QString& name : names)
+        shown.remove(name);
+    return shown;
+}
+const QRegularExpression kLatinWord(QStringLiteral("[A-Za-z]{2,}"));
+} // namespace
+
+void TestErrorWording::noStoreSentenceReachesABox_data() {
+    using K = store::Error::Kind;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("says");      // the words that must be there
+    QTest::addColumn<QStringList>("names"); // what of the message may stay, as typed
+    auto add = [](const char* name, K kind, int code, const char* message, const char* says,
+                  const QStringList& names) {
+        QTest::newRow(name) << int(kind) << code << QString::fromLatin1(message) << QString::fromUtf8(says)
+                            << names;
+    };
+    add("a table the store lacks", K::Other, 1, "no such table: main.client_index",
+        "缺少数据表 main.client_index", {"main.client_index"});
+    add("a column the store lacks", K::Other, 1, "no such column: name", "缺少字段 name", {"name"});
+    add("a column a table lacks", K::Other, 1, "table foodcheck has no column named sc",
+        "数据表 foodcheck 中缺少字段 sc", {"foodcheck", "sc"});
+    add("a repeated key", K::Constraint, 19, "UNIQUE constraint failed: tzjl.rq",
+        "与已有的记录重复（tzjl.rq）", {"tzjl.rq"});
+    add("an empty required value", K::Constraint, 19, "NOT NULL constraint failed: tzjl.tz",
+        "必须填写的内容为空", {"tzjl.tz"});
+    add("the store layer's own, a row gone", K::Gone, 12,
+        "no row of table foodcheck to save: another program deleted it", "该记录已被删除或修改", {});
+    add("the store layer's own, a misuse", K::Usage, 21, "no days to divide the intake by", "数据操作失败",
+        {});
+    add("the store layer's own, no header", K::Usage, 0, "sp/x.tsv: no header line", "数据操作失败", {});
+    add("an unknown failure", K::Other, 1, "near \"SELEC\": syntax error", "数据操作失败", {});
+    add("a locked store", K::Busy, 5, "database is locked", "正被另一个程序使用", {});
+    add("a damaged store", K::Corrupt, 11, "database disk image is malformed", "数据文件已损坏", {});
+}
+
+void TestErrorWording::noStoreSentenceReachesABox() {
+    QFETCH(int, kind);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(QString, says);
+    QFETCH(QStringList, names);
+    store::Error error(store::Error::Kind(kind), code, message, store::Error::Act::Save);
+    const QString file = QStringLiteral("/data/nurelle/clients/a1b2.dbz");
+    error.setFile(file);
+    const gui::StoreErrorText shown = gui::describeStoreError(error);
+    QVERIFY2(shown.text.contains(says), qPrintable(shown.text));
+    for (const QString& part : {shown.text, shown.details}) {
+        // "backup" is the name of the folder of copies, as the user sees it.
+        const QString rest = withoutNames(part, names + QStringList{file, QStringLiteral("backup")});
+        QVERIFY2(!rest.contains(kLatinWord), qPrintable(part));
+    }
+}
+
+void TestErrorWording::aFailureOfTheProgramIsToldInChinese() {
+    using gui::MessageBox;
+    MessageBox::setRecording(true);
+    MessageBox::clearRecord();
+    QVERIFY(!gui::guarded(nullptr, [] { throw std::out_of_range("no such nutrient in the filter list"); }));
+    QVERIFY(!gui::guarded(nullptr, [] { throw std::invalid_argument("not a menu"); }));
+    QCOMPARE(MessageBox::shown().size(), 2);
+    for (const auto& box : MessageBox::shown()) {
+        QVERIFY2(box.text.startsWith(QStringLiteral("操作失败")), qPrintable(box.text));
+        QVERIFY2(!(box.text + box.details).contains(kLatinWord), qPrintable(box.text + box.details));
+    }
+}
+
+// A write that met the shared store already removed: it did not happen, and the store is
+// put back by the next statement. Not a read-only file, and not a store that is lost.
+void TestErrorWording::aWriteToARemovedFileIsNotCalledReadOnly() {
+    constexpr int kMoved = 8 | (4 << 8); // SQLite's "read-only: the file was moved"
+    store::Error error(store::Error::Kind::Removed, kMoved,
+                       QStringLiteral("attempt to write a readonly database"), store::Error::Act::Save);
+    error.setFile(QStringLiteral("/elsewhere/yfdb.dbz"));
+    QVERIFY(error.writeBackPending());
+    const gui::StoreErrorText shown = gui::describeStoreError(error);
+    QVERIFY2(shown.text.contains(QStringLiteral("被删除或移走")), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(QStringLiteral("yfdb.dbz")), qPrintable(shown.text));
+    for (const char* never : {"只读", "无法写回", "已把仍在使用的数据写回原处"})
+        QVERIFY2(!(shown.text + shown.details).contains(QString::fromUtf8(never)), qPrintable(shown.text));
+}
+
+void TestErrorWording::aFirstStartWithNoRoomSaysSo() {
+    common::FirstCopyTrouble trouble;
+    trouble.store = QStringLiteral("/home/ann/.local/share/nurelle/yfdb.dbz");
+    trouble.noRoom = true;
+    trouble.bytesNeeded = 5 * 1024 * 1024 + 1;
+    const QString text = gui::firstCopyFailureText(trouble);
+    QVERIFY2(text.contains(QStringLiteral("磁盘空间不足")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("/home/ann/.local/share/nurelle")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("6 MB")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("同一文件夹")), qPrintable(text));
+    trouble.noRoom = false;
+    const QString other = gui::firstCopyFailureText(trouble);
+    QVERIFY2(!other.contains(QStringLiteral("磁盘空间不足")), qPrintable(other));
+    QVERIFY2(other.contains(QStringLiteral("可以写入")), qPrintable(other));
+}
 
 void TestErrorWording::wordsOfEachRefusal_data() {
     QTest::addColumn<ClientError>("error");

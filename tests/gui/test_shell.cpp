@@ -486,13 +486,13 @@ void TestShell::unreadableStoreShowsErrorAndGoesOn_data() {
     QTest::addColumn<QString>("storeSays");
     QTest::newRow("missing") << "missing"
                              << "找不到数据文件"
-                             << "unable to open database file";
+                             << "找不到或无法打开数据文件";
     QTest::newRow("wrong password") << "password"
                                     << "密码不正确"
-                                    << "not a database";
+                                    << "无法解读数据文件";
     QTest::newRow("damaged") << "damaged"
                              << "文件已损坏"
-                             << "not a database";
+                             << "无法解读数据文件";
 }
 
 void TestShell::unreadableStoreShowsErrorAndGoesOn() {
@@ -524,8 +524,11 @@ void TestShell::unreadableStoreShowsErrorAndGoesOn() {
     QVERIFY2(text.contains(explains), qPrintable(text));
     QVERIFY2(details.contains(storeSays), qPrintable(details));
     QVERIFY2(details.contains(QStringLiteral("yfdb.dbz")), qPrintable(details));
-    for (const QString& shown : {text, details})
+    for (const QString& shown : {text, details}) {
         QVERIFY(!shown.contains(QLatin1String("wrong")) && !shown.contains(QLatin1String("kqmorb7.3")));
+        // SQLite's own sentence stays out of the box.
+        QVERIFY2(!shown.contains(QLatin1String("database")), qPrintable(shown));
+    }
 
     // The application goes on: the main window still answers its buttons.
     ModalRecorder modal;

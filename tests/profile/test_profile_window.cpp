@@ -990,7 +990,9 @@ void TestProfileWindow::failedWriteLeavesEveryTable() {
     QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"), Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Error);
-    QVERIFY(MessageBox::shown().at(0).details.contains(QStringLiteral("profile is locked")));
+    // The rule that refused it, in words; its own English sentence stays out of the box.
+    QVERIFY(MessageBox::shown().at(0).details.contains(QStringLiteral("内容不符合数据规则")));
+    QVERIFY(!MessageBox::shown().at(0).details.contains(QStringLiteral("profile is locked")));
     QCOMPARE(s.dump(), before);
     QVERIFY(!s.db->inTransaction());
 }

@@ -526,7 +526,9 @@ void TestRecipeWindow::failedImportWritesNothing() {
     QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image5"), Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Error);
-    QVERIFY(MessageBox::shown().at(0).details.contains(QStringLiteral("entry refused")));
+    // The rule that refused it, in words; its own English sentence stays out of the box.
+    QVERIFY(MessageBox::shown().at(0).details.contains(QStringLiteral("内容不符合数据规则")));
+    QVERIFY(!MessageBox::shown().at(0).details.contains(QStringLiteral("entry refused")));
     QCOMPARE(dietRecord(*folder.db), before);
     QVERIFY(!folder.db->inTransaction());
     QVERIFY(w.isVisible());

@@ -129,6 +129,9 @@ private slots:
     void storeLockedByAnotherProgram();
     void storeRemovedWhileRunning_data();
     void storeRemovedWhileRunning();
+    void aDamagedSharedStoreIsToldWhenAClientIsOpened_data();
+    void aDamagedSharedStoreIsToldWhenAClientIsOpened();
+    void sharedStoreRemovedThenMainWindowGoes();
     void storeRemovedThenMainWindowGoes_data();
     void storeRemovedThenMainWindowGoes();
     void storeRemovedAndNoWayBackKeepsTheProgramOpen();
@@ -440,9 +443,11 @@ void TestStoreFaults::failureNamesTheAct() {
     QCOMPARE(gui::MessageBox::shown().size(), 1);
     const gui::MessageBox::Shown box = gui::MessageBox::shown().at(0);
     QVERIFY2(box.text.startsWith(says), qPrintable(box.text));
-    // The store's own sentence is in the box, not only under the details.
-    QVERIFY2(box.text.contains(QStringLiteral("days are kept")), qPrintable(box.text));
-    QVERIFY2(box.details.contains(QStringLiteral("days are kept")), qPrintable(box.details));
+    // What the rule says is in the box in words, not only under the details; the store's
+    // own English sentence is in neither.
+    QVERIFY2(box.text.contains(QStringLiteral("\n数据库信息：内容不符合数据规则")), qPrintable(box.text));
+    QVERIFY2(box.details.contains(QStringLiteral("内容不符合数据规则")), qPrintable(box.details));
+    QVERIFY2(!(box.text + box.details).contains(QStringLiteral("days are kept")), qPrintable(box.text));
     QCOMPARE(count(*db, QStringLiteral("select count(*) from ts")), 1);
 }
 
@@ -481,7 +486,9 @@ void TestStoreFaults::wordsOfEachFailure() {
     const gui::StoreErrorText text = gui::describeStoreError(error);
     QVERIFY2(text.text.contains(says), qPrintable(text.text));
     QVERIFY2(!text.text.contains(never), qPrintable(text.text));
-    QVERIFY2(text.details.contains(QStringLiteral("the store's sentence")), qPrintable(text.details));
+    // The store's own sentence is a developer's: it reaches neither the text nor the details.
+    QVERIFY2(!text.text.contains(QStringLiteral("sentence")), qPrintable(text.text));
+    QVERIFY2(!text.details.contains(QStringLiteral("sentence")), qPrintable(text.details));
 }
 
 void TestStoreFaults::wordsOfWhatTheProgramFound_data() {
@@ -503,7 +510,7 @@ void TestStoreFaults::wordsOfWhatTheProgramFound_data() {
                           "文件未作改动。");
     QTest::newRow("upgrade failed") << int(C::UpgradeFailed) << QStringList{"3", "disk I/O error"}
                                     << QStringLiteral(
-                                           "数据文件升级到版本 3 未完成，文件保持原样：disk I/O error");
+                                           "数据文件升级到版本 3 未完成，文件保持原样：磁盘读写出错");
     QTest::newRow("not a number") << int(C::NotANumber) << QStringList{"zl", "一百"}
                                   << QStringLiteral("字段 zl 只能保存数值，“一百”不是数值");
     // A fact that looks like a place holder stays as typed.
@@ -527,6 +534,97 @@ void TestStoreFaults::wordsOfWhatTheProgramFound() {
     QVERIFY2(text.text.endsWith(QStringLiteral("\n数据库信息：") + sentence), qPrintable(text.text));
     QVERIFY2(text.details.startsWith(QStringLiteral("数据库信息：") + sentence + QLatin1Char('\n')),
              qPrintable(text.details));
+}
+
+void TestStoreFaults::aDamagedSharedStoreIsToldWhenAClientIsOpened_data() {
+    QTest::addColumn<qint64>("at"); // where the damage is, in bytes from the start
+    QTest::addColumn<bool>("whenRead");
+    // Its first page: the client cannot be opened at all.
+    QTest::newRow("its first page") << qint64(0) << false;
+    // A page of foods: she opens, and the first read of the foods meets it.
+    QTest::newRow("a page of foods") << qint64(-1) << true;
+}
+
+// The shared store damaged while the program runs: opening a client (or reading the foods
+// then) says that yfdb.dbz is damaged, by name, and offers to restore it.
+void TestStoreFaults::aDamagedSharedStoreIsToldWhenAClientIsOpened() {
+    QFETCH(qint64, at);
+    QFETCH(bool, whenRead);
+    FixtureStore fixture;
+    TForm1 w(common::Config::load());
+    store::Database& db = w.clients().connection();
+    {
+        store::Transaction t(db);
+        store::Query q(db);
+        for (int i = 0; i < 3000; ++i) {
+            q.setSql(QStringLiteral("insert into Foodnurti (foodid, foodname) values (:i, :n)"));
+            q.bind(QStringLiteral("i"), QStringLiteral("D%1").arg(i));
+            q.bind(QStringLiteral("n"), QStringLiteral("食物名称%1").arg(i) + QString(40, QChar(0x7c73)));
+            q.execute();
+        }
+        t.commit();
+    }
+    const store::ClientEntry her = w.clients().create(QStringLiteral("王芳"));
+    {
+        QFile f(fixture.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(at >= 0 ? at : f.size() / 4096 / 2 * 4096 + 1000);
+        f.write(QByteArray(200, '\x5a'));
+    }
+    gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::No);
+    const bool opened = gui::guarded(&w, [&] { w.openClient(her.id); });
+    QCOMPARE(opened, whenRead);
+    if (whenRead) {
+        QVERIFY(gui::MessageBox::shown().isEmpty());
+        QVERIFY(!gui::guarded(&w, [&] {
+            count(db, QStringLiteral("select count(*) + sum(length(foodname)) from Foodnurti"));
+        }));
+    }
+    const QList<gui::MessageBox::Shown> shown = gui::MessageBox::shown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].kind, gui::MessageBox::Kind::Error);
+    QVERIFY2(shown[0].text.contains(QStringLiteral("数据文件已损坏")), qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.contains(QStringLiteral("yfdb.dbz")), qPrintable(shown[0].text));
+    QVERIFY2(!shown[0].text.contains(QStringLiteral("clients")), qPrintable(shown[0].text));
+    // Then the offer of its backups.
+    QCOMPARE(shown[1].kind, gui::MessageBox::Kind::Question);
+    QVERIFY2(shown[1].text.contains(QStringLiteral("从备份恢复")) &&
+                 shown[1].text.contains(QStringLiteral("yfdb.dbz")),
+             qPrintable(shown[1].text));
+}
+
+// The shared store removed while a client is open, then the program closes: the foods
+// added and the client index are written back, as her own store would be.
+void TestStoreFaults::sharedStoreRemovedThenMainWindowGoes() {
+    FixtureStore fixture;
+    bool ended = false;
+    TForm1::setProcessEnd([&] { ended = true; });
+    QString id;
+    {
+        TForm1 w(common::Config::load());
+        w.show();
+        id = w.clients().create(QStringLiteral("王芳")).id;
+        w.openClient(id);
+        gui::MessageBox::clearRecord();
+        store::Query q(w.clients().connection());
+        q.setSql(QStringLiteral("insert into Foodnurti (foodid, foodname) values ('T1', '自制酸奶')"));
+        q.execute();
+        addEntries(w.clients().connection(), 3);
+        QVERIFY(QFile::remove(fixture.path()));
+        QVERIFY(w.close());
+        QVERIFY(QFile::exists(fixture.path()));
+        QVERIFY(ended);
+    }
+    TForm1::setProcessEnd([] { QApplication::exit(0); });
+    QVERIFY(gui::MessageBox::shown().isEmpty());
+    auto check = fixture.open();
+    QCOMPARE(integrity(*check), QStringLiteral("ok"));
+    QCOMPARE(count(*check, QStringLiteral("select count(*) from Foodnurti where foodid = 'T1'")), 1);
+    QCOMPARE(count(*check, QStringLiteral("select count(*) from client_index")), 1);
+    // Her entries went to her own store, which is whole.
+    store::Database hers(QDir(fixture.dir()).filePath(QStringLiteral("clients/%1.dbz").arg(id)),
+                         testsupport::defaultPassword());
+    QCOMPARE(count(hers, QStringLiteral("select count(*) from foodcheck")), 3);
 }
 
 void TestStoreFaults::storeRemovedThenMainWindowGoes_data() {
