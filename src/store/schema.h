@@ -21,10 +21,13 @@ inline constexpr const char* kAppraisals = "app_pj";
 inline constexpr const char* kDays = "ts";
 inline constexpr const char* kEntries = "foodcheck";
 inline constexpr const char* kRecipes = "sps";
+// The recipes saved for every client alike, in the shared store.
+inline constexpr const char* kSharedRecipes = "sps_shared";
 
 // Every table the application reads or writes; the store must hold them all.
-inline constexpr std::array<const char*, 10> kAllTables{
-    kFoods, kFoodKinds, kProfile, kPhysique, kAnalysis, kEnergySplit, kAppraisals, kDays, kEntries, kRecipes};
+inline constexpr std::array<const char*, 11> kAllTables{kFoods,     kFoodKinds,  kProfile, kPhysique,
+                                                      kAnalysis,  kEnergySplit, kAppraisals, kDays,
+                                                      kEntries,  kRecipes,     kSharedRecipes};
 
 // ---- Foodnurti: the 22 fields of a food, in column order, then its kind -----------
 inline constexpr std::array<const char*, 22> kFoodFields{

@@ -19,9 +19,14 @@ namespace {
 // hold it (made from data/schema.sql by a build that did not stamp the version), hence
 // IF NOT EXISTS throughout. The tables must end exactly as data/schema.sql makes them; a
 // test compares an upgraded store with a fresh one.
+//
+// A step of shared tables (sharedStoreOnly) runs only on a store that holds the foods: a
+// client store is upgraded past it untouched, since a table of that name in her store would
+// hide the shared one from every statement while she is open.
 struct Step {
     int version;
     const char* sql;
+    bool sharedStoreOnly = false;
 };
 constexpr Step kSteps[] = {
     {1, "CREATE TABLE IF NOT EXISTS tzjl (\n"
@@ -31,6 +36,17 @@ constexpr Step kSteps[] = {
         "    bz TEXT\n"
         ");\n"
         "CREATE UNIQUE INDEX IF NOT EXISTS tzjl_rq ON tzjl (rq);\n"},
+    // The shared recipe library, with the columns of sps named one by one.
+    {2,
+     "CREATE TABLE IF NOT EXISTS sps_shared (\n"
+     "    spname TEXT,\n"
+     "    sptime TEXT,\n"
+     "    foodid TEXT,\n"
+     "    swname TEXT,\n"
+     "    zl     REAL\n"
+     ");\n"
+     "CREATE INDEX IF NOT EXISTS sps_shared_spname ON sps_shared (spname);\n",
+     true},
 };
 static_assert(std::size(kSteps) > 0 && kSteps[std::size(kSteps) - 1].version == kCurrent,
               "the last upgrade step is the current version");
@@ -42,6 +58,20 @@ int exec(sqlite3* handle, const QString& sql, QString* failure) {
         *failure = errorText ? QString::fromUtf8(errorText) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_free(errorText);
     return rc;
+}
+
+// Whether the main store of the handle is a shared store (yfdb.dbz, which is also the
+// default client's record) rather than a client's own: only it holds the foods.
+bool holdsSharedTables(sqlite3* handle) {
+    sqlite3_stmt* stmt = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(handle,
+                           "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'Foodnurti' "
+                           "COLLATE NOCASE;",
+                           -1, &stmt, nullptr) == SQLITE_OK)
+        found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
 }
 
 QString fileName(const QString& storePath) {
@@ -117,7 +147,10 @@ void bringUpToDate(Database& db, sqlite3* handle) {
     if (rc == SQLITE_OK) {
         // Another program may have upgraded the file while the copy was written.
         const int now = read(handle);
+        const bool sharedStore = holdsSharedTables(handle);
         for (const Step& step : kSteps) {
+            if (step.sharedStoreOnly && !sharedStore)
+                continue;
             if (step.version > now && rc == SQLITE_OK)
                 rc = exec(handle, QString::fromUtf8(step.sql), &failure);
         }

@@ -17,8 +17,8 @@ class Database;
 namespace schemaversion {
 
 // The version this program makes and reads. 0 is a store from before versions were kept.
-// 1: the weight log (tzjl).
-inline constexpr int kCurrent = 1;
+// 1: the weight log (tzjl). 2: the shared recipe library (sps_shared, shared store only).
+inline constexpr int kCurrent = 2;
 
 // The version stored in an open handle's header.
 int read(sqlite3* handle);

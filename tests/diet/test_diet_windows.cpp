@@ -87,7 +87,8 @@ QStringList shown(QTableView* grid) {
     for (int r = 0; r < m->rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < m->columnCount(); ++c)
-            cells << m->index(r, c).data().toString();
+            if (!grid->isColumnHidden(c)) // what she sees
+                cells << m->index(r, c).data().toString();
         out << cells.join(QLatin1Char('/'));
     }
     return out;
@@ -1218,7 +1219,7 @@ void TestDietWindows::recipeDialogsTabOrder() {
     }
     const QList<std::pair<QDialog*, QStringList>> dialogs{
         {new TForm4(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")),
-         {"Edit1", "xpButton1"}},
+         {"Edit1", "RadioButton1", "xpButton1"}}, // Tab stops at the chosen place only
         {new TForm10(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"),
                      *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")),
          {"ComboBox1", "xpButton1"}},
