@@ -25,9 +25,10 @@ inline constexpr const char* kRecipes = "sps";
 inline constexpr const char* kSharedRecipes = "sps_shared";
 
 // Every table the application reads or writes; the store must hold them all.
-inline constexpr std::array<const char*, 11> kAllTables{kFoods,     kFoodKinds,  kProfile, kPhysique,
-                                                      kAnalysis,  kEnergySplit, kAppraisals, kDays,
-                                                      kEntries,  kRecipes,     kSharedRecipes};
+// (Tables a later schema version added, such as kSharedRecipes, are not among them: a
+// copy made before that version is whole without them.)
+inline constexpr std::array<const char*, 10> kAllTables{
+    kFoods, kFoodKinds, kProfile, kPhysique, kAnalysis, kEnergySplit, kAppraisals, kDays, kEntries, kRecipes};
 
 // ---- Foodnurti: the 22 fields of a food, in column order, then its kind -----------
 inline constexpr std::array<const char*, 22> kFoodFields{

@@ -237,8 +237,9 @@ private slots:
         const auto b = clients().create(QStringLiteral("李娜"));
         clients().open(a.id);
         exec(*db_, QStringLiteral("INSERT INTO ts (tsid) VALUES (1)"));
-        exec(*db_, QStringLiteral("INSERT INTO foodcheck (foodid, tc, swname, zl) VALUES ('001', 1, '米饭', 150), "
-                                  "('002', 1, '清蒸鱼', 80)"));
+        exec(*db_,
+             QStringLiteral("INSERT INTO foodcheck (foodid, tc, swname, zl) VALUES ('001', 1, '米饭', 150), "
+                            "('002', 1, '清蒸鱼', 80)"));
         {
             store::RowSet entries(*db_, QStringLiteral("foodcheck"));
             entries.open();
@@ -254,10 +255,11 @@ private slots:
             entries.open();
             QCOMPARE(diet::copyRecipeIntoDay(*db_, entries, 1, name, RecipeLibrary::Shared), 2);
         }
-        QCOMPARE(scalar(*db_, QStringLiteral("SELECT group_concat(swname || ':' || zl, ' ') FROM "
-                                             "(SELECT swname, zl FROM foodcheck WHERE tc = 1 ORDER BY rowid)"))
-                     .toString(),
-                 QStringLiteral("米饭:150.0 清蒸鱼:80.0"));
+        QCOMPARE(
+            scalar(*db_, QStringLiteral("SELECT group_concat(swname || ':' || zl, ' ') FROM "
+                                        "(SELECT swname, zl FROM foodcheck WHERE tc = 1 ORDER BY rowid)"))
+                .toString(),
+            QStringLiteral("米饭:150.0 清蒸鱼:80.0"));
         QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM sps")).toInt(), 0);
 
         // The default client is offered the library's recipe too, and none of hers.
@@ -270,7 +272,8 @@ private slots:
                          testsupport::defaultPassword());
             QCOMPARE(scalar(own, QStringLiteral("SELECT count(*) FROM sps")).toInt(), ownRows);
             QCOMPARE(
-                scalar(own, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sps_shared'")).toInt(),
+                scalar(own, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sps_shared'"))
+                    .toInt(),
                 0);
         }
     }

@@ -386,8 +386,9 @@ void TestDietRules::ownAndSharedRecipesAreKeptApart() {
     QCOMPARE(diet::recipeNames(*db, RecipeLibrary::Shared), QStringList{QStringLiteral("午餐")});
     QCOMPARE(column(*db, QStringLiteral("select swname from sps order by rowid"), QStringLiteral("swname")),
              (QVariantList{kTofu, kTofu}));
-    QCOMPARE(column(*db, QStringLiteral("select swname || '/' || zl || '/' || foodid as r from sps_shared "
-                                        "order by rowid"),
+    QCOMPARE(column(*db,
+                    QStringLiteral("select swname || '/' || zl || '/' || foodid as r from sps_shared "
+                                   "order by rowid"),
                     QStringLiteral("r")),
              (QVariantList{kRice + "/90.0/F稻", kApple + "/150.0/F苹", kTofu + "/30.0/F豆"}));
 
@@ -404,7 +405,8 @@ void TestDietRules::ownAndSharedRecipesAreKeptApart() {
 void TestDietRules::recipeListShowsTheLibraryByMark() {
     using diet::RecipeLibrary;
     QCOMPARE(diet::recipeLabel({QStringLiteral("早餐"), RecipeLibrary::Own}), QStringLiteral("早餐"));
-    QCOMPARE(diet::recipeLabel({QStringLiteral("早餐"), RecipeLibrary::Shared}), QStringLiteral("［共享］早餐"));
+    QCOMPARE(diet::recipeLabel({QStringLiteral("早餐"), RecipeLibrary::Shared}),
+             QStringLiteral("［共享］早餐"));
     // The statement the browser shows marks the same way.
     FixtureStore fixture;
     auto db = fixture.open();

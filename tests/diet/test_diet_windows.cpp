@@ -993,7 +993,8 @@ void TestDietWindows::sharedLibraryThroughTheRecipeWindows() {
     d.enter(kRice, QStringLiteral("90"));
     d.enter(kApple, QStringLiteral("10"));
     // Her own recipe whose name begins as the mark does reads like the shared one.
-    d.db->exec(QStringLiteral("insert into sps (spname, swname, zl) values ('［共享］早餐', '%1', 5)").arg(kEgg));
+    d.db->exec(
+        QStringLiteral("insert into sps (spname, swname, zl) values ('［共享］早餐', '%1', 5)").arg(kEgg));
 
     // Day 1 to her own recipes as before; day 2 to the library, chosen by the arrow key.
     for (const int day : {1, 2}) {
@@ -1006,7 +1007,8 @@ void TestDietWindows::sharedLibraryThroughTheRecipeWindows() {
             auto* own = testsupport::child<QRadioButton>(dialog, "RadioButton1");
             QVERIFY(own->isChecked());
             QCOMPARE(own->text(), QStringLiteral("个人食谱"));
-            QCOMPARE(testsupport::child<QRadioButton>(dialog, "RadioButton2")->text(), QStringLiteral("共享食谱库"));
+            QCOMPARE(testsupport::child<QRadioButton>(dialog, "RadioButton2")->text(),
+                     QStringLiteral("共享食谱库"));
             // Chinese comes through the input method, not keys.
             testsupport::child<QLineEdit>(dialog, "Edit1")->setText(QStringLiteral("早餐"));
             if (day == 2) {
@@ -1027,7 +1029,8 @@ void TestDietWindows::sharedLibraryThroughTheRecipeWindows() {
     // 导入食谱: every recipe once, the library's marked; the second of the two alike is the
     // shared one.
     d.selectDay(3);
-    const QStringList listed{QStringLiteral("［共享］早餐"), QStringLiteral("早餐"), QStringLiteral("［共享］早餐")};
+    const QStringList listed{QStringLiteral("［共享］早餐"), QStringLiteral("早餐"),
+                             QStringLiteral("［共享］早餐")};
     for (const int item : {2, 0}) {
         QStringList offered;
         modal.act = [&](QDialog* window) {

@@ -95,7 +95,8 @@ void addRecipe(store::Database& db, const QString& name, int rows,
             QStringLiteral(
                 "insert into %1 (spname, sptime, swname, zl) values (:n, '2026-12-01 08:00:00.000', "
                 ":f, :w)")
-                .arg(library == diet::RecipeLibrary::Shared ? QStringLiteral("sps_shared") : QStringLiteral("sps")),
+                .arg(library == diet::RecipeLibrary::Shared ? QStringLiteral("sps_shared")
+                                                            : QStringLiteral("sps")),
             {{QStringLiteral("n"), name},
              {QStringLiteral("f"), i % 2 ? kRice : kEgg},
              {QStringLiteral("w"), 10 + i}});
@@ -265,30 +266,29 @@ QList<Operation> operations() {
     auto saving = [](const char* name, diet::RecipeLibrary library) {
         const QString table =
             library == diet::RecipeLibrary::Shared ? QStringLiteral("sps_shared") : QStringLiteral("sps");
-        return Operation{name, [](store::Database& db) { addDays(db, 1, 1, 12); },
-                         [library, table](store::Database& db) {
-                             DietSets sets(db, 1);
-                             for (int n = 0;; ++n) {
-                                 diet::saveDayAsRecipe(db, sets.entries, QStringLiteral("食谱%1").arg(n % 3), {},
-                                                       library);
-                                 if (n % 30 == 29)
-                                     run(db, QStringLiteral("delete from %1").arg(table));
-                             }
-                         },
-                         [](const QString&) { return QStringList{}; },
-                         [table](store::Database& db, const QStringList&) {
-                             store::Query q(db);
-                             q.setSql(QStringLiteral("select spname, count(*) as n from %1 group by spname")
-                                          .arg(table));
-                             q.open();
-                             for (q.first(); !q.eof(); q.next()) {
-                                 if (q.field(QStringLiteral("n")).asInt() % 12 != 0)
-                                     return QStringLiteral("recipe %1 has %2 rows, not whole saves of 12")
-                                         .arg(q.field(QStringLiteral("spname")).asString())
-                                         .arg(q.field(QStringLiteral("n")).asInt());
-                             }
-                             return QString();
-                         }};
+        return Operation{
+            name, [](store::Database& db) { addDays(db, 1, 1, 12); },
+            [library, table](store::Database& db) {
+                DietSets sets(db, 1);
+                for (int n = 0;; ++n) {
+                    diet::saveDayAsRecipe(db, sets.entries, QStringLiteral("食谱%1").arg(n % 3), {}, library);
+                    if (n % 30 == 29)
+                        run(db, QStringLiteral("delete from %1").arg(table));
+                }
+            },
+            [](const QString&) { return QStringList{}; },
+            [table](store::Database& db, const QStringList&) {
+                store::Query q(db);
+                q.setSql(QStringLiteral("select spname, count(*) as n from %1 group by spname").arg(table));
+                q.open();
+                for (q.first(); !q.eof(); q.next()) {
+                    if (q.field(QStringLiteral("n")).asInt() % 12 != 0)
+                        return QStringLiteral("recipe %1 has %2 rows, not whole saves of 12")
+                            .arg(q.field(QStringLiteral("spname")).asString())
+                            .arg(q.field(QStringLiteral("n")).asInt());
+                }
+                return QString();
+            }};
     };
     ops << saving("recipe save", diet::RecipeLibrary::Own);
     ops << saving("recipe save to the shared library", diet::RecipeLibrary::Shared);
@@ -302,7 +302,8 @@ QList<Operation> operations() {
                          [day, library](store::Database& db) {
                              DietSets sets(db, day);
                              for (int n = 0;; ++n) {
-                                 diet::copyRecipeIntoDay(db, sets.entries, day, QStringLiteral("推荐"), library);
+                                 diet::copyRecipeIntoDay(db, sets.entries, day, QStringLiteral("推荐"),
+                                                         library);
                                  if (n % 40 == 39)
                                      run(db, QStringLiteral("delete from foodcheck"));
                              }
@@ -513,9 +514,11 @@ QList<Operation> operations() {
         [](store::Database& db, const QStringList& expected) {
             const int version = store::schemaversion::read(db.handle());
             const qint64 library = number(
-                db, QStringLiteral(
-                        "select count(*) from sqlite_master where name in ('sps_shared', 'sps_shared_spname')"));
-            if (!((version == 1 && library == 0) || (version == store::schemaversion::kCurrent && library == 2)))
+                db,
+                QStringLiteral(
+                    "select count(*) from sqlite_master where name in ('sps_shared', 'sps_shared_spname')"));
+            if (!((version == 1 && library == 0) ||
+                  (version == store::schemaversion::kCurrent && library == 2)))
                 return QStringLiteral("version %1 with %2 of the library's table and index")
                     .arg(version)
                     .arg(library);

@@ -70,10 +70,12 @@ QWidget* recipeDialog(store::Database& db, QWidget* opener, int which) {
         if (q.scalar().asInt() == 0)
             db.exec(QStringLiteral(
                 "insert into ts (tsid) values (1), (2);"
-                "insert into foodcheck (tc, swname, zl) values (1, '稻米（代表值）', 90), (1, '鸡蛋（代表值）', 50);"
+                "insert into foodcheck (tc, swname, zl) values (1, '稻米（代表值）', 90), (1, "
+                "'鸡蛋（代表值）', 50);"
                 "insert into sps (spname, sptime, swname, zl) values ('早餐', '2026-12-01 08:00:00.000', "
                 "'鸡蛋（代表值）', 50);"
-                "insert into sps_shared (spname, sptime, swname, zl) values ('早餐', '2026-12-01 08:00:00.000', "
+                "insert into sps_shared (spname, sptime, swname, zl) values ('早餐', '2026-12-01 "
+                "08:00:00.000', "
                 "'稻米（代表值）', 80), ('午餐', '2026-12-01 12:00:00.000', '鸡蛋（代表值）', 60);"));
         diet = new TForm8(opener, db);
     }

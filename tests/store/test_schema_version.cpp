@@ -213,7 +213,6 @@ void TestSchemaVersion::newerStoreRefusedUntouched() {
     QVERIFY(upgradeBackups(fixture.path()).isEmpty());
 }
 
-
 // The step after the weight log adds the shared recipe library to a store that holds the
 // foods, and to no client store: a table of that name in hers would hide the shared one.
 void TestSchemaVersion::sharedRecipeLibraryOnlyInTheSharedStore_data() {
@@ -240,7 +239,8 @@ void TestSchemaVersion::sharedRecipeLibraryOnlyInTheSharedStore() {
     Database db(path, testsupport::defaultPassword());
     QCOMPARE(store::schemaversion::read(db.handle()), store::schemaversion::kCurrent);
     store::Query q(db);
-    q.setSql(QStringLiteral("select count(*) from sqlite_master where name in ('sps_shared', 'sps_shared_spname')"));
+    q.setSql(QStringLiteral(
+        "select count(*) from sqlite_master where name in ('sps_shared', 'sps_shared_spname')"));
     q.open();
     QCOMPARE(q.scalar().asInt(), clientStore ? 0 : 2);
     q.close();

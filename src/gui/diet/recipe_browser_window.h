@@ -15,8 +15,8 @@ class RowSet;
 } // namespace store
 
 // Lists the saved recipes by name (her own, then the shared library's, marked) with the
-// items of the selected one, and copies the selected recipe into the diet record's current day (through the diet window's sets,
-// which it is given).
+// items of the selected one, and copies the selected recipe into the diet record's
+// current day (through the diet window's sets, which it is given).
 class TForm16 : public QDialog {
     Q_OBJECT
 public:
@@ -40,7 +40,6 @@ private:
     void loadItems(const diet::RecipeChoice& recipe);
     diet::RecipeChoice recipeInRow(int row) const;
     diet::RecipeChoice chosenName() const; // the recipe in the name grid's current row
-
 
     store::Database& db_;
     store::RowSet& days_;
