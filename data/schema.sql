@@ -112,6 +112,19 @@ CREATE TABLE sps (
 );
 CREATE INDEX sps_spname ON sps (spname);
 
+-- The shared recipe library (共享食谱): recipes saved to be reused for any woman. It is a
+-- shared table, so it lives in yfdb.dbz beside the foods and no client store holds it. Its
+-- columns are those sps had when it was made; statements name them one by one.
+CREATE TABLE sps_shared (
+    spname TEXT,
+    sptime TEXT,
+    foodid TEXT,
+    swname TEXT,
+    zl     REAL,
+    cc     INTEGER
+);
+CREATE INDEX sps_shared_spname ON sps_shared (spname);
+
 -- The weight log of a pregnancy (体重记录): one weighing a day, in kg, with an optional
 -- note. rq is the date as "yyyy-MM-dd".
 CREATE TABLE tzjl (

@@ -183,7 +183,8 @@ QString trimmedName(const QString& name, ClientError::Act act) {
 
 QStringList ClientStores::sharedTables() {
     return {QString::fromLatin1(schema::kFoods), QString::fromLatin1(schema::kFoodKinds),
-            QString::fromLatin1(schema::kAppraisals), QString::fromLatin1(kIndex)};
+            QString::fromLatin1(schema::kAppraisals), QString::fromLatin1(schema::kSharedRecipes),
+            QString::fromLatin1(kIndex)};
 }
 
 ClientStores::ClientStores(Database& db, const QString& dataDir, const QString& sharedPath,

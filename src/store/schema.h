@@ -21,8 +21,12 @@ inline constexpr const char* kAppraisals = "app_pj";
 inline constexpr const char* kDays = "ts";
 inline constexpr const char* kEntries = "foodcheck";
 inline constexpr const char* kRecipes = "sps";
+// The recipes saved for every client alike, in the shared store.
+inline constexpr const char* kSharedRecipes = "sps_shared";
 
 // Every table the application reads or writes; the store must hold them all.
+// (Tables a later schema version added, such as kSharedRecipes, are not among them: a
+// copy made before that version is whole without them.)
 inline constexpr std::array<const char*, 10> kAllTables{
     kFoods, kFoodKinds, kProfile, kPhysique, kAnalysis, kEnergySplit, kAppraisals, kDays, kEntries, kRecipes};
 

@@ -21,6 +21,10 @@ namespace {
 // test compares an upgraded store with a fresh one.
 // A column a step adds. ALTER TABLE has no IF NOT EXISTS, so the column is added only where
 // the table lacks it.
+//
+// A step of shared tables (sharedStoreOnly) runs only on a store that holds the foods: a
+// client store is upgraded past it untouched, since a table of that name in her store would
+// hide the shared one from every statement while she is open.
 struct AddedColumn {
     const char* table = nullptr; // none where null
     const char* column = nullptr;
@@ -30,6 +34,7 @@ struct Step {
     int version;
     const char* sql;
     AddedColumn columns[2] = {};
+    bool sharedStoreOnly = false;
 };
 constexpr Step kSteps[] = {
     {1, "CREATE TABLE IF NOT EXISTS tzjl (\n"
@@ -41,6 +46,19 @@ constexpr Step kSteps[] = {
         "CREATE UNIQUE INDEX IF NOT EXISTS tzjl_rq ON tzjl (rq);\n"},
     // The meal of each entry and of each recipe row; entries written before stay NULL.
     {2, "", {{"foodcheck", "cc", "INTEGER"}, {"sps", "cc", "INTEGER"}}},
+    // The shared recipe library, with the columns of sps named one by one.
+    {3,
+     "CREATE TABLE IF NOT EXISTS sps_shared (\n"
+     "    spname TEXT,\n"
+     "    sptime TEXT,\n"
+     "    foodid TEXT,\n"
+     "    swname TEXT,\n"
+     "    zl     REAL,\n"
+     "    cc     INTEGER\n"
+     ");\n"
+     "CREATE INDEX IF NOT EXISTS sps_shared_spname ON sps_shared (spname);\n",
+     {},
+     true},
 };
 static_assert(std::size(kSteps) > 0 && kSteps[std::size(kSteps) - 1].version == kCurrent,
               "the last upgrade step is the current version");
@@ -65,6 +83,20 @@ int exec(sqlite3* handle, const QString& sql, QString* failure) {
         *failure = errorText ? QString::fromUtf8(errorText) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_free(errorText);
     return rc;
+}
+
+// Whether the main store of the handle is a shared store (yfdb.dbz, which is also the
+// default client's record) rather than a client's own: only it holds the foods.
+bool holdsSharedTables(sqlite3* handle) {
+    sqlite3_stmt* stmt = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(handle,
+                           "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'Foodnurti' "
+                           "COLLATE NOCASE;",
+                           -1, &stmt, nullptr) == SQLITE_OK)
+        found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
 }
 
 QString fileName(const QString& storePath) {
@@ -140,8 +172,11 @@ void bringUpToDate(Database& db, sqlite3* handle) {
     if (rc == SQLITE_OK) {
         // Another program may have upgraded the file while the copy was written.
         const int now = read(handle);
+        const bool sharedStore = holdsSharedTables(handle);
         for (const Step& step : kSteps) {
             if (step.version <= now)
+                continue;
+            if (step.sharedStoreOnly && !sharedStore)
                 continue;
             if (rc == SQLITE_OK && *step.sql)
                 rc = exec(handle, QString::fromUtf8(step.sql), &failure);

@@ -1,10 +1,12 @@
 #include "fixture_store.h"
 
+#include "diet/recipes.h"
 #include "store/backup.h"
 #include "store/clients.h"
 #include "store/database.h"
 #include "store/error.h"
 #include "store/query.h"
+#include "store/row_set.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -226,6 +228,56 @@ private slots:
         QCOMPARE(scalar(own, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Foodnurti'"))
                      .toInt(),
                  0);
+    }
+
+    // A recipe saved to the shared library by one client is offered to and imported by
+    // another; her own recipe of the same name stays hers.
+    void aSharedRecipeServesEveryClient() {
+        using diet::RecipeLibrary;
+        const QString name = QStringLiteral("孕中期午餐");
+        const auto a = clients().create(QStringLiteral("王芳"));
+        const auto b = clients().create(QStringLiteral("李娜"));
+        clients().open(a.id);
+        exec(*db_, QStringLiteral("INSERT INTO ts (tsid) VALUES (1)"));
+        exec(*db_,
+             QStringLiteral("INSERT INTO foodcheck (foodid, tc, swname, zl) VALUES ('001', 1, '米饭', 150), "
+                            "('002', 1, '清蒸鱼', 80)"));
+        {
+            store::RowSet entries(*db_, QStringLiteral("foodcheck"));
+            entries.open();
+            QCOMPARE(diet::saveDayAsRecipe(*db_, entries, name, {}, RecipeLibrary::Shared), 2);
+            QCOMPARE(diet::saveDayAsRecipe(*db_, entries, name), 2);
+        }
+
+        clients().open(b.id);
+        QCOMPARE(diet::recipeList(*db_), (QList<diet::RecipeChoice>{{name, RecipeLibrary::Shared}}));
+        exec(*db_, QStringLiteral("INSERT INTO ts (tsid) VALUES (1)"));
+        {
+            store::RowSet entries(*db_, QStringLiteral("foodcheck"));
+            entries.open();
+            QCOMPARE(diet::copyRecipeIntoDay(*db_, entries, 1, name, RecipeLibrary::Shared), 2);
+        }
+        QCOMPARE(
+            scalar(*db_, QStringLiteral("SELECT group_concat(swname || ':' || zl, ' ') FROM "
+                                        "(SELECT swname, zl FROM foodcheck WHERE tc = 1 ORDER BY rowid)"))
+                .toString(),
+            QStringLiteral("米饭:150.0 清蒸鱼:80.0"));
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM sps")).toInt(), 0);
+
+        // The default client is offered the library's recipe too, and none of hers.
+        clients().open(QString());
+        QCOMPARE(diet::recipeList(*db_), (QList<diet::RecipeChoice>{{name, RecipeLibrary::Shared}}));
+        QCOMPARE(scalar(*db_, QStringLiteral("SELECT count(*) FROM main.sps_shared")).toInt(), 2);
+        // Her store keeps her own copy and has no library of its own.
+        for (const auto& [client, ownRows] : {std::pair{a, 2}, {b, 0}}) {
+            Database own(QDir(clients().clientsFolder()).filePath(client.id + QStringLiteral(".dbz")),
+                         testsupport::defaultPassword());
+            QCOMPARE(scalar(own, QStringLiteral("SELECT count(*) FROM sps")).toInt(), ownRows);
+            QCOMPARE(
+                scalar(own, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sps_shared'"))
+                    .toInt(),
+                0);
+        }
     }
 
     void aWriteTouchingBothStoresIsWhole() {

@@ -89,9 +89,13 @@ private slots:
     void newEntryChecksRunInOrder_data();
     void newEntryChecksRunInOrder();
     void recipeSaveKeepsWritingOrderWithinOneTick();
+    void recipeSaveIsAllOrNothing_data();
     void recipeSaveIsAllOrNothing();
     void recipeCopyAppendsInWritingOrder();
+    void recipeCopyIsAllOrNothing_data();
     void recipeCopyIsAllOrNothing();
+    void ownAndSharedRecipesAreKeptApart();
+    void recipeListShowsTheLibraryByMark();
     void momentShownToTheSecond();
     void foodsFoundByNameOrShortCode_data();
     void foodsFoundByNameOrShortCode();
@@ -279,19 +283,30 @@ void TestDietRules::recipeSaveKeepsWritingOrderWithinOneTick() {
     QCOMPARE(diet::recipeNames(*db), QStringList{QStringLiteral("A")});
 }
 
+void TestDietRules::recipeSaveIsAllOrNothing_data() {
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("her own") << false;
+    QTest::newRow("the shared library") << true;
+}
+
 void TestDietRules::recipeSaveIsAllOrNothing() {
+    QFETCH(bool, shared);
+    const QString table = shared ? QStringLiteral("sps_shared") : QStringLiteral("sps");
+    const auto library = shared ? diet::RecipeLibrary::Shared : diet::RecipeLibrary::Own;
     FixtureStore fixture;
     auto db = fixture.open();
     addDay(*db, 1);
     addEntry(*db, 1, kRice, 90);
     addEntry(*db, 1, kTofu, 30);
-    db->exec(QStringLiteral("create trigger no_tofu before insert on sps when new.swname like '豆腐%' "
-                            "begin select raise(abort, 'refused'); end;"));
+    db->exec(QStringLiteral("create trigger no_tofu before insert on %1 when new.swname like '豆腐%' "
+                            "begin select raise(abort, 'refused'); end;")
+                 .arg(table));
     DaySets sets(*db);
-    QVERIFY_THROWS_EXCEPTION(store::Error, diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("B")));
-    QCOMPARE(column(*db, QStringLiteral("select count(*) as n from sps"), QStringLiteral("n")),
+    QVERIFY_THROWS_EXCEPTION(store::Error,
+                             diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("B"), {}, library));
+    QCOMPARE(column(*db, QStringLiteral("select count(*) as n from %1").arg(table), QStringLiteral("n")),
              (QVariantList{0}));
-    QVERIFY(diet::recipeNames(*db).isEmpty());
+    QVERIFY(diet::recipeList(*db).isEmpty());
 }
 
 void TestDietRules::recipeCopyAppendsInWritingOrder() {
@@ -321,22 +336,95 @@ void TestDietRules::recipeCopyAppendsInWritingOrder() {
              (QVariantList{"5/150.0/F苹", "5/30.0/-", "5/90.0/-"})); // no food number is carried over
 }
 
+void TestDietRules::recipeCopyIsAllOrNothing_data() {
+    recipeSaveIsAllOrNothing_data();
+}
+
 void TestDietRules::recipeCopyIsAllOrNothing() {
+    QFETCH(bool, shared);
+    const auto library = shared ? diet::RecipeLibrary::Shared : diet::RecipeLibrary::Own;
     FixtureStore fixture;
     auto db = fixture.open();
     addDay(*db, 1);
     addEntry(*db, 1, kRice, 90);
     addEntry(*db, 1, kTofu, 30);
     DaySets sets(*db);
-    diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("A"));
+    diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("A"), {}, library);
     db->exec(QStringLiteral("create trigger no_tofu before insert on foodcheck when new.swname like '豆腐%' "
                             "begin select raise(abort, 'refused'); end;"));
     QVERIFY_THROWS_EXCEPTION(store::Error,
-                             diet::copyRecipeIntoDay(*db, sets.entries, 1, QStringLiteral("A")));
+                             diet::copyRecipeIntoDay(*db, sets.entries, 1, QStringLiteral("A"), library));
     QCOMPARE(column(*db, QStringLiteral("select count(*) as n from foodcheck"), QStringLiteral("n")),
              (QVariantList{2}));
     QCOMPARE(sets.entries.recordCount(), 2); // the rolled-back row is not shown either
     QCOMPARE(sets.entries.state(), store::RowSet::State::Browse);
+}
+
+// The same name may stand once with her own recipes and once in the shared library; each
+// save and each copy works on the library it names, and the list shows her own first.
+void TestDietRules::ownAndSharedRecipesAreKeptApart() {
+    using diet::RecipeLibrary;
+    FixtureStore fixture;
+    auto db = fixture.open();
+    addDay(*db, 1);
+    addDay(*db, 2);
+    addDay(*db, 3);
+    addEntry(*db, 1, kTofu, 30);
+    addEntry(*db, 2, kRice, 90);
+    addEntry(*db, 2, kApple, 150);
+    DaySets sets(*db);
+    sets.goToDay(2);
+    QCOMPARE(diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("午餐"), {}, RecipeLibrary::Shared), 2);
+    sets.goToDay(1);
+    diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("晚餐"));
+    diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("午餐"));
+    // A second save under a name of the library adds to that recipe, not to hers.
+    diet::saveDayAsRecipe(*db, sets.entries, QStringLiteral("午餐"), {}, RecipeLibrary::Shared);
+
+    // Her own in the order first saved (not by name), then the library's.
+    QCOMPARE(diet::recipeList(*db),
+             (QList<diet::RecipeChoice>{{QStringLiteral("晚餐"), RecipeLibrary::Own},
+                                        {QStringLiteral("午餐"), RecipeLibrary::Own},
+                                        {QStringLiteral("午餐"), RecipeLibrary::Shared}}));
+    QCOMPARE(diet::recipeNames(*db, RecipeLibrary::Shared), QStringList{QStringLiteral("午餐")});
+    QCOMPARE(column(*db, QStringLiteral("select swname from sps order by rowid"), QStringLiteral("swname")),
+             (QVariantList{kTofu, kTofu}));
+    QCOMPARE(column(*db,
+                    QStringLiteral("select swname || '/' || zl || '/' || foodid as r from sps_shared "
+                                   "order by rowid"),
+                    QStringLiteral("r")),
+             (QVariantList{kRice + "/90.0/F稻", kApple + "/150.0/F苹", kTofu + "/30.0/F豆"}));
+
+    sets.goToDay(3);
+    QCOMPARE(diet::copyRecipeIntoDay(*db, sets.entries, 3, QStringLiteral("午餐"), RecipeLibrary::Shared), 3);
+    QCOMPARE(diet::copyRecipeIntoDay(*db, sets.entries, 3, QStringLiteral("午餐")), 1);
+    // A name only her own recipes have is no recipe of the library.
+    QCOMPARE(diet::copyRecipeIntoDay(*db, sets.entries, 3, QStringLiteral("晚餐"), RecipeLibrary::Shared), 0);
+    QCOMPARE(column(*db, QStringLiteral("select swname from foodcheck where tc = 3 order by rowid"),
+                    QStringLiteral("swname")),
+             (QVariantList{kRice, kApple, kTofu, kTofu}));
+}
+
+void TestDietRules::recipeListShowsTheLibraryByMark() {
+    using diet::RecipeLibrary;
+    QCOMPARE(diet::recipeLabel({QStringLiteral("早餐"), RecipeLibrary::Own}), QStringLiteral("早餐"));
+    QCOMPARE(diet::recipeLabel({QStringLiteral("早餐"), RecipeLibrary::Shared}),
+             QStringLiteral("［共享］早餐"));
+    // The statement the browser shows marks the same way.
+    FixtureStore fixture;
+    auto db = fixture.open();
+    db->exec(QStringLiteral("insert into sps (spname, swname, zl) values ('早餐', 'x', 1);"
+                            "insert into sps_shared (spname, swname, zl) values ('早餐', 'y', 2);"));
+    store::Query q(*db);
+    q.setSql(diet::recipeListSql());
+    const QVariantMap params = diet::recipeListParams();
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    QStringList shown;
+    for (q.first(); !q.eof(); q.next())
+        shown << q.field(QStringLiteral("shown")).asString();
+    QCOMPARE(shown, (QStringList{QStringLiteral("早餐"), QStringLiteral("［共享］早餐")}));
 }
 
 void TestDietRules::momentShownToTheSecond() {

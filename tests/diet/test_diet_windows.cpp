@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
@@ -90,7 +91,8 @@ QStringList shown(QTableView* grid) {
     for (int r = 0; r < m->rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString() != QStringLiteral("餐次"))
+            // What she sees, less the meal column that these cases do not set.
+            if (!grid->isColumnHidden(c) && m->headerData(c, Qt::Horizontal).toString() != QStringLiteral("餐次"))
                 cells << m->index(r, c).data().toString();
         out << cells.join(QLatin1Char('/'));
     }
@@ -224,6 +226,7 @@ private slots:
     void recipeImportNeedsAChoice();
     void recipeBrowser();
     void recipeBrowserWithoutRecipes();
+    void sharedLibraryThroughTheRecipeWindows();
     void completionFindsFoods_data();
     void completionFindsFoods();
     void completionPickFillsTheExactName();
@@ -1006,6 +1009,94 @@ void TestDietWindows::recipeBrowserWithoutRecipes() {
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"0"});
 }
 
+// A day saved to the shared library beside her own recipe of the same name; both offered,
+// the shared one marked, and each import takes the one chosen.
+void TestDietWindows::sharedLibraryThroughTheRecipeWindows() {
+    Diet d;
+    Modal modal;
+    d.addDays(3);
+    d.selectDay(1);
+    d.enter(kTofu, QStringLiteral("30"));
+    d.selectDay(2);
+    d.enter(kRice, QStringLiteral("90"));
+    d.enter(kApple, QStringLiteral("10"));
+    // Her own recipe whose name begins as the mark does reads like the shared one.
+    d.db->exec(
+        QStringLiteral("insert into sps (spname, swname, zl) values ('［共享］早餐', '%1', 5)").arg(kEgg));
+
+    // Day 1 to her own recipes as before; day 2 to the library, chosen by the arrow key.
+    for (const int day : {1, 2}) {
+        d.selectDay(day);
+        modal.act = [&](QDialog* window) {
+            auto* dialog = qobject_cast<TForm4*>(window);
+            QVERIFY(dialog);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* own = testsupport::child<QRadioButton>(dialog, "RadioButton1");
+            QVERIFY(own->isChecked());
+            QCOMPARE(own->text(), QStringLiteral("个人食谱"));
+            QCOMPARE(testsupport::child<QRadioButton>(dialog, "RadioButton2")->text(),
+                     QStringLiteral("共享食谱库"));
+            // Chinese comes through the input method, not keys.
+            testsupport::child<QLineEdit>(dialog, "Edit1")->setText(QStringLiteral("早餐"));
+            if (day == 2) {
+                own->setFocus();
+                QTest::keyClick(own, Qt::Key_Right);
+                QVERIFY(testsupport::child<QRadioButton>(dialog, "RadioButton2")->isChecked());
+            }
+            click(testsupport::child<QPushButton>(dialog, "xpButton1"));
+            QVERIFY(!dialog->isVisible());
+        };
+        testsupport::child<QPushButton>(d.w, "xpBitBtn1")->click();
+    }
+    QCOMPARE(rows(*d.db, QStringLiteral("select spname, swname, zl from sps order by rowid")),
+             (QStringList{"［共享］早餐/" + kEgg + "/5", "早餐/" + kTofu + "/30"}));
+    QCOMPARE(rows(*d.db, QStringLiteral("select spname, swname, zl from sps_shared order by rowid")),
+             (QStringList{"早餐/" + kRice + "/90", "早餐/" + kApple + "/10"}));
+
+    // 导入食谱: every recipe once, the library's marked; the second of the two alike is the
+    // shared one.
+    d.selectDay(3);
+    const QStringList listed{QStringLiteral("［共享］早餐"), QStringLiteral("早餐"),
+                             QStringLiteral("［共享］早餐")};
+    for (const int item : {2, 0}) {
+        QStringList offered;
+        modal.act = [&](QDialog* window) {
+            auto* combo = testsupport::child<QComboBox>(window, "ComboBox1");
+            for (int i = 0; i < combo->count(); ++i)
+                offered << combo->itemText(i);
+            combo->setCurrentIndex(item);
+            click(testsupport::child<QPushButton>(window, "xpButton1"));
+            QVERIFY(!window->isVisible());
+        };
+        testsupport::child<QPushButton>(d.w, "xpBitBtn2")->click();
+        QCOMPARE(offered, listed);
+    }
+    QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck where tc = 3 order by rowid")),
+             (QStringList{kRice + "/90", kApple + "/10", kEgg + "/5"}));
+
+    // 历史食谱: the same list; the library's recipe shows its own items and is copied.
+    d.db->exec(QStringLiteral("delete from foodcheck where tc = 3"));
+    d.selectDay(3);
+    QStringList names, items;
+    modal.act = [&](QDialog* window) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        names = shown(testsupport::child<QTableView>(window, "DBGrid1"));
+        clickRow(testsupport::child<QTableView>(window, "DBGrid1"), 2);
+        items = shown(testsupport::child<QTableView>(window, "DBGrid2"));
+        click(testsupport::child<QPushButton>(window, "xpButton1"));
+    };
+    click(testsupport::child<gui::ImageButton>(d.w, "Button1"));
+    QCOMPARE(names, listed);
+    QCOMPARE(items.size(), 2);
+    QVERIFY2(items[0].endsWith("/" + kRice + "/90") && items[1].endsWith("/" + kApple + "/10"),
+             qPrintable(items.join(QLatin1Char(' '))));
+    QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck where tc = 3 order by rowid")),
+             (QStringList{kRice + "/90", kApple + "/10"}));
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
 void TestDietWindows::completionFindsFoods_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("offered");
@@ -1248,7 +1339,7 @@ void TestDietWindows::recipeDialogsTabOrder() {
     }
     const QList<std::pair<QDialog*, QStringList>> dialogs{
         {new TForm4(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")),
-         {"Edit1", "xpButton1"}},
+         {"Edit1", "RadioButton1", "xpButton1"}}, // Tab stops at the chosen place only
         {new TForm10(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"),
                      *testsupport::child<store::RowSet>(d.w, "ADOTable_ts")),
          {"ComboBox1", "xpButton1"}},

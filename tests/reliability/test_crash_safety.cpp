@@ -87,13 +87,16 @@ void addDays(store::Database& db, int first, int last, int entriesPerDay) {
     t.commit();
 }
 
-void addRecipe(store::Database& db, const QString& name, int rows) {
+void addRecipe(store::Database& db, const QString& name, int rows,
+               diet::RecipeLibrary library = diet::RecipeLibrary::Own) {
     store::Transaction t(db);
     for (int i = 0; i < rows; ++i)
         run(db,
             QStringLiteral(
-                "insert into sps (spname, sptime, swname, zl) values (:n, '2026-12-01 08:00:00.000', "
-                ":f, :w)"),
+                "insert into %1 (spname, sptime, swname, zl) values (:n, '2026-12-01 08:00:00.000', "
+                ":f, :w)")
+                .arg(library == diet::RecipeLibrary::Shared ? QStringLiteral("sps_shared")
+                                                            : QStringLiteral("sps")),
             {{QStringLiteral("n"), name},
              {QStringLiteral("f"), i % 2 ? kRice : kEgg},
              {QStringLiteral("w"), 10 + i}});
@@ -217,6 +220,14 @@ void downgrade(store::Database& db, int version = 0) {
     transaction.commit();
 }
 
+// Back to the tables of the version before the shared recipe library.
+void downgradeToWeightLog(store::Database& db) {
+    store::Transaction transaction(db);
+    run(db, QStringLiteral("drop table if exists sps_shared"));
+    run(db, QStringLiteral("PRAGMA user_version = 1"));
+    transaction.commit();
+}
+
 QList<Operation> clientOperations();
 
 QList<Operation> operations() {
@@ -275,38 +286,49 @@ QList<Operation> operations() {
                              .arg(orphans)
                              .arg(partial);
         }};
-    ops << Operation{"recipe save", [](store::Database& db) { addDays(db, 1, 1, 12); },
-                     [](store::Database& db) {
-                         DietSets sets(db, 1);
-                         for (int n = 0;; ++n) {
-                             diet::saveDayAsRecipe(db, sets.entries, QStringLiteral("食谱%1").arg(n % 3));
-                             if (n % 30 == 29)
-                                 run(db, QStringLiteral("delete from sps"));
-                         }
-                     },
-                     [](const QString&) { return QStringList{}; },
-                     [](store::Database& db, const QStringList&) {
-                         store::Query q(db);
-                         q.setSql(QStringLiteral("select spname, count(*) as n from sps group by spname"));
-                         q.open();
-                         for (q.first(); !q.eof(); q.next()) {
-                             if (q.field(QStringLiteral("n")).asInt() % 12 != 0)
-                                 return QStringLiteral("recipe %1 has %2 rows, not whole saves of 12")
-                                     .arg(q.field(QStringLiteral("spname")).asString())
-                                     .arg(q.field(QStringLiteral("n")).asInt());
-                         }
-                         return QString();
-                     }};
-    auto copying = [](const char* name, int rows, int day) {
+    // A day of 12 entries saved again and again under three names, with her own recipes or
+    // in the shared library: every recipe holds whole saves only.
+    auto saving = [](const char* name, diet::RecipeLibrary library) {
+        const QString table =
+            library == diet::RecipeLibrary::Shared ? QStringLiteral("sps_shared") : QStringLiteral("sps");
+        return Operation{
+            name, [](store::Database& db) { addDays(db, 1, 1, 12); },
+            [library, table](store::Database& db) {
+                DietSets sets(db, 1);
+                for (int n = 0;; ++n) {
+                    diet::saveDayAsRecipe(db, sets.entries, QStringLiteral("食谱%1").arg(n % 3), {}, library);
+                    if (n % 30 == 29)
+                        run(db, QStringLiteral("delete from %1").arg(table));
+                }
+            },
+            [](const QString&) { return QStringList{}; },
+            [table](store::Database& db, const QStringList&) {
+                store::Query q(db);
+                q.setSql(QStringLiteral("select spname, count(*) as n from %1 group by spname").arg(table));
+                q.open();
+                for (q.first(); !q.eof(); q.next()) {
+                    if (q.field(QStringLiteral("n")).asInt() % 12 != 0)
+                        return QStringLiteral("recipe %1 has %2 rows, not whole saves of 12")
+                            .arg(q.field(QStringLiteral("spname")).asString())
+                            .arg(q.field(QStringLiteral("n")).asInt());
+                }
+                return QString();
+            }};
+    };
+    ops << saving("recipe save", diet::RecipeLibrary::Own);
+    ops << saving("recipe save to the shared library", diet::RecipeLibrary::Shared);
+    auto copying = [](const char* name, int rows, int day,
+                      diet::RecipeLibrary library = diet::RecipeLibrary::Own) {
         return Operation{name,
-                         [rows](store::Database& db) {
+                         [rows, library](store::Database& db) {
                              addDays(db, 1, 2, 0);
-                             addRecipe(db, QStringLiteral("推荐"), rows);
+                             addRecipe(db, QStringLiteral("推荐"), rows, library);
                          },
-                         [day](store::Database& db) {
+                         [day, library](store::Database& db) {
                              DietSets sets(db, day);
                              for (int n = 0;; ++n) {
-                                 diet::copyRecipeIntoDay(db, sets.entries, day, QStringLiteral("推荐"));
+                                 diet::copyRecipeIntoDay(db, sets.entries, day, QStringLiteral("推荐"),
+                                                         library);
                                  if (n % 40 == 39)
                                      run(db, QStringLiteral("delete from foodcheck"));
                              }
@@ -317,6 +339,7 @@ QList<Operation> operations() {
                          }};
     };
     ops << copying("recipe import", 9, 2);
+    ops << copying("recipe import from the shared library", 8, 2, diet::RecipeLibrary::Shared);
     ops << copying("recipe browser copy", 7, 1);
     // A recommended menu of seven food lines taken into the diet record: each day with all
     // seven entries, or no day at all.
@@ -534,6 +557,36 @@ QList<Operation> operations() {
                     .arg(entries)
                     .arg(indexes);
             return QString();
+        }};
+    // The same for the step that adds the shared recipe library: version 1 without it, or
+    // the current version with its table and index.
+    ops << Operation{
+        "schema upgrade to the shared recipe library", [](store::Database& db) { downgradeToWeightLog(db); },
+        [](store::Database& db) {
+            for (;;) {
+                downgradeToWeightLog(db);
+                store::schemaversion::bringUpToDate(db, db.handle());
+                addRecipe(db, QStringLiteral("共享"), 20, diet::RecipeLibrary::Shared);
+            }
+        },
+        [](const QString& filled) { return QStringList{stateAfter(filled, kProfileTables, {})}; },
+        [](store::Database& db, const QStringList& expected) {
+            const int version = store::schemaversion::read(db.handle());
+            const qint64 library = number(
+                db,
+                QStringLiteral(
+                    "select count(*) from sqlite_master where name in ('sps_shared', 'sps_shared_spname')"));
+            if (!((version == 1 && library == 0) ||
+                  (version == store::schemaversion::kCurrent && library == 2)))
+                return QStringLiteral("version %1 with %2 of the library's table and index")
+                    .arg(version)
+                    .arg(library);
+            if (library == 2) {
+                const qint64 rows = number(db, QStringLiteral("select count(*) from sps_shared"));
+                if (rows % 20 != 0)
+                    return QStringLiteral("%1 library rows, not whole recipes of 20").arg(rows);
+            }
+            return oneOf(dump(db, kProfileTables), expected, "the other tables");
         }};
     ops << clientOperations();
     return ops;
@@ -860,7 +913,7 @@ void TestCrashSafety::killedMidWrite() {
         // A hot journal is rolled back here. A store killed mid-upgrade is opened as the build
         // tool does, so the look does not upgrade it.
         store::Database db(copy, testsupport::defaultPassword(),
-                           QLatin1String(op.name).endsWith(QLatin1String("upgrade"))
+                           QLatin1String(op.name).contains(QLatin1String("upgrade"))
                                ? store::Database::Mode::CreateIfMissing
                                : store::Database::Mode::OpenExisting);
         store::Query integrity(db);

@@ -13,6 +13,9 @@
 #include "gui/analysis/summary_window.h"
 #include "gui/clients/client_list_window.h"
 #include "gui/diet/diet_record_window.h"
+#include "gui/diet/recipe_browser_window.h"
+#include "gui/diet/recipe_import_window.h"
+#include "gui/diet/recipe_save_window.h"
 #include "gui/foods/food_card_window.h"
 #include "gui/foods/food_maintenance_window.h"
 #include "gui/foods/food_query_window.h"
@@ -30,6 +33,7 @@
 #include "store/backup.h"
 #include "store/clients.h"
 #include "store/query.h"
+#include "store/row_set.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -54,6 +58,35 @@ struct ClientsHolder : QObject {
 };
 
 using Factory = std::function<QWidget*(store::Database& db, QWidget* opener)>;
+
+// The recipe dialogs work on the diet window's sets: a diet window (never shown) on a
+// record of two days, with a recipe of her own and one of the shared library.
+QWidget* recipeDialog(store::Database& db, QWidget* opener, int which) {
+    auto* diet = opener->findChild<TForm8*>();
+    if (!diet) {
+        store::Query q(db);
+        q.setSql(QStringLiteral("select count(*) from ts"));
+        q.open();
+        if (q.scalar().asInt() == 0)
+            db.exec(QStringLiteral(
+                "insert into ts (tsid) values (1), (2);"
+                "insert into foodcheck (tc, swname, zl) values (1, '稻米（代表值）', 90), (1, "
+                "'鸡蛋（代表值）', 50);"
+                "insert into sps (spname, sptime, swname, zl) values ('早餐', '2026-12-01 08:00:00.000', "
+                "'鸡蛋（代表值）', 50);"
+                "insert into sps_shared (spname, sptime, swname, zl) values ('早餐', '2026-12-01 "
+                "08:00:00.000', "
+                "'稻米（代表值）', 80), ('午餐', '2026-12-01 12:00:00.000', '鸡蛋（代表值）', 60);"));
+        diet = new TForm8(opener, db);
+    }
+    auto* days = diet->findChild<store::RowSet*>(QStringLiteral("ADOTable_t"));
+    auto* entries = diet->findChild<store::RowSet*>(QStringLiteral("ADOTable_ts"));
+    if (which == 4)
+        return new TForm4(diet, db, *entries);
+    if (which == 10)
+        return new TForm10(diet, db, *days, *entries);
+    return new TForm16(diet, db, *days, *entries);
+}
 
 struct WindowEntry {
     const char* name;
@@ -103,6 +136,12 @@ QList<WindowEntry> windows() {
         // and the analysis and summary strips as child windows.
         {"TForm8 diet record",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm8(opener, db); }},
+        {"TForm4 save as recipe",
+         [](store::Database& db, QWidget* opener) -> QWidget* { return recipeDialog(db, opener, 4); }},
+        {"TForm10 import a recipe",
+         [](store::Database& db, QWidget* opener) -> QWidget* { return recipeDialog(db, opener, 10); }},
+        {"TForm16 recipe browser",
+         [](store::Database& db, QWidget* opener) -> QWidget* { return recipeDialog(db, opener, 16); }},
         {"TForm13 analysis",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm13(opener, db); }},
         {"TForm14 summary",

@@ -25,8 +25,8 @@ namespace reliability {
 namespace {
 
 // The tables a window may write; a refused input must leave every one as it was.
-const char* const kTables[] = {"personinf", "lstzpj",    "lsyysfx", "sdrn",
-                               "ts",        "foodcheck", "sps",     "Foodnurti"};
+const char* const kTables[] = {"personinf", "lstzpj", "lsyysfx",    "sdrn",     "ts",
+                               "foodcheck", "sps",    "sps_shared", "Foodnurti"};
 
 const QStringList& textPalette() {
     static const QStringList palette = [] {

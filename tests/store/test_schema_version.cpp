@@ -114,6 +114,8 @@ private slots:
     void storeWithTheLogButNoVersionIsStamped();
     void newerStoreRefusedUntouched();
     void version1StoreGainsMealsKeepingEntries();
+    void sharedRecipeLibraryOnlyInTheSharedStore_data();
+    void sharedRecipeLibraryOnlyInTheSharedStore();
 };
 
 void TestSchemaVersion::freshStoreIsCurrent() {
@@ -250,6 +252,44 @@ void TestSchemaVersion::version1StoreGainsMealsKeepingEntries() {
     auto fresh = fixture.open();
     QCOMPARE(shape(db), shape(*fresh));
     // The copy made first is the version-1 store.
+    QCOMPARE(upgradeBackups(path).size(), 1);
+}
+
+// The step after the weight log adds the shared recipe library to a store that holds the
+// foods, and to no client store: a table of that name in hers would hide the shared one.
+void TestSchemaVersion::sharedRecipeLibraryOnlyInTheSharedStore_data() {
+    QTest::addColumn<bool>("clientStore");
+    QTest::newRow("the shared store") << false;
+    QTest::newRow("a client store") << true;
+}
+
+void TestSchemaVersion::sharedRecipeLibraryOnlyInTheSharedStore() {
+    QFETCH(bool, clientStore);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("store.dbz"));
+    {
+        // As the build before the library made it: the current tables less the library,
+        // and for a client less the foods, kinds and texts as well, at version 1.
+        Database db(path, testsupport::defaultPassword(), Database::Mode::CreateIfMissing);
+        db.exec(readText(testsupport::sourcePath(QStringLiteral("data/schema.sql"))));
+        db.exec(QStringLiteral("DROP TABLE sps_shared;"));
+        if (clientStore)
+            db.exec(QStringLiteral("DROP TABLE Foodnurti; DROP TABLE foodkind; DROP TABLE app_pj;"));
+        db.exec(QStringLiteral("INSERT INTO sps (spname, swname, zl) VALUES ('早餐', '馒头', 100);"
+                               "PRAGMA user_version = 1;"));
+    }
+    Database db(path, testsupport::defaultPassword());
+    QCOMPARE(store::schemaversion::read(db.handle()), store::schemaversion::kCurrent);
+    store::Query q(db);
+    q.setSql(QStringLiteral(
+        "select count(*) from sqlite_master where name in ('sps_shared', 'sps_shared_spname')"));
+    q.open();
+    QCOMPARE(q.scalar().asInt(), clientStore ? 0 : 2);
+    q.close();
+    q.setSql(QStringLiteral("select spname || '/' || swname || '/' || zl from sps"));
+    q.open();
+    QCOMPARE(q.scalar().asString(), QStringLiteral("早餐/馒头/100.0"));
+    // Copied before the upgrade, client store or not.
     QCOMPARE(upgradeBackups(path).size(), 1);
 }
 

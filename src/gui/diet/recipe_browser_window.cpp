@@ -26,7 +26,13 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
     resize(697, 478);
     setStyleSheet(gui::diet::styleSheet());
 
-    ADOQuery1 = new store::ResultTableModel(db, {{QStringLiteral("spname"), QStringLiteral("食谱名称")}}, this);
+    // The name as shown (a shared recipe marked), then the name and its library, which
+    // stay hidden.
+    ADOQuery1 = new store::ResultTableModel(db,
+                                            {{QStringLiteral("shown"), QStringLiteral("食谱名称")},
+                                             {QStringLiteral("spname"), QStringLiteral("spname")},
+                                             {QStringLiteral("gx"), QStringLiteral("gx"), true}},
+                                            this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     AdoQ_sp = new store::ResultTableModel(db,
                                           {{QStringLiteral("sptime"), QStringLiteral("配餐时间")},
@@ -46,6 +52,8 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
     gui::diet::styleGrid(DBGrid1);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setFixedWidth(176);
+    DBGrid1->setColumnHidden(1, true);
+    DBGrid1->setColumnHidden(2, true);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     DBGrid2 = new QTableView(this);
@@ -104,29 +112,34 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
 }
 
 void TForm16::FormCreate() {
-    ADOQuery1->setQuery(diet::recipeNamesSql());
+    ADOQuery1->setQuery(diet::recipeListSql(), diet::recipeListParams());
     // The first recipe is the chosen one until she picks another.
     if (ADOQuery1->rowCount() > 0)
         DBGrid1->selectRow(0);
     loadItems(chosenName());
 }
 
-QString TForm16::chosenName() const {
+diet::RecipeChoice TForm16::recipeInRow(int row) const {
+    return {ADOQuery1->text(row, 1),
+            ADOQuery1->value(row, 2).toInt() == 1 ? diet::RecipeLibrary::Shared : diet::RecipeLibrary::Own};
+}
+
+diet::RecipeChoice TForm16::chosenName() const {
     if (ADOQuery1->rowCount() == 0)
         return {};
     const int row = DBGrid1->currentIndex().row();
-    return ADOQuery1->text(row >= 0 ? row : 0, 0);
+    return recipeInRow(row >= 0 ? row : 0);
 }
 
-void TForm16::loadItems(const QString& name) {
+void TForm16::loadItems(const diet::RecipeChoice& recipe) {
     // Always in the order of writing, so what is shown is what a copy appends.
-    AdoQ_sp->setQuery(diet::recipeItemsSql(), {{QStringLiteral("lsname"), name}});
+    AdoQ_sp->setQuery(diet::recipeItemsSql(recipe.library), {{QStringLiteral("lsname"), recipe.name}});
 }
 
 void TForm16::DBGrid1CellClick(const QModelIndex& cell) {
     if (!cell.isValid() || cell.row() >= ADOQuery1->rowCount())
         return;
-    loadItems(ADOQuery1->text(cell.row(), 0));
+    loadItems(recipeInRow(cell.row()));
 }
 
 void TForm16::xpButton1Click() {
@@ -134,9 +147,9 @@ void TForm16::xpButton1Click() {
         gui::MessageBox::information(this, QStringLiteral("食谱为空！"));
         return;
     }
-    const QString name = chosenName();
-    loadItems(name);
+    const diet::RecipeChoice recipe = chosenName();
+    loadItems(recipe);
     const int day = static_cast<int>(days_.field(QStringLiteral("tsid")).asInt());
-    diet::copyRecipeIntoDay(db_, entries_, day, name);
+    diet::copyRecipeIntoDay(db_, entries_, day, recipe.name, recipe.library);
     close();
 }

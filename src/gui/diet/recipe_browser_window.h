@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diet/recipes.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -12,16 +14,16 @@ class ResultTableModel;
 class RowSet;
 } // namespace store
 
-// Lists the saved recipes by name with the items of the selected one, and copies the
-// selected recipe into the diet record's current day (through the diet window's sets,
-// which it is given).
+// Lists the saved recipes by name (her own, then the shared library's, marked) with the
+// items of the selected one, and copies the selected recipe into the diet record's
+// current day (through the diet window's sets, which it is given).
 class TForm16 : public QDialog {
     Q_OBJECT
 public:
     TForm16(QWidget* opener, store::Database& db, store::RowSet& days, store::RowSet& entries);
 
 private:
-    store::ResultTableModel* ADOQuery1; // the distinct names; the grid's current row is the chosen one
+    store::ResultTableModel* ADOQuery1; // the recipes; the grid's current row is the chosen one
     store::ResultTableModel* AdoQ_sp;   // the items of one recipe
 
     QTableView* DBGrid1;    // names
@@ -35,9 +37,9 @@ public:
     void xpButton1Click();
 
 private:
-    void loadItems(const QString& name);
-    QString chosenName() const; // the name in the name grid's current row
-
+    void loadItems(const diet::RecipeChoice& recipe);
+    diet::RecipeChoice recipeInRow(int row) const;
+    diet::RecipeChoice chosenName() const; // the recipe in the name grid's current row
 
     store::Database& db_;
     store::RowSet& days_;

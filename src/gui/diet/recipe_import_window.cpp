@@ -1,6 +1,5 @@
 #include "gui/diet/recipe_import_window.h"
 
-#include "common/text.h"
 #include "diet/recipes.h"
 #include "gui/diet/diet_grids.h"
 #include "gui/diet/recipe_dialogs_common.h"
@@ -16,6 +15,11 @@
 #include <QVBoxLayout>
 
 TForm10* Form10 = nullptr;
+
+namespace {
+// Beside each item's name (its user data): whether it is of the shared library.
+constexpr int kSharedRole = Qt::UserRole + 1;
+} // namespace
 
 TForm10::TForm10(QWidget* opener, store::Database& db, store::RowSet& days, store::RowSet& entries)
     : QDialog(opener, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), db_(db), days_(days),
@@ -56,19 +60,31 @@ TForm10::TForm10(QWidget* opener, store::Database& db, store::RowSet& days, stor
 void TForm10::FormCreate() {
     ComboBox1->clear();
     ComboBox1->clearEditText();
-    ComboBox1->addItems(diet::recipeNames(db_));
+    // Her own recipes, then the shared library's, each marked; the item keeps which it is.
+    for (const diet::RecipeChoice& recipe : diet::recipeList(db_)) {
+        ComboBox1->addItem(diet::recipeLabel(recipe), recipe.name);
+        ComboBox1->setItemData(ComboBox1->count() - 1, recipe.library == diet::RecipeLibrary::Shared,
+                               kSharedRole);
+    }
     ComboBox1->setCurrentIndex(-1); // offered, not chosen
     ComboBox1->clearEditText();
 }
 
 void TForm10::xpButton1Click() {
-    // Only a name of the list is a recipe; typed text that is none is no choice.
-    if (ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly) < 0) {
+    // Only a name of the list is a recipe; typed text that is none is no choice. The item
+    // chosen is the one meant when two read alike (her own named with the mark itself).
+    const QString text = ComboBox1->currentText();
+    int item = ComboBox1->currentIndex();
+    if (item < 0 || ComboBox1->itemText(item) != text)
+        item = ComboBox1->findText(text, Qt::MatchExactly);
+    if (item < 0) {
         gui::MessageBox::information(this, QStringLiteral("请选择食谱！"));
         return;
     }
-    const QString name = common::trimmed(ComboBox1->currentText());
+    const bool shared = ComboBox1->itemData(item, kSharedRole).toBool();
+    const QString name = ComboBox1->itemData(item).toString();
     const int day = static_cast<int>(days_.field(QStringLiteral("tsid")).asInt());
-    diet::copyRecipeIntoDay(db_, entries_, day, name);
+    diet::copyRecipeIntoDay(db_, entries_, day, name,
+                            shared ? diet::RecipeLibrary::Shared : diet::RecipeLibrary::Own);
     close();
 }
