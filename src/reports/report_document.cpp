@@ -177,6 +177,10 @@ ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder
     if (header_.isEmpty())
         header_ = title_;
     footer_ = runningText(metaContent(html, QStringLiteral("footer")));
+    fileName_ = runningText(metaContent(html, QStringLiteral("file"))).replace(QStringLiteral(" · "),
+                                                                             QStringLiteral("-"));
+    if (fileName_.isEmpty())
+        fileName_ = title_;
 }
 
 ReportDocument::~ReportDocument() = default;

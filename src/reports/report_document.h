@@ -40,6 +40,10 @@ public:
     ReportDocument& operator=(const ReportDocument&) = delete;
 
     QString title() const { return title_; }
+    // What an export of the report is named after: the parts of the template's
+    // <meta name="file"> joined by "-" ("李娜-膳食营养分析"), blank parts left out; the
+    // title when it has none or all its parts are blank.
+    QString fileName() const { return fileName_; }
     // <meta name="page" content="landscape"> turns the A4 sheet on its side.
     bool isLandscape() const { return landscape_; }
     QSizeF pageSize() const;
@@ -68,6 +72,7 @@ private:
     QString title_;
     QString header_;
     QString footer_;
+    QString fileName_;
     QStringList missing_;
     bool landscape_ = false;
 };
