@@ -38,6 +38,7 @@ void presentReport(const ReportRunner& runner, const QString& html, const QStrin
         run.text = document.plainText();
         run.title = document.title();
         run.fileName = document.fileName();
+        run.header = document.header();
         run.pageCount = document.pageCount();
         run.missingPictures = document.missingPictures();
         run.html = html;

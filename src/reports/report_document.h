@@ -44,6 +44,8 @@ public:
     // <meta name="file"> joined by "-" ("李娜-膳食营养分析"), blank parts left out; the
     // title when it has none or all its parts are blank.
     QString fileName() const { return fileName_; }
+    // The running header as every page prints it.
+    QString header() const { return header_; }
     // <meta name="page" content="landscape"> turns the A4 sheet on its side.
     bool isLandscape() const { return landscape_; }
     QSizeF pageSize() const;

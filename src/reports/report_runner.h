@@ -95,6 +95,7 @@ public:
         QString pdfPath; // empty unless a PDF folder was given
         QString title;   // the report's title (its <title>, else the project's base name)
         QString fileName; // what an export is named after (ReportDocument::fileName)
+        QString header;   // the running header as printed on every page
         int pageCount = 0;
         QStringList missingPictures;       // pictures shown as blank frames
         QStringList previewActions;        // the labels of the extra preview actions
