@@ -54,8 +54,8 @@ QString exportFileName(const QString& name, const QString& extension) {
     base = base.trimmed();
     if (base.isEmpty())
         base = QStringLiteral("报表");
-    return base + QLatin1Char('-') + common::today().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('.') +
-           extension;
+    return base + QLatin1Char('-') + common::today().toString(QStringLiteral("yyyy-MM-dd")) +
+           QLatin1Char('.') + extension;
 }
 
 QString suggestedExportPath(const QString& name, const QString& extension) {
@@ -174,9 +174,9 @@ void PreviewDialog::addToolAction(const QString& label, std::function<void()> ac
 }
 
 bool PreviewDialog::exportPdf() {
-    const QString path =
-        chooseSaveFile(this, QStringLiteral("导出PDF"), suggestedExportPath(document_.fileName(), QStringLiteral("pdf")),
-                       QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = chooseSaveFile(this, QStringLiteral("导出PDF"),
+                                        suggestedExportPath(document_.fileName(), QStringLiteral("pdf")),
+                                        QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return false;
     try {

@@ -182,8 +182,8 @@ ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder
     if (header_.isEmpty())
         header_ = title_;
     footer_ = runningText(metaContent(html, QStringLiteral("footer")));
-    fileName_ = runningText(metaContent(html, QStringLiteral("file"))).replace(QStringLiteral(" · "),
-                                                                             QStringLiteral("-"));
+    fileName_ = runningText(metaContent(html, QStringLiteral("file")))
+                    .replace(QStringLiteral(" · "), QStringLiteral("-"));
     if (fileName_.isEmpty())
         fileName_ = title_;
 }
@@ -251,14 +251,14 @@ namespace {
 // One part of the page flow (a paragraph or a table of the document's top level), with
 // where the layout put it.
 struct FlowItem {
-    QTextBlock block;             // a paragraph, or
-    QTextTable* table = nullptr;  // a table (other frames are treated as one part too)
+    QTextBlock block;            // a paragraph, or
+    QTextTable* table = nullptr; // a table (other frames are treated as one part too)
     QTextFrame* frame = nullptr;
     double top = 0;
     double bottom = 0;
-    int heading = 0;              // 1 for <h1>, 2 for <h2>, …; 0 for anything else
+    int heading = 0; // 1 for <h1>, 2 for <h2>, …; 0 for anything else
     bool picture = false;
-    bool empty = false;           // an empty paragraph the layout gives no room
+    bool empty = false; // an empty paragraph the layout gives no room
 };
 
 bool holdsPicture(QTextDocument* doc, int first, int last) {
@@ -387,7 +387,8 @@ void ReportDocument::placePageBreaks() {
                 const int head = std::clamp(format.headerRowCount(), 0, f.table->rows());
                 k.rows = f.table->rows() - head;
                 const auto rowTop = [&](int r) {
-                    return layout->blockBoundingRect(f.table->cellAt(r, 0).firstCursorPosition().block()).top();
+                    return layout->blockBoundingRect(f.table->cellAt(r, 0).firstCursorPosition().block())
+                        .top();
                 };
                 if (k.rows > 0) {
                     k.firstRowPage = pageOfTop(rowTop(head), pageHeight);

@@ -57,7 +57,8 @@ void ReportRunner::setReplaceQuestion(std::function<bool(QWidget*, const QString
 }
 
 QString ReportRunner::replaceQuestionText(const QString& path) {
-    return QStringLiteral("文件 %1 已经存在。\n要用这次导出的内容替换它吗？").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("文件 %1 已经存在。\n要用这次导出的内容替换它吗？")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 bool askToReplace(QWidget* parent, const QString& path) {

@@ -91,9 +91,9 @@ public:
         QString printJobTitle;
         QMap<QString, QString> parameters;
         QStringList connections;
-        QString text;    // the rendered report as plain text
-        QString pdfPath; // empty unless a PDF folder was given
-        QString title;   // the report's title (its <title>, else the project's base name)
+        QString text;     // the rendered report as plain text
+        QString pdfPath;  // empty unless a PDF folder was given
+        QString title;    // the report's title (its <title>, else the project's base name)
         QString fileName; // what an export is named after (ReportDocument::fileName)
         QString header;   // the running header as printed on every page
         int pageCount = 0;

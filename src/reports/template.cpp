@@ -189,7 +189,10 @@ private:
         const auto m = shape.match(text);
         if (!m.hasMatch())
             fail(QStringLiteral("无法识别的字段 {{%1}}").arg(text), line);
-        Ref ref{m.captured(1), m.captured(2), m.captured(3).isEmpty() ? -1 : m.captured(3).toInt(), {},
+        Ref ref{m.captured(1),
+                m.captured(2),
+                m.captured(3).isEmpty() ? -1 : m.captured(3).toInt(),
+                {},
                 m.captured(5)};
         for (const QString& bound :
              m.captured(4).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))

@@ -83,7 +83,9 @@ void TestSummaryReport::dailyMeansAsTheAnalysis() {
     FixtureStore fixture;
     auto db = fixture.open();
     addFood(*db, QStringLiteral("样品"),
-            {{QStringLiteral("energy"), 300.0}, {QStringLiteral("vite"), 2.5}, {QStringLiteral("vitpp"), 1.1},
+            {{QStringLiteral("energy"), 300.0},
+             {QStringLiteral("vite"), 2.5},
+             {QStringLiteral("vitpp"), 1.1},
              {QStringLiteral("se"), 1.0}});
     for (int d : {1, 2, 3})
         addDay(*db, d);

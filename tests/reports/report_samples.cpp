@@ -3,8 +3,8 @@
 #include "analysis/intake_analysis.h"
 #include "analysis/summary_report.h"
 #include "profile/profile_store.h"
-#include "reports/summary_means.h"
 #include "profile/rules.h"
+#include "reports/summary_means.h"
 
 #include "common/clock.h"
 #include "common/decimal_cut.h"

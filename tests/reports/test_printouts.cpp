@@ -109,8 +109,8 @@ private slots:
                                             << "etc李娜-体质测试-2027-01-01.pdf";
         QTest::newRow("a Windows path") << "C:\\临时\\王芳-孕期体质测试"
                                         << "C临时王芳-孕期体质测试-2027-01-01.pdf";
-        QTest::newRow("control characters") << QStringLiteral("李\n娜\t-膳食\x7f营养\u0085分析")
-                                            << "李娜-膳食营养分析-2027-01-01.pdf";
+        QTest::newRow("control characters")
+            << QStringLiteral("李\n娜\t-膳食\x7f营养\u0085分析") << "李娜-膳食营养分析-2027-01-01.pdf";
         QTest::newRow("a hidden file") << ".李娜-体质测试"
                                        << "李娜-体质测试-2027-01-01.pdf";
         QTest::newRow("characters other systems refuse") << "李*娜?<x>|\"-分析:"
@@ -198,7 +198,8 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(bool, asked);
         QFETCH(bool, chosen);
-        const QString target = QDir(fixture_->dir()).filePath(QStringLiteral("李娜-膳食营养分析-2027-01-01.pdf"));
+        const QString target =
+            QDir(fixture_->dir()).filePath(QStringLiteral("李娜-膳食营养分析-2027-01-01.pdf"));
         if (exists) {
             QFile f(target);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -234,7 +235,8 @@ private slots:
         const auto shown = gui::MessageBox::shown();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.front().kind, gui::MessageBox::Kind::Question);
-        QVERIFY2(shown.front().text.contains(QDir::toNativeSeparators(target)), qPrintable(shown.front().text));
+        QVERIFY2(shown.front().text.contains(QDir::toNativeSeparators(target)),
+                 qPrintable(shown.front().text));
     }
 
     // ---- page breaks ----
@@ -243,8 +245,8 @@ private slots:
         QTest::addColumn<QList<KeepItem>>("items");
         QTest::addColumn<int>("expected"); // -1: the pages are right as they are
         // Pages of 1000, a short page under 50.
-        QTest::newRow("nothing to move") << QList<KeepItem>{part(0, 400, 2), part(400, 900), part(1000, 1600)}
-                                         << -1;
+        QTest::newRow("nothing to move")
+            << QList<KeepItem>{part(0, 400, 2), part(400, 900), part(1000, 1600)} << -1;
         QTest::newRow("a heading at the foot of a page")
             << QList<KeepItem>{part(0, 900), part(960, 990, 2), part(1000, 1400), part(1400, 1800)} << 1;
         QTest::newRow("a heading followed by empty room, then its text on the next page")
@@ -254,7 +256,8 @@ private slots:
         QTest::newRow("a heading already first on its page")
             << QList<KeepItem>{part(0, 1000), part(1000, 1030, 2), part(1030, 1500)} << -1;
         QTest::newRow("a section with its chart over two pages, fitting on one")
-            << QList<KeepItem>{part(0, 600), part(600, 630, 2), part(630, 700), part(700, 1100, 0, true),
+            << QList<KeepItem>{part(0, 600),        part(600, 630, 2),
+                               part(630, 700),      part(700, 1100, 0, true),
                                part(1100, 1130, 2), part(1130, 1700)}
             << 1;
         QTest::newRow("the same section too tall for one page")
@@ -309,11 +312,14 @@ private slots:
             const qsizetype total = text.indexOf(QStringLiteral("本日合计"));
             if (titles >= 0 && total >= 0) {
                 const QString between = text.mid(titles, total - titles);
-                QVERIFY2(between.contains(QStringLiteral("（代表值）")),
-                         qPrintable(QStringLiteral("page %1 begins with a total: %2").arg(page).arg(text.left(200))));
+                QVERIFY2(
+                    between.contains(QStringLiteral("（代表值）")),
+                    qPrintable(
+                        QStringLiteral("page %1 begins with a total: %2").arg(page).arg(text.left(200))));
             }
             const QString body = text.mid(text.indexOf(QStringLiteral("2027-01-01")) + 10);
-            QVERIFY2(body.size() > 40, qPrintable(QStringLiteral("page %1 holds only: %2").arg(page).arg(body)));
+            QVERIFY2(body.size() > 40,
+                     qPrintable(QStringLiteral("page %1 holds only: %2").arg(page).arg(body)));
         }
         QCOMPARE(totals, 45);
     }

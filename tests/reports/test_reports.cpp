@@ -376,17 +376,22 @@ private slots:
             const QString unit = rows.field("unit").asString();
             const QString ckl = rows.field("ckl").asString();
             const int point = int(ckl.indexOf(QLatin1Char('.')));
-            const int places = unit == "kcal" ? 0 : unit == "g" ? 1 : point < 0 ? 0 : int(ckl.size()) - point - 1;
+            const int places = unit == "kcal" ? 0
+                               : unit == "g"  ? 1
+                               : point < 0    ? 0
+                                              : int(ckl.size()) - point - 1;
             const auto fig = [&](const char* f, int d) {
                 return QString::number(rows.field(f).asDouble(), 'f', d);
             };
             if (rows.field("ckl").asDouble() == 0)
                 continue; // no reference: printed as stored, without a percent
-            const QString line =
-                QStringList{rows.field("yyname").asString(), unit == "RE" ? QStringLiteral("μg RE") : unit,
-                            fig("srl", places), unit == "g" ? fig("ckl", 1) : ckl, fig("cz", places),
-                            fig("dris", 0)}
-                    .join(QLatin1Char('\t'));
+            const QString line = QStringList{rows.field("yyname").asString(),
+                                             unit == "RE" ? QStringLiteral("μg RE") : unit,
+                                             fig("srl", places),
+                                             unit == "g" ? fig("ckl", 1) : ckl,
+                                             fig("cz", places),
+                                             fig("dris", 0)}
+                                     .join(QLatin1Char('\t'));
             QVERIFY2(run.text.contains(line), qPrintable(line + "\n" + run.text));
         }
         QVERIFY(run.text.contains(QStringLiteral("能量\tkcal\t1712\t")));
@@ -643,7 +648,7 @@ private slots:
             QStringList cells;
             for (int c = 1; c < 17; ++c) {
                 const store::Field field(q.rows().value(q.rows().currentRow(), c));
-                cells << (c == 1 ? field.asString()
+                cells << (c == 1           ? field.asString()
                           : field.isNull() ? QStringLiteral("—")
                                            : QString::number(field.asDouble(), 'f', places[c]));
             }
@@ -657,9 +662,9 @@ private slots:
         QCOMPARE(totals.recordCount(), 2);
         for (totals.first(); !totals.eof(); totals.next()) {
             const auto& r = totals.rows().row(totals.rows().currentRow());
-            const QString head = QStringLiteral("本日合计\t%1\t%2")
-                                     .arg(QString::number(r[1].toDouble(), 'f', 1),
-                                          QString::number(r[2].toDouble(), 'f', 0));
+            const QString head =
+                QStringLiteral("本日合计\t%1\t%2")
+                    .arg(QString::number(r[1].toDouble(), 'f', 1), QString::number(r[2].toDouble(), 'f', 0));
             QVERIFY2(run.text.contains(head), qPrintable(head));
         }
     }
