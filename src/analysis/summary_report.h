@@ -3,12 +3,14 @@
 // The summary report's rows: every diet entry whose food is in the composition table,
 // with its day, name, weight and the twelve amounts that this weight supplies.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace store {
+class Database;
 class Query;
-}
+} // namespace store
 
 namespace analysis {
 
@@ -28,6 +30,18 @@ void openSummary(store::Query& query);
 // as it stands: columns n (their number, on every row), tsid, swname, zl, sorted by day.
 // Sets the query's statement and opens it.
 void openSummaryUncounted(store::Query& query);
+
+// The daily means of the fourteen amounts, in the statement's order and named as its
+// columns, computed as the intake analysis computes its means (every entry counted, the
+// sum divided by the days with at least one entry, cut to two decimals), so the
+// summary can be checked against the analysis figure by figure. days is 0 (and every
+// mean 0) when no day has an entry.
+struct SummaryMeans {
+    int days = 0;
+    QStringList columns;
+    QList<double> values;
+};
+SummaryMeans summaryMeans(store::Database& db);
 
 // ---- 导出CSV --------------------------------------------------------------------------
 // The header row of the summary's CSV export, one Chinese column name with its unit per

@@ -7,6 +7,7 @@
 #include "gui/shell/main_window.h"
 #include "gui/shell/splash_window.h"
 #include "gui/theme.h"
+#include "reports/report_runner.h"
 #include "store/error.h"
 #include "store/program_lock.h"
 
@@ -114,9 +115,18 @@ void useDesktopIdentity() {
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("nurelle"), own));
 }
 
+void useOwnReportQuestions() {
+    // A report export that would replace a file asks in the application's own box.
+    reports::ReportRunner::setReplaceQuestion([](QWidget* parent, const QString& path) {
+        return MessageBox::question(parent, reports::ReportRunner::replaceQuestionText(path)) ==
+               MessageBox::Answer::Yes;
+    });
+}
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     useChineseLocale();
     useDesktopIdentity();
+    useOwnReportQuestions();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

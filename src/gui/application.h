@@ -29,6 +29,10 @@ void useChineseLocale();
 // Called once at start by Application.
 void useDesktopIdentity();
 
+// Report exports ask through MessageBox before they replace a file (the question is
+// recorded, and answered, like every other in tests). Called once at start by Application.
+void useOwnReportQuestions();
+
 struct StartOptions {
     bool showSplash = true;
     // For measuring start-up: leave the event loop once the main window has painted.

@@ -37,6 +37,8 @@ void presentReport(const ReportRunner& runner, const QString& html, const QStrin
         run.connections = runner.connections_.keys();
         run.text = document.plainText();
         run.title = document.title();
+        run.fileName = document.fileName();
+        run.header = document.header();
         run.pageCount = document.pageCount();
         run.missingPictures = document.missingPictures();
         run.html = html;
@@ -64,10 +66,10 @@ void presentReport(const ReportRunner& runner, const QString& html, const QStrin
     }
     for (const ReportRunner::CsvExport& e : runner.csvExports_) {
         const QByteArray bytes = csvBytes(runner.connections_.value(e.connection), e.headers);
-        const QString title = document.title();
-        preview.addToolAction(e.label, [bytes, title, label = e.label, &preview] {
+        const QString name = document.fileName();
+        preview.addToolAction(e.label, [bytes, name, label = e.label, &preview] {
             const QString path =
-                chooseSaveFile(&preview, label, suggestedExportPath(title, QStringLiteral("csv")),
+                chooseSaveFile(&preview, label, suggestedExportPath(name, QStringLiteral("csv")),
                                QStringLiteral("CSV 文件 (*.csv)"));
             if (path.isEmpty())
                 return;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -31,23 +32,37 @@ namespace reports {
 
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
                        const QString& filter) {
-    if (saveFileNameProvider())
-        return saveFileNameProvider()(suggested);
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    // The file dialog's own overwrite question is off: the application asks in its own
+    // words, the same whether the name was typed or picked.
+    const QString path = saveFileNameProvider()
+                             ? saveFileNameProvider()(suggested)
+                             : QFileDialog::getSaveFileName(parent, caption, suggested, filter, nullptr,
+                                                            QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return path;
+    return askToReplace(parent, path) ? path : QString();
 }
 
-QString suggestedExportPath(const QString& title, const QString& extension) {
-    static const QRegularExpression unfit(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])"));
-    QString name = title.trimmed();
-    name.replace(unfit, QStringLiteral("_"));
-    if (name.isEmpty())
-        name = QStringLiteral("报表");
-    name += QLatin1Char(' ') + common::today().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('.') +
-            extension;
+QString exportFileName(const QString& name, const QString& extension) {
+    // Control characters (C0, DEL and C1), path separators and what Windows refuses.
+    static const QRegularExpression unfit(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f\x7f-\x9f])"));
+    QString base = name;
+    base.remove(unfit);
+    base = base.simplified();
+    while (base.startsWith(QLatin1Char('.')))
+        base.remove(0, 1);
+    base = base.trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("报表");
+    return base + QLatin1Char('-') + common::today().toString(QStringLiteral("yyyy-MM-dd")) +
+           QLatin1Char('.') + extension;
+}
+
+QString suggestedExportPath(const QString& name, const QString& extension) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    return QDir(folder).filePath(name);
+    return QDir(folder).filePath(exportFileName(name, extension));
 }
 
 QtChineseTexts::QtChineseTexts() {
@@ -159,9 +174,9 @@ void PreviewDialog::addToolAction(const QString& label, std::function<void()> ac
 }
 
 bool PreviewDialog::exportPdf() {
-    const QString path =
-        chooseSaveFile(this, QStringLiteral("导出PDF"), suggestedExportPath(document_.title(), "pdf"),
-                       QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = chooseSaveFile(this, QStringLiteral("导出PDF"),
+                                        suggestedExportPath(document_.fileName(), QStringLiteral("pdf")),
+                                        QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return false;
     try {

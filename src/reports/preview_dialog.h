@@ -61,11 +61,17 @@ private:
 void announceExport(QWidget* parent, const QString& path);
 
 // The file a user saves an export to: the save dialog with `suggested` (or the test
-// provider); empty when cancelled.
+// provider); empty when cancelled. A file that exists is replaced only when the user
+// says so to the replace question (ReportRunner::setReplaceQuestion); otherwise the
+// export is cancelled.
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
                        const QString& filter);
-// A folder and a file name for an export of a report: "<title> <date>.<ext>" in the
-// user's documents folder, with characters a file name cannot hold replaced.
-QString suggestedExportPath(const QString& title, const QString& extension);
+// The name of an export of a report: "<name>-<date>.<ext>" ("李娜-膳食营养分析-2027-01-01.pdf"),
+// where `name` (ReportDocument::fileName) loses what a file name cannot hold: path
+// separators, control characters and the characters other systems refuse are dropped,
+// and so are leading dots, so it never names another folder or a hidden file.
+QString exportFileName(const QString& name, const QString& extension);
+// That name in the user's documents folder (the home folder when there is none).
+QString suggestedExportPath(const QString& name, const QString& extension);
 
 } // namespace reports

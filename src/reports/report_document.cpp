@@ -26,7 +26,11 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <QFontMetricsF>
+#include <QTextCursor>
+
 #include <algorithm>
+#include <cmath>
 
 namespace reports {
 
@@ -169,6 +173,7 @@ ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder
                      .trimmed()
                      .compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
     doc_->setPageSize(bodySize());
+    placePageBreaks();
 
     title_ = doc_->metaInformation(QTextDocument::DocumentTitle).trimmed();
     if (title_.isEmpty())
@@ -177,6 +182,10 @@ ReportDocument::ReportDocument(const QString& html, const QString& pictureFolder
     if (header_.isEmpty())
         header_ = title_;
     footer_ = runningText(metaContent(html, QStringLiteral("footer")));
+    fileName_ = runningText(metaContent(html, QStringLiteral("file")))
+                    .replace(QStringLiteral(" · "), QStringLiteral("-"));
+    if (fileName_.isEmpty())
+        fileName_ = title_;
 }
 
 ReportDocument::~ReportDocument() = default;
@@ -236,6 +245,176 @@ void appendFrameText(QTextFrame* frame, QString& out) {
 }
 
 } // namespace
+
+namespace {
+
+// One part of the page flow (a paragraph or a table of the document's top level), with
+// where the layout put it.
+struct FlowItem {
+    QTextBlock block;            // a paragraph, or
+    QTextTable* table = nullptr; // a table (other frames are treated as one part too)
+    QTextFrame* frame = nullptr;
+    double top = 0;
+    double bottom = 0;
+    int heading = 0; // 1 for <h1>, 2 for <h2>, …; 0 for anything else
+    bool picture = false;
+    bool empty = false; // an empty paragraph the layout gives no room
+};
+
+bool holdsPicture(QTextDocument* doc, int first, int last) {
+    for (QTextBlock b = doc->findBlock(first); b.isValid() && b.position() <= last; b = b.next())
+        if (b.text().contains(QChar::ObjectReplacementCharacter))
+            return true;
+    return false;
+}
+
+QList<FlowItem> flowItems(QTextDocument* doc) {
+    QList<FlowItem> items;
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        FlowItem item;
+        if (QTextFrame* frame = it.currentFrame()) {
+            item.frame = frame;
+            item.table = qobject_cast<QTextTable*>(frame);
+            const QRectF r = layout->frameBoundingRect(frame);
+            item.top = r.top();
+            item.bottom = r.bottom();
+            item.picture = holdsPicture(doc, frame->firstPosition(), frame->lastPosition());
+        } else {
+            item.block = it.currentBlock();
+            const QRectF r = layout->blockBoundingRect(item.block);
+            item.top = r.top();
+            item.bottom = r.bottom();
+            item.heading = item.block.blockFormat().headingLevel();
+            item.picture = item.block.text().contains(QChar::ObjectReplacementCharacter);
+            item.empty = item.block.text().trimmed().isEmpty() && !item.picture;
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+} // namespace
+
+int pageOfTop(double y, double pageHeight) {
+    return static_cast<int>(std::floor((y + 0.5) / pageHeight));
+}
+
+int pageOfBottom(double y, double pageHeight) {
+    return static_cast<int>(std::floor((y - 0.5) / pageHeight));
+}
+
+std::optional<int> keepTogetherBreak(const QList<KeepItem>& items, double pageHeight, double shortPage) {
+    const auto first = [&](int i) {
+        // The first part on its page: nothing before it, or what comes before ends on an
+        // earlier page. A break before it would only add an empty page.
+        return i == 0 || pageOfBottom(items[i - 1].bottom, pageHeight) < pageOfTop(items[i].top, pageHeight);
+    };
+    const auto fitsFrom = [&](int from, int to) { // parts from..to on one page
+        return items[to].bottom - items[from].top <= pageHeight - 1;
+    };
+    const int n = static_cast<int>(items.size());
+    // A heading stays with what follows it.
+    for (int i = 0; i + 1 < n; ++i) {
+        if (items[i].heading == 0 || first(i))
+            continue;
+        int next = i + 1;
+        while (next + 1 < n && items[next].empty)
+            ++next;
+        if (pageOfTop(items[next].top, pageHeight) > pageOfBottom(items[i].bottom, pageHeight) ||
+            (items[next].rows > 0 && items[next].firstRowPage > pageOfBottom(items[i].bottom, pageHeight)))
+            return i;
+    }
+    // A section with a picture (a chart and what it shows) is kept on one page when it
+    // fits on one.
+    for (int i = 0; i < n; ++i) {
+        if (items[i].heading == 0 || first(i))
+            continue;
+        int end = i + 1;
+        bool picture = false;
+        while (end < n && (items[end].heading == 0 || items[end].heading > items[i].heading)) {
+            picture = picture || items[end].picture;
+            ++end;
+        }
+        const int last = end - 1;
+        if (picture && last > i && fitsFrom(i, last) &&
+            pageOfBottom(items[last].bottom, pageHeight) > pageOfTop(items[i].top, pageHeight))
+            return i;
+    }
+    // A table's last row (a day's total) never stands alone at the top of a page: the
+    // table goes to the next page whole when it fits on one.
+    for (int i = 0; i < n; ++i) {
+        if (items[i].rows < 2 || first(i) || !fitsFrom(i, i))
+            continue;
+        if (items[i].lastRowPage > items[i].beforeLastRowPage)
+            return i;
+    }
+    // No last page holds only a line or two: the parts before go with them, as many as
+    // it takes, as long as they fit on that page.
+    if (n > 1) {
+        const int lastPage = pageOfBottom(items[n - 1].bottom, pageHeight);
+        int from = n - 1;
+        while (from > 0 && pageOfTop(items[from - 1].top, pageHeight) >= lastPage)
+            --from;
+        const double startOfPage = lastPage * pageHeight;
+        if (lastPage > 0 && items[n - 1].bottom - std::max(items[from].top, startOfPage) < shortPage) {
+            for (int k = from - 1; k >= 0; --k) {
+                if (!fitsFrom(k, n - 1))
+                    break;
+                if (items[k].empty)
+                    continue;
+                if (pageOfTop(items[k].top, pageHeight) < lastPage && !first(k) &&
+                    items[n - 1].bottom - items[k].top >= shortPage)
+                    return k;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void ReportDocument::placePageBreaks() {
+    const double pageHeight = bodySize().height();
+    // About three lines of body text: less than that alone on the last page looks lost.
+    const double shortPage = 3 * QFontMetricsF(doc_->defaultFont()).lineSpacing();
+    QAbstractTextDocumentLayout* layout = doc_->documentLayout();
+    for (int pass = 0; pass < 64; ++pass) {
+        const QList<FlowItem> flow = flowItems(doc_.get());
+        QList<KeepItem> items;
+        for (const FlowItem& f : flow) {
+            KeepItem k{f.top, f.bottom, f.heading, f.picture, f.empty, 0, 0, 0, 0};
+            if (f.table && f.table->rows() > 0) {
+                const QTextTableFormat format = f.table->format();
+                const int head = std::clamp(format.headerRowCount(), 0, f.table->rows());
+                k.rows = f.table->rows() - head;
+                const auto rowTop = [&](int r) {
+                    return layout->blockBoundingRect(f.table->cellAt(r, 0).firstCursorPosition().block())
+                        .top();
+                };
+                if (k.rows > 0) {
+                    k.firstRowPage = pageOfTop(rowTop(head), pageHeight);
+                    k.lastRowPage = pageOfTop(rowTop(f.table->rows() - 1), pageHeight);
+                    k.beforeLastRowPage =
+                        k.rows > 1 ? pageOfTop(rowTop(f.table->rows() - 2), pageHeight) : k.lastRowPage;
+                }
+            }
+            items.append(k);
+        }
+        const std::optional<int> at = keepTogetherBreak(items, pageHeight, shortPage);
+        if (!at)
+            return;
+        const FlowItem& f = flow[*at];
+        if (f.frame) {
+            QTextFrameFormat format = f.frame->frameFormat();
+            format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            f.frame->setFrameFormat(format);
+        } else {
+            QTextCursor cursor(f.block);
+            QTextBlockFormat format = f.block.blockFormat();
+            format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            cursor.setBlockFormat(format);
+        }
+    }
+}
 
 QString ReportDocument::plainText() const {
     QString out;

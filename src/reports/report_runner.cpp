@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace reports {
 
@@ -42,6 +43,29 @@ RunnerState& runnerState() {
 std::function<QString(const QString&)>& saveFileNameProvider() {
     static std::function<QString(const QString&)> provider;
     return provider;
+}
+
+namespace {
+std::function<bool(QWidget*, const QString&)>& replaceQuestion() {
+    static std::function<bool(QWidget*, const QString&)> question;
+    return question;
+}
+} // namespace
+
+void ReportRunner::setReplaceQuestion(std::function<bool(QWidget*, const QString&)> question) {
+    replaceQuestion() = std::move(question);
+}
+
+QString ReportRunner::replaceQuestionText(const QString& path) {
+    return QStringLiteral("文件 %1 已经存在。\n要用这次导出的内容替换它吗？")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+bool askToReplace(QWidget* parent, const QString& path) {
+    if (replaceQuestion())
+        return replaceQuestion()(parent, path);
+    return QMessageBox::question(parent, QStringLiteral("提示"), ReportRunner::replaceQuestionText(path),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 ReportError::ReportError(const QString& message)

@@ -91,9 +91,11 @@ public:
         QString printJobTitle;
         QMap<QString, QString> parameters;
         QStringList connections;
-        QString text;    // the rendered report as plain text
-        QString pdfPath; // empty unless a PDF folder was given
-        QString title;   // the report's title (its <title>, else the project's base name)
+        QString text;     // the rendered report as plain text
+        QString pdfPath;  // empty unless a PDF folder was given
+        QString title;    // the report's title (its <title>, else the project's base name)
+        QString fileName; // what an export is named after (ReportDocument::fileName)
+        QString header;   // the running header as printed on every page
         int pageCount = 0;
         QStringList missingPictures;       // pictures shown as blank frames
         QStringList previewActions;        // the labels of the extra preview actions
@@ -111,6 +113,13 @@ public:
     // Answers the save-file question of "导出PDF" / a CSV export instead of a file dialog:
     // gets the suggested path, returns the chosen one (empty: cancelled). Empty: the dialog.
     static void setSaveFileNameProvider(std::function<QString(const QString& suggested)> provider);
+
+    // How an export asks before it replaces a file that exists: gets the preview and the
+    // path, returns true to replace. The application routes it to its own question box;
+    // empty: a plain question box.
+    static void setReplaceQuestion(std::function<bool(QWidget* parent, const QString& path)> question);
+    // The question that replaces a file, in the application's words.
+    static QString replaceQuestionText(const QString& path);
 
 private:
     friend void presentReport(const ReportRunner& runner, const QString& html, const QString& baseName);

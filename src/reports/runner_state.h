@@ -20,4 +20,8 @@ RunnerState& runnerState();
 // The test provider that answers chooseSaveFile (ReportRunner::setSaveFileNameProvider).
 std::function<QString(const QString& suggested)>& saveFileNameProvider();
 
+// Asks whether an existing file may be replaced by an export (ReportRunner::setReplaceQuestion,
+// else a question box of its own); true: replace it.
+bool askToReplace(QWidget* parent, const QString& path);
+
 } // namespace reports

@@ -40,6 +40,9 @@ struct Ref {
     // "field:2 vs 0.29 0.40": at least two decimals, more while the figure would print
     // the same as one of these bounds that it is not equal to.
     QList<double> apart;
+    // "field:like other": as many decimals as the field `other` of the same row has as the
+    // store keeps it, so an intake prints at the precision of its reference intake.
+    QString like;
 };
 
 struct Node {
@@ -181,12 +184,16 @@ private:
     }
 
     Ref parseRef(const QString& text, int line) const {
-        static const QRegularExpression shape(
-            QStringLiteral(R"(^(?:([A-Za-z_]\w*)\.)?(@?\w+)(?::(\d)(?:\s+vs((?:\s+-?\d+(?:\.\d+)?)+))?)?$)"));
+        static const QRegularExpression shape(QStringLiteral(
+            R"(^(?:([A-Za-z_]\w*)\.)?(@?\w+)(?::(?:(\d)(?:\s+vs((?:\s+-?\d+(?:\.\d+)?)+))?|like\s+(\w+)))?$)"));
         const auto m = shape.match(text);
         if (!m.hasMatch())
             fail(QStringLiteral("无法识别的字段 {{%1}}").arg(text), line);
-        Ref ref{m.captured(1), m.captured(2), m.captured(3).isEmpty() ? -1 : m.captured(3).toInt(), {}};
+        Ref ref{m.captured(1),
+                m.captured(2),
+                m.captured(3).isEmpty() ? -1 : m.captured(3).toInt(),
+                {},
+                m.captured(5)};
         for (const QString& bound :
              m.captured(4).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             ref.apart.append(bound.toDouble());
@@ -410,7 +417,22 @@ private:
     }
 
     QString valueText(const Ref& ref, int line) const {
-        return formatted(store::Field(lookup(ref, line)), ref.decimals, ref.apart);
+        const store::Field value(lookup(ref, line));
+        if (!ref.like.isEmpty()) {
+            // The other field of the same row; a reference of 0 or none gives no precision,
+            // and the value prints as the store holds it.
+            const store::Field model(lookup(Ref{ref.conn, ref.like, -1, {}, {}}, line));
+            if (model.isNull() || model.asDouble() == 0)
+                return formatted(value, -1);
+            return formatted(value, decimalsOf(model.asString()));
+        }
+        return formatted(value, ref.decimals, ref.apart);
+    }
+
+    // The decimals of a figure as printed ("1.3" has one, "800" none).
+    static int decimalsOf(const QString& figure) {
+        const qsizetype point = figure.indexOf(QLatin1Char('.'));
+        return point < 0 ? 0 : static_cast<int>(figure.size() - point - 1);
     }
 
     QString sumText(const Ref& ref, int line) const {

@@ -3,6 +3,7 @@
 #include "named_child.h"
 
 #include "analysis/summary_report.h"
+#include "common/clock.h"
 
 #include "gui/analysis/analysis_window.h"
 #include "gui/analysis/summary_window.h"
@@ -300,7 +301,8 @@ void TestAnalysisWindows::analysisRunsReportOfTheStage() {
     QVERIFY(!run.text.contains(QStringLiteral("未计入的条目")));
     // The delivered layout prints what the analysis stored.
     QVERIFY2(run.text.contains(QStringLiteral("519")), qPrintable(run.text));
-    QVERIFY2(run.text.contains(QStringLiteral("24.71")), qPrintable(run.text));
+    // Energy in whole kcal and its percent of the reference whole (24.71 % prints 25).
+    QVERIFY2(run.text.contains(QStringLiteral("能量\tkcal\t519\t2100\t-1581\t25\t")), qPrintable(run.text));
 }
 
 void TestAnalysisWindows::reportFollowsTheStoredStage_data() {
@@ -345,11 +347,16 @@ void TestAnalysisWindows::reportFollowsTheStoredStage() {
     const ReportRunner::RecordedRun& run = ReportRunner::recorded().first();
     QCOMPARE(run.title, title);
     QVERIFY2(run.text.contains(subtitle), qPrintable(run.text));
-    // The running header: the title, and the name only when there is one.
+    // The running header: the title, her name when there is one, her stage as stored
+    // when there is one, and the date.
     const QString name = stage.toString() == QStringLiteral("育龄") ? QStringLiteral("王芳") : QString();
-    const QString header = name.isEmpty() ? title : title + QStringLiteral(" · ") + name;
-    QVERIFY2(run.html.contains(QStringLiteral("<meta name=\"header\" content=\"%1\">").arg(header)),
-             qPrintable(run.html.left(1200)));
+    QStringList parts{title};
+    if (!name.isEmpty())
+        parts << name;
+    if (!stage.toString().isEmpty())
+        parts << stage.toString();
+    parts << common::today().toString(QStringLiteral("yyyy-MM-dd"));
+    QCOMPARE(run.header, parts.join(QStringLiteral(" · ")));
     QVERIFY2(run.text.contains(QStringLiteral("能量长期不够")), qPrintable(run.text));
     // The energy advice speaks of breast-feeding only to a lactating mother.
     QCOMPARE(run.text.contains(QStringLiteral("哺乳期")), milk);
@@ -541,7 +548,8 @@ void TestAnalysisWindows::summaryRunsItsReport() {
     QCOMPARE(run.printJobTitle, QStringLiteral("体质测试报告"));
     QVERIFY(run.parameters.isEmpty());
     QCOMPARE(run.connections,
-             (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2")}));
+             (QStringList{QStringLiteral("RvDataSetConnection1"), QStringLiteral("RvDataSetConnection2"),
+                          QStringLiteral("RvDataSetConnection3"), QStringLiteral("RvDataSetConnection4")}));
     // 导出CSV: a byte-order mark, the Chinese header with units, one line per entry.
     QVERIFY(run.previewActions.contains(QStringLiteral("导出CSV")));
     const QByteArray csv = run.exports.value(QStringLiteral("导出CSV"));
@@ -594,22 +602,23 @@ void TestAnalysisWindows::summaryDaysAndEmptyAmounts() {
     const int row = lineStarting(QStringLiteral("只知能量\t"));
     QVERIFY2(row >= 0, qPrintable(run.text));
     const QStringList cells = lines[row].split(QLatin1Char('\t'));
-    QCOMPARE(cells.size(), 14);
-    QCOMPARE(cells[1], QStringLiteral("50"));
+    // Grams with one decimal, energy in whole kcal.
+    QCOMPARE(cells.size(), 16);
+    QCOMPARE(cells[1], QStringLiteral("50.0"));
     QCOMPARE(cells[2], QStringLiteral("50"));
-    for (int c = 3; c < 14; ++c)
+    for (int c = 3; c < 16; ++c)
         QCOMPARE(cells[c], QStringLiteral("—"));
     const int total = lineStarting(QStringLiteral("本日合计\t"), row);
     QVERIFY(total > row);
     QCOMPARE(lines[total].split(QLatin1Char('\t')).mid(1, 3),
-             (QStringList{QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("0")}));
+             (QStringList{QStringLiteral("50.0"), QStringLiteral("50"), QStringLiteral("0.0")}));
     QVERIFY(run.text.contains(QStringLiteral("“—”表示食物成分表中没有这一项的数值，合计中按 0 计")));
     // Each day's table holds its day in the head that repeats on every page.
     QVERIFY2(run.html.contains(
-                 QStringLiteral("<thead><tr><th class=\"dayhead\" colspan=\"14\" align=\"left\">第 1 天")),
+                 QStringLiteral("<thead><tr><th class=\"dayhead\" colspan=\"16\" align=\"left\">第 1 天")),
              qPrintable(run.html));
     QVERIFY(run.html.contains(
-        QStringLiteral("<thead><tr><th class=\"dayhead\" colspan=\"14\" align=\"left\">第 2 天")));
+        QStringLiteral("<thead><tr><th class=\"dayhead\" colspan=\"16\" align=\"left\">第 2 天")));
     // The entry it cannot price is listed, not dropped.
     const int heading = lineStarting(QStringLiteral("未计入的条目"));
     QVERIFY2(heading > total, qPrintable(run.text));

@@ -31,6 +31,7 @@ private slots:
     void amountOfWeight_data();
     void amountOfWeight();
     void rowsOfTheRecord();
+    void dailyMeansAsTheAnalysis();
     void emptyRecordHasNoRows();
     void entriesLeftOut_data();
     void entriesLeftOut();
@@ -44,9 +45,10 @@ void TestSummaryReport::columnsInReportOrder() {
     const QStringList expected{
         QStringLiteral("tsid"),    QStringLiteral("swname"),     QStringLiteral("zl"),
         QStringLiteral("energy"),  QStringLiteral("carbohydra"), QStringLiteral("fat"),
-        QStringLiteral("protein"), QStringLiteral("vita"),       QStringLiteral("vitb1"),
-        QStringLiteral("vitb2"),   QStringLiteral("vitc"),       QStringLiteral("ca"),
-        QStringLiteral("fe"),      QStringLiteral("zn"),         QStringLiteral("se")};
+        QStringLiteral("protein"), QStringLiteral("vita"),       QStringLiteral("vite"),
+        QStringLiteral("vitb1"),   QStringLiteral("vitb2"),      QStringLiteral("vitpp"),
+        QStringLiteral("vitc"),    QStringLiteral("ca"),         QStringLiteral("fe"),
+        QStringLiteral("zn"),      QStringLiteral("se")};
     QCOMPARE(q.rows().columns(), expected);
     // The export's header names every column, with its unit where it has one.
     const QStringList headers = analysis::summaryCsvHeaders();
@@ -54,7 +56,10 @@ void TestSummaryReport::columnsInReportOrder() {
     QCOMPARE(headers.first(), QStringLiteral("天次"));
     QCOMPARE(headers[3], QStringLiteral("能量(kcal)"));
     QCOMPARE(headers[4], QStringLiteral("碳水化物(g)"));
-    QCOMPARE(headers.last(), QStringLiteral("硒(µg)"));
+    QCOMPARE(headers[7], QStringLiteral("维生素A(μg RE)"));
+    QCOMPARE(headers[8], QStringLiteral("维生素E(mg)"));
+    QCOMPARE(headers[11], QStringLiteral("尼克酸(mg)"));
+    QCOMPARE(headers.last(), QStringLiteral("硒(μg)"));
     QStringList distinct = headers;
     QCOMPARE(distinct.removeDuplicates(), qsizetype(0));
 }
@@ -70,6 +75,46 @@ void TestSummaryReport::amountOfWeight_data() {
     QTest::newRow("rounded up") << "vitb1" << 0.15 << 77.0 << QVariant(0.12);           // 0.1155
     QTest::newRow("carbohydrate column") << "carbohydra" << 77.2 << 50.0 << QVariant(38.6);
     QTest::newRow("unknown value stays empty") << "vita" << -1.0 << 100.0 << QVariant();
+    QTest::newRow("vitamin E column") << "vite" << 2.4 << 150.0 << QVariant(3.6);
+    QTest::newRow("niacin column") << "vitpp" << 1.9 << 80.0 << QVariant(1.52);
+}
+
+void TestSummaryReport::dailyMeansAsTheAnalysis() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    addFood(*db, QStringLiteral("样品"),
+            {{QStringLiteral("energy"), 300.0},
+             {QStringLiteral("vite"), 2.5},
+             {QStringLiteral("vitpp"), 1.1},
+             {QStringLiteral("se"), 1.0}});
+    for (int d : {1, 2, 3})
+        addDay(*db, d);
+    addEntry(*db, 1, QStringLiteral("样品"), 100);
+    addEntry(*db, 2, QStringLiteral("样品"), 50);
+    addEntry(*db, 5, QStringLiteral("样品"), 30); // its day is gone: counted, as the analysis does
+    // Day 3 has no entry: not a day of eating nothing, so the divisor is 2.
+    const analysis::SummaryMeans means = analysis::summaryMeans(*db);
+    QCOMPARE(means.days, 2);
+    QCOMPARE(means.columns.size(), 14);
+    QCOMPARE(means.values.size(), 14);
+    const auto mean = [&](const char* field) {
+        return means.values.value(means.columns.indexOf(QLatin1String(field)), -1.0);
+    };
+    QCOMPARE(mean("energy"), 270.0); // 300 kcal x 1.8 / 2
+    QCOMPARE(mean("vite"), 2.25);
+    QCOMPARE(mean("vitpp"), 0.99);
+    QCOMPARE(mean("se"), 0.9);
+    QCOMPARE(mean("fat"), 0.0);
+    QCOMPARE(means.columns.first(), QStringLiteral("energy"));
+    QCOMPARE(means.columns.last(), QStringLiteral("se"));
+
+    // No day with an entry: nothing to divide by.
+    run(*db, QStringLiteral("delete from foodcheck"));
+    const analysis::SummaryMeans none = analysis::summaryMeans(*db);
+    QCOMPARE(none.days, 0);
+    QCOMPARE(none.values.size(), 14);
+    for (double v : none.values)
+        QCOMPARE(v, 0.0);
 }
 
 void TestSummaryReport::amountOfWeight() {
@@ -131,7 +176,7 @@ void TestSummaryReport::emptyRecordHasNoRows() {
     store::Query q(*db);
     analysis::openSummary(q);
     QCOMPARE(q.recordCount(), 0);
-    QCOMPARE(q.rows().columns().size(), 15);
+    QCOMPARE(q.rows().columns().size(), 17);
 }
 
 void TestSummaryReport::entriesLeftOut_data() {

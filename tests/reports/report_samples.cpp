@@ -3,7 +3,9 @@
 #include "analysis/intake_analysis.h"
 #include "analysis/meal_energy.h"
 #include "analysis/summary_report.h"
+#include "profile/profile_store.h"
 #include "profile/rules.h"
+#include "reports/summary_means.h"
 
 #include "common/clock.h"
 #include "common/decimal_cut.h"
@@ -183,14 +185,17 @@ void runAnalysisReport(store::Database& db, Stage stage, QWidget* parent) {
 }
 
 void runSummaryReport(store::Database& db, QWidget* parent) {
-    store::Query rows(db), uncounted(db);
+    store::Query rows(db), uncounted(db), profile(db);
     analysis::openSummary(rows);
     analysis::openSummaryUncounted(uncounted);
+    profile::openStoredProfile(profile);
     reports::ReportRunner runner(parent);
     runner.setProjectFile(QStringLiteral("sumrep.rav"));
     runner.setPrintJobTitle(QStringLiteral("体质测试报告"));
     runner.addConnection(QStringLiteral("RvDataSetConnection1"), rows);
     runner.addConnection(QStringLiteral("RvDataSetConnection2"), uncounted);
+    runner.addConnection(QStringLiteral("RvDataSetConnection3"), profile);
+    runner.addConnection(QStringLiteral("RvDataSetConnection4"), reports::summaryMeansRows(db));
     runner.execute();
 }
 

@@ -9,6 +9,7 @@
 #include "reports/food_guide_chart.h"
 #include "reports/report_document.h"
 #include "reports/report_runner.h"
+#include "reports/summary_means.h"
 #include "reports/template.h"
 #include "store/query.h"
 
@@ -174,6 +175,7 @@ private slots:
         ReportRunner::setPreviewHook({});
         ReportRunner::setSaveFileNameProvider({});
         common::setTodayOverride(QDate());
+        profile_.reset();
         db_.reset();
         QDir::setCurrent(previous_);
         fixture_.reset();
@@ -368,16 +370,35 @@ private slots:
         rows.setSql(QStringLiteral("select * from lsyysfx order by id"));
         rows.open();
         QCOMPARE(rows.recordCount(), 14);
+        // Printed at a dietitian's precision: energy whole, grams with one decimal, the
+        // others with the decimals of their reference; the percent whole.
         for (rows.first(); !rows.eof(); rows.next()) {
-            const QString line = QStringList{rows.field("yyname").asString(), rows.field("unit").asString(),
-                                             rows.field("srl").asString(),    rows.field("ckl").asString(),
-                                             rows.field("cz").asString(),     rows.field("dris").asString()}
+            const QString unit = rows.field("unit").asString();
+            const QString ckl = rows.field("ckl").asString();
+            const int point = int(ckl.indexOf(QLatin1Char('.')));
+            const int places = unit == "kcal" ? 0
+                               : unit == "g"  ? 1
+                               : point < 0    ? 0
+                                              : int(ckl.size()) - point - 1;
+            const auto fig = [&](const char* f, int d) {
+                return QString::number(rows.field(f).asDouble(), 'f', d);
+            };
+            if (rows.field("ckl").asDouble() == 0)
+                continue; // no reference: printed as stored, without a percent
+            const QString line = QStringList{rows.field("yyname").asString(),
+                                             unit == "RE" ? QStringLiteral("μg RE") : unit,
+                                             fig("srl", places),
+                                             unit == "g" ? fig("ckl", 1) : ckl,
+                                             fig("cz", places),
+                                             fig("dris", 0)}
                                      .join(QLatin1Char('\t'));
-            QVERIFY2(run.text.contains(line), qPrintable(line));
+            QVERIFY2(run.text.contains(line), qPrintable(line + "\n" + run.text));
         }
+        QVERIFY(run.text.contains(QStringLiteral("能量\tkcal\t1712\t")));
+        QVERIFY(!run.text.contains(QStringLiteral("1712.45")));
         // Below 90 % amber, above 110 % red, between unmarked.
-        QVERIFY(run.html.contains(QStringLiteral("class=\"low\">70.41<")));   // carbohydrate
-        QVERIFY(run.html.contains(QStringLiteral("class=\"high\">122.17<"))); // fat
+        QVERIFY(run.html.contains(QStringLiteral("class=\"low\">70<")));   // carbohydrate, 70.41 %
+        QVERIFY(run.html.contains(QStringLiteral("class=\"high\">122<"))); // fat, 122.17 %
         QVERIFY(!run.html.contains(QStringLiteral("class=\"low\">106.")));
         // The appraisals of connections 3 and 4, exactly those of the store.
         for (const char* range : {"<90", ">110"}) {
@@ -509,10 +530,11 @@ private slots:
         const QString pdf = pdfText(ReportRunner::recorded().front().pdfPath);
         if (pdf.isEmpty())
             QSKIP("pdftotext is not installed");
-        QVERIFY2(pdf.startsWith(QStringLiteral("哺乳期体质测试报告哺乳期体质测试报告")),
+        // The header names her stage and the date; the blank name leaves no separator.
+        QVERIFY2(pdf.startsWith(QStringLiteral("哺乳期体质测试报告·乳母·2026-12-16哺乳期体质测试报告")),
                  qPrintable(pdf.left(40)));
+        QVERIFY(!pdf.contains(QStringLiteral("··")));
         QVERIFY(!pdf.contains(QStringLiteral("·哺乳期")));
-        QVERIFY(!pdf.contains(QStringLiteral("报告·")));
     }
 
     // What a PDF reader copies or finds is what the page shows: every word and figure of
@@ -618,11 +640,17 @@ private slots:
         q.setSql(samples::summarySql());
         q.open();
         QCOMPARE(q.recordCount(), 2 * 6 + 1);
+        // The decimals each column prints with: grams one, energy none, each micronutrient
+        // those of its reference intake (A, E, niacin, C, calcium, iron, selenium none; B1,
+        // B2, zinc one).
+        const int places[17] = {0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0};
         for (q.first(); !q.eof(); q.next()) {
             QStringList cells;
-            for (int c = 1; c < 15; ++c) {
-                const QString cell = store::Field(q.rows().value(q.rows().currentRow(), c)).asString();
-                cells << (c >= 3 && cell.isEmpty() ? QStringLiteral("—") : cell);
+            for (int c = 1; c < 17; ++c) {
+                const store::Field field(q.rows().value(q.rows().currentRow(), c));
+                cells << (c == 1           ? field.asString()
+                          : field.isNull() ? QStringLiteral("—")
+                                           : QString::number(field.asDouble(), 'f', places[c]));
             }
             QVERIFY2(run.text.contains(cells.join(QLatin1Char('\t'))), qPrintable(cells.join(' ')));
         }
@@ -634,9 +662,9 @@ private slots:
         QCOMPARE(totals.recordCount(), 2);
         for (totals.first(); !totals.eof(); totals.next()) {
             const auto& r = totals.rows().row(totals.rows().currentRow());
-            const QString head = QStringLiteral("本日合计\t%1\t%2")
-                                     .arg(store::numberText(r[1].toDouble()),
-                                          store::numberText(std::round(r[2].toDouble() * 100) / 100));
+            const QString head =
+                QStringLiteral("本日合计\t%1\t%2")
+                    .arg(QString::number(r[1].toDouble(), 'f', 1), QString::number(r[2].toDouble(), 'f', 0));
             QVERIFY2(run.text.contains(head), qPrintable(head));
         }
     }
@@ -703,7 +731,7 @@ private slots:
         runner.execute();
         const auto& run = ReportRunner::recorded().front();
         QCOMPARE(run.missingPictures, QStringList{"lsbmp1.bmp"});
-        QVERIFY(run.text.contains(QStringLiteral("1712.45")));
+        QVERIFY(run.text.contains(QStringLiteral("1712")));
         QVERIFY(run.text.contains(QStringLiteral("营养师签名")));
         QVERIFY(readBytes(run.pdfPath).startsWith("%PDF"));
     }
@@ -1024,6 +1052,7 @@ private slots:
         runner.setProjectFile(QStringLiteral("sumrep.rav"));
         runner.addConnection(QStringLiteral("RvDataSetConnection1"), rows);
         runner.addConnection(QStringLiteral("RvDataSetConnection2"), uncounted);
+        addSummaryHeadAndMeans(runner);
         const QStringList headers{"天次", "食物", "重量(g)"};
         runner.addCsvExport(QStringLiteral("导出CSV"), QStringLiteral("RvDataSetConnection1"), headers);
         runner.execute();
@@ -1132,6 +1161,7 @@ private slots:
         runner.setPrintJobTitle(QStringLiteral("体质测试报告"));
         runner.addConnection(QStringLiteral("RvDataSetConnection1"), rows);
         runner.addConnection(QStringLiteral("RvDataSetConnection2"), uncounted);
+        addSummaryHeadAndMeans(runner);
         runner.addCsvExport(QStringLiteral("导出CSV"), QStringLiteral("RvDataSetConnection1"), {});
         runner.addPreviewAction(QStringLiteral("另存"),
                                 [&](QWidget* parent) { extraCalled = parent != nullptr; });
@@ -1139,9 +1169,9 @@ private slots:
         QVERIFY(looked);
         QVERIFY(extraCalled);
         QCOMPARE(suggested.size(), 2);
-        QVERIFY2(suggested[0].endsWith(QStringLiteral("膳食记录营养素明细 2026-12-16.pdf")),
+        QVERIFY2(suggested[0].endsWith(QStringLiteral("/膳食记录营养素明细-2026-12-16.pdf")),
                  qPrintable(suggested[0]));
-        QVERIFY2(suggested[1].endsWith(QStringLiteral("膳食记录营养素明细 2026-12-16.csv")),
+        QVERIFY2(suggested[1].endsWith(QStringLiteral("/膳食记录营养素明细-2026-12-16.csv")),
                  qPrintable(suggested[1]));
         QVERIFY(readBytes(pdf).startsWith("%PDF"));
         QVERIFY(readBytes(csv).startsWith("\xEF\xBB\xBF"));
@@ -1149,6 +1179,15 @@ private slots:
     }
 
 private:
+    // The summary's profile (for its running header) and its row of daily means.
+    void addSummaryHeadAndMeans(ReportRunner& runner) {
+        profile_ = std::make_unique<store::Query>(*db_);
+        profile::openStoredProfile(*profile_);
+        runner.addConnection(QStringLiteral("RvDataSetConnection3"), *profile_);
+        runner.addConnection(QStringLiteral("RvDataSetConnection4"), reports::summaryMeansRows(*db_));
+    }
+
+    std::unique_ptr<store::Query> profile_;
     std::unique_ptr<FixtureStore> fixture_;
     std::unique_ptr<store::Database> db_;
     QString previous_;

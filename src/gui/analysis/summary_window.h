@@ -23,7 +23,9 @@ public:
 private:
     store::Query ADOQuery1; // the per-food intake rows
     store::Query ADOQuery2; // entries left out: no food of their name
+    store::Query ADOQuery3; // her profile, for the running header
     reports::ReportRunner RvProject1;
+    store::Database& db_;
 
 protected:
     void work() override;
