@@ -2,6 +2,7 @@
 
 #include "common/config.h"
 #include "common/paths.h"
+#include "common/private_files.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/shell/main_window.h"
@@ -126,7 +127,7 @@ namespace {
 bool claimFiles(store::ProgramLock& lock, const StartOptions& options) {
     const QString dataDir = common::dataDir();
     // The installed layout's folder may not exist yet: the lock lives in it.
-    QDir().mkpath(dataDir);
+    common::makePrivateFolder(dataDir);
     using Outcome = store::ProgramLock::Outcome;
     if (lock.take(store::ProgramLock::lockFileOfFolder(dataDir)) == Outcome::Held) {
         MessageBox::warning(nullptr,

@@ -1,6 +1,7 @@
 #include "store/clients.h"
 
 #include "common/paths.h"
+#include "common/private_files.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/schema_version.h"
@@ -333,7 +334,7 @@ void ClientStores::buildStore(const QString& file, const QString& name, bool kee
 ClientEntry ClientStores::create(const QString& rawName, bool keepCurrentRecord) {
     const QString name = trimmedName(rawName, ClientError::Act::Create);
     requireFreeName(name, ClientError::Act::Create);
-    if (!QDir().mkpath(clientsFolder()))
+    if (!common::makePrivateFolder(clientsFolder()))
         throw ClientError(ClientError::FileStep::MakeFolder, ClientError::Act::Create, {clientsFolder()});
     const QString id = newId();
     const QString part = common::partFileOf(fileOf(id));
@@ -442,7 +443,7 @@ ClientEntry ClientStores::importFrom(const QString& file, const QString& givenNa
     const QString inFile = nameInFile(file);
     const QString name = trimmedName(givenName.isEmpty() ? inFile : givenName, ClientError::Act::Import);
     requireFreeName(name, ClientError::Act::Import);
-    if (!QDir().mkpath(clientsFolder()))
+    if (!common::makePrivateFolder(clientsFolder()))
         throw ClientError(ClientError::FileStep::MakeFolder, ClientError::Act::Import, {clientsFolder()});
     const QString id = newId();
     const QString part = common::partFileOf(fileOf(id));
@@ -470,7 +471,7 @@ void ClientStores::remove(const QString& id) {
     if (!QFileInfo::exists(file))
         throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Delete);
     const QDir deletedDir(QDir(clientsFolder()).filePath(QString::fromLatin1(kDeletedFolder)));
-    if (!QDir().mkpath(deletedDir.path()))
+    if (!common::makePrivateFolder(deletedDir.path()))
         throw ClientError(ClientError::FileStep::MakeFolder, ClientError::Act::Delete, {deletedDir.path()});
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     QString target = deletedDir.filePath(QStringLiteral("%1-%2.dbz").arg(id, day));

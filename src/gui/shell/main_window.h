@@ -22,6 +22,7 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(const common::Config& config, QWidget* parent = nullptr);
+    ~TForm1() override;
 
 private:
     // The connection of every window.
