@@ -6,14 +6,18 @@
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/password_window.h"
 #include "gui/shell/splash_window.h"
 #include "gui/theme.h"
+#include "gui/window_opener.h"
 #include "store/error.h"
+#include "store/key_change.h"
 #include "store/program_lock.h"
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -150,6 +154,41 @@ bool claimFiles(store::ProgramLock& lock, const StartOptions& options) {
     return true;
 }
 
+// The key of the stores for this run. A password not kept is asked for (Cancel ends the
+// program). The first start of an installed copy puts its data under a key of its own,
+// kept in the settings file, so that no two installations share one; a portable folder
+// keeps the delivered password until one is set. False: end the program.
+bool settleKey(common::Config& config) {
+    using Key = common::Config::Key;
+    const QString storeFile = common::storePath();
+    if (config.asksPasswordAtStart()) {
+        QString accepted;
+        const auto opens = [&storeFile, &accepted](const QString& typed) {
+            // With the store missing there is nothing to try it on; the open reports that.
+            if (QFileInfo::exists(storeFile) && !store::keychange::opensWith(storeFile, typed))
+                return false;
+            accepted = typed;
+            return true;
+        };
+        if (openModal(StartPassword, nullptr, opens) != QDialog::Accepted || accepted.isEmpty())
+            return false;
+        config.setValue(Key::StorePassword, accepted);
+        return true;
+    }
+    if (common::layout() != common::Layout::Installed || !config.usesDeliveredPassword() ||
+        !store::keychange::opensWith(storeFile, config.value(Key::StorePassword)))
+        return true;
+    try {
+        const QString key = store::keychange::randomKey();
+        store::keychange::changeKey(common::dataDir(), common::settingsPath(), config.value(Key::StorePassword),
+                                    key, false, {});
+        config.setValue(Key::StorePassword, key);
+    } catch (const store::Error&) {
+        // The stores keep the delivered password and open with it; 系统信息 says so.
+    }
+    return true;
+}
+
 } // namespace
 
 int run(Application& app, const StartOptions& options) {
@@ -167,8 +206,13 @@ int run(Application& app, const StartOptions& options) {
     // window class of every window, the splash's included, carry it. The application name,
     // not the display name: Qt would append a display name to every window's caption, and
     // captions are fixed texts.
-    const common::Config config = common::Config::load();
+    // A change of the stores' key cut short is completed, or dropped, before any store is
+    // opened; then the key is known.
+    store::keychange::settleInterruptedChange(common::dataDir(), common::settingsPath());
+    common::Config config = common::Config::load();
     QApplication::setApplicationName(config.value(common::Config::Key::ApplicationTitle));
+    if (!settleKey(config))
+        return 0;
 
     TForm1 mainWindow(config);
     Form1 = &mainWindow;

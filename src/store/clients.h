@@ -123,6 +123,9 @@ public:
     QList<DeletedClient> deleted() const;
     ClientEntry restore(const QString& key);
 
+    // The passphrase of the stores after it was changed.
+    void setPassword(const QString& password) { password_ = password; }
+
     // The stores a backup must cover: the shared one and the open client's.
     Database& connection() { return db_; }
 
