@@ -175,14 +175,13 @@ bool settleKey(common::Config& config) {
         config.setValue(Key::StorePassword, accepted);
         return true;
     }
-    if (common::layout() != common::Layout::Installed || !config.usesDeliveredPassword() ||
-        !store::keychange::opensWith(storeFile, config.value(Key::StorePassword)))
+    if (common::layout() != common::Layout::Installed || !config.usesDeliveredPassword())
         return true;
     try {
-        const QString key = store::keychange::randomKey();
-        store::keychange::changeKey(common::dataDir(), common::settingsPath(), config.value(Key::StorePassword),
-                                    key, false, {});
-        config.setValue(Key::StorePassword, key);
+        const QString key =
+            store::keychange::giveOwnKey(common::dataDir(), common::settingsPath(), config.value(Key::StorePassword));
+        if (!key.isEmpty())
+            config.setValue(Key::StorePassword, key);
     } catch (const store::Error&) {
         // The stores keep the delivered password and open with it; 系统信息 says so.
     }

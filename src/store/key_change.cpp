@@ -253,6 +253,14 @@ bool settleInterruptedChange(const QString& dataDir, const QString& settingsFile
     return false;
 }
 
+QString giveOwnKey(const QString& dataDir, const QString& settingsFile, const QString& deliveredKey) {
+    if (!opensWith(QDir(dataDir).filePath(QStringLiteral("yfdb.dbz")), deliveredKey))
+        return {};
+    const QString key = randomKey();
+    changeKey(dataDir, settingsFile, deliveredKey, key, false, {});
+    return key;
+}
+
 QString randomKey() {
     quint32 words[8];
     QRandomGenerator::system()->fillRange(words);

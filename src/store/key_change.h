@@ -57,6 +57,13 @@ Staged changeKey(const QString& dataDir, const QString& settingsFile, const QStr
 // whether one was completed.
 bool settleInterruptedChange(const QString& dataDir, const QString& settingsFile);
 
+// The first start of an installed copy: a data folder whose stores still have the
+// delivered passphrase goes under a random key of its own, kept in the settings file, so
+// that no two installations share a key. Returns the new key, or an empty one when the
+// shared store does not open with the delivered passphrase (nothing is changed then).
+// Throws store::Error as changeKey.
+QString giveOwnKey(const QString& dataDir, const QString& settingsFile, const QString& deliveredKey);
+
 // A fresh passphrase of 256 random bits (64 hexadecimal digits).
 QString randomKey();
 

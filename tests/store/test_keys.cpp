@@ -87,6 +87,7 @@ private slots:
     void interruptedChange_data();
     void interruptedChange();
     void randomKeysDiffer();
+    void installedCopyGetsAKeyOfItsOwn();
     void exportUnderAnotherPassphrase();
     void keyIsInNoMessage();
     void settingsRewriteKeepsTheRest_data();
@@ -249,6 +250,31 @@ void TestKeys::randomKeysDiffer() {
     QCOMPARE(a.size(), 64);
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(a).hasMatch());
     QVERIFY(a != b);
+}
+
+void TestKeys::installedCopyGetsAKeyOfItsOwn() {
+    DataFolder first;
+    DataFolder second;
+    const QString delivered = testsupport::defaultPassword();
+    const QString a = keychange::giveOwnKey(first.path(), first.settings(), delivered);
+    const QString b = keychange::giveOwnKey(second.path(), second.settings(), delivered);
+    QCOMPARE(a.size(), 64);
+    QVERIFY(a != b);
+    for (const QString& file : keychange::storeFiles(first.path())) {
+        QVERIFY2(keychange::opensWith(file, a), qPrintable(file));
+        QVERIFY(!keychange::opensWith(file, delivered));
+    }
+    const Config config(first.settings());
+    QCOMPARE(config.value(Config::Key::StorePassword), a);
+    QVERIFY(!config.usesDeliveredPassword());
+    // Once is enough: a later start finds the delivered passphrase no longer opens anything.
+    QCOMPARE(keychange::giveOwnKey(first.path(), first.settings(), delivered), QString());
+    QCOMPARE(Config(first.settings()).value(Config::Key::StorePassword), a);
+    // Client stores made afterwards have the same key.
+    store::Database db(first.shared(), a);
+    store::ClientStores clients(db, first.path(), first.shared(), a);
+    const store::ClientEntry later = clients.create(QStringLiteral("赵敏"));
+    QVERIFY(keychange::opensWith(first.dir.filePath(QStringLiteral("clients/%1.dbz").arg(later.id)), a));
 }
 
 void TestKeys::exportUnderAnotherPassphrase() {
