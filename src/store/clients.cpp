@@ -400,27 +400,54 @@ void ClientStores::rename(const QString& id, const QString& rawName) {
     writeIndex(readEntry(id), info.size(), modifiedMs(info));
 }
 
-void ClientStores::exportTo(const QString& id, const QString& file) {
+QString exportFileName(const QString& clientName) {
+    QString name;
+    for (const QChar c : clientName) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            QStringLiteral("/\\:*?\"<>|").contains(c))
+            continue;
+        name += c;
+    }
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name = name.trimmed().left(80);
+    return (name.isEmpty() ? QStringLiteral("客户") : name) + QStringLiteral(".dbz");
+}
+
+void ClientStores::exportTo(const QString& id, const QString& file, const QString& transferPassword) {
     if (!QFileInfo::exists(fileOf(id)))
         throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Export);
+    const QString key = transferPassword.isEmpty() ? password_ : transferPassword;
     if (id == currentId()) {
-        db_.copyTo(file, "main");
+        db_.copyUnderKey(file, "main", key);
     } else {
         Database store(fileOf(id), password_);
-        store.copyTo(file);
+        store.copyUnderKey(file, "main", key);
     }
 }
 
-void ClientStores::checkClientStore(const QString& file) const {
+namespace {
+// A plain SQLite file says so in its first bytes; an encrypted one looks random.
+bool isPlainSqlite(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+}
+} // namespace
+
+void ClientStores::checkClientStore(const QString& file, const QString& key) const {
     const ClientError refusal(ClientError::Kind::NotAClient, ClientError::Act::Import,
                               {QFileInfo(file).fileName()});
     QSet<QString> tables;
     try {
-        Database store(file, password_);
+        Database store(file, key);
         for (const QVariantList& r :
              rows(store, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
             tables.insert(r[0].toString().toLower());
     } catch (const Error&) {
+        if (key != password_ && QFileInfo(file).size() > 0 && !isPlainSqlite(file))
+            throw ClientError(ClientError::Kind::WrongPassword, ClientError::Act::Import,
+                              {QFileInfo(file).fileName()});
         throw refusal;
     }
     QSet<QString> expected;
@@ -432,15 +459,17 @@ void ClientStores::checkClientStore(const QString& file) const {
         throw refusal;
 }
 
-QString ClientStores::nameInFile(const QString& file) {
-    checkClientStore(file);
-    Database store(file, password_);
+QString ClientStores::nameInFile(const QString& file, const QString& transferPassword) {
+    const QString key = transferPassword.isEmpty() ? password_ : transferPassword;
+    checkClientStore(file, key);
+    Database store(file, key);
     const QList<QVariantList> found = rows(store, QStringLiteral("SELECT name FROM personinf LIMIT 1"));
     return found.isEmpty() ? QString() : found[0][0].toString();
 }
 
-ClientEntry ClientStores::importFrom(const QString& file, const QString& givenName) {
-    const QString inFile = nameInFile(file);
+ClientEntry ClientStores::importFrom(const QString& file, const QString& givenName,
+                                     const QString& transferPassword) {
+    const QString inFile = nameInFile(file, transferPassword);
     const QString name = trimmedName(givenName.isEmpty() ? inFile : givenName, ClientError::Act::Import);
     requireFreeName(name, ClientError::Act::Import);
     if (!common::makePrivateFolder(clientsFolder()))
@@ -449,8 +478,8 @@ ClientEntry ClientStores::importFrom(const QString& file, const QString& givenNa
     const QString part = common::partFileOf(fileOf(id));
     try {
         {
-            Database source(file, password_);
-            source.copyTo(part);
+            Database source(file, transferPassword.isEmpty() ? password_ : transferPassword);
+            source.copyUnderKey(part, "main", password_); // hers under this folder's key
         }
         if (name != inFile) {
             Database store(part, password_);

@@ -37,6 +37,9 @@ public:
         NameTaken,  // another client has this name; facts: the name
         NotAClient, // the file is no client store of this program (wrong key, other tables);
                     // facts: the file's name
+        WrongPassword, // the file does not open with the transfer password given (or is no
+                       // store of this program at all: the two cannot be told apart); facts:
+                       // the file's name
         Unknown,    // no such client (removed meanwhile)
         Busy,       // the client is the one open, and the act needs her closed
         Files,      // a file could not be written, moved or read; see FileStep
@@ -80,6 +83,10 @@ private:
 // her file's size and time), so that listing does not open and decrypt every store; a
 // row whose file changed, or a file the index lacks, is read from the store itself and
 // the index corrected.
+// The file name 导出 suggests for her: her name with whatever a file name cannot hold, or
+// would turn into a path (separators, control characters, leading dots), taken out.
+QString exportFileName(const QString& clientName);
+
 class ClientStores {
 public:
     // `db` is the connection of every window, set up on `sharedPath`; the client files
@@ -110,13 +117,15 @@ public:
 
     void rename(const QString& id, const QString& name);
 
-    // One file to hand over: a copy of her store, encrypted with the same password.
-    void exportTo(const QString& id, const QString& file);
-    // Adopts such a file as a new client. The name is the one in the file unless given;
-    // a name already in use is refused (NameTaken) so that the caller asks for another.
-    ClientEntry importFrom(const QString& file, const QString& name = {});
-    // The name the file's record carries; throws NotAClient.
-    QString nameInFile(const QString& file);
+    // One file to hand over: a copy of her store, encrypted with the transfer password
+    // (the stores' own when none is given), so that the file opens for no one else.
+    void exportTo(const QString& id, const QString& file, const QString& transferPassword = {});
+    // Adopts such a file as a new client, under the stores' own key. The name is the one in
+    // the file unless given; a name already in use is refused (NameTaken) so that the
+    // caller asks for another. A wrong transfer password is WrongPassword.
+    ClientEntry importFrom(const QString& file, const QString& name = {}, const QString& transferPassword = {});
+    // The name the file's record carries; throws NotAClient or WrongPassword.
+    QString nameInFile(const QString& file, const QString& transferPassword = {});
 
     // Moves her store to clients/deleted/ with the day; the open client cannot be deleted.
     void remove(const QString& id);
@@ -137,7 +146,7 @@ private:
     // Moves a finished store from its temporary name to the client's file and lists it.
     ClientEntry adoptFinished(const QString& part, const QString& id, ClientError::Act act);
     // Refuses a file that is not a client store of this program.
-    void checkClientStore(const QString& file) const;
+    void checkClientStore(const QString& file, const QString& key) const;
     ClientEntry readEntry(const QString& id);
     void ensureIndex();
     void writeIndex(const ClientEntry& entry, qint64 size, qint64 modified);

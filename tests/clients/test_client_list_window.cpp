@@ -180,6 +180,13 @@ private slots:
     void exportAndImportThroughTheWindow() {
         main_->clients().create(QStringLiteral("王芳"));
         ClientListWindow w(main_.get(), main_->clients(), [](const QString&) {});
+        // The transfer password, typed twice on export and once on import.
+        gui::setModalHook([](QDialog* d) {
+            for (const char* edit : {"EditPassword", "EditRepeat"})
+                testsupport::child<QLineEdit>(*d, edit)->setText(QStringLiteral("传送"));
+            testsupport::child<QPushButton>(*d, "ButtonOk")->click();
+            return d->result();
+        });
         QTemporaryDir out;
         const QString file = QDir(out.path()).filePath(QStringLiteral("wf.dbz"));
         QVERIFY(select(w, QStringLiteral("王芳")));

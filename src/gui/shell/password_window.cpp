@@ -16,6 +16,7 @@
 
 SetPasswordWindow* SetPassword = nullptr;
 StartPasswordWindow* StartPassword = nullptr;
+TransferPasswordWindow* TransferPassword = nullptr;
 
 namespace {
 
@@ -159,4 +160,60 @@ void StartPasswordWindow::okClick() {
     }
     password_ = typed;
     accept();
+}
+
+TransferPasswordWindow::TransferPasswordWindow(QWidget* parent, bool twice, QString* typed)
+    : QDialog(parent, kDialogFlags), twice_(twice), typed_(typed) {
+    setObjectName(QStringLiteral("TransferPassword"));
+    setWindowTitle(twice ? QStringLiteral("导出：传送密码") : QStringLiteral("导入：传送密码"));
+    LabelPassword = new QLabel(twice ? QStringLiteral("给这个文件设一个传送密码，并另行告诉接收的人：")
+                                     : QStringLiteral("请输入导出时设的传送密码："),
+                               this);
+    LabelPassword->setObjectName(QStringLiteral("LabelPassword"));
+    LabelPassword->setWordWrap(true);
+    EditPassword = passwordEdit(this, "EditPassword");
+    LabelRepeat = new QLabel(QStringLiteral("再输入一次："), this);
+    LabelRepeat->setObjectName(QStringLiteral("LabelRepeat"));
+    EditRepeat = passwordEdit(this, "EditRepeat");
+    LabelRepeat->setVisible(twice);
+    EditRepeat->setVisible(twice);
+    ButtonOk = button(this, "ButtonOk", QStringLiteral("确定"));
+    ButtonOk->setDefault(true);
+    ButtonCancel = button(this, "ButtonCancel", QStringLiteral("取消"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(LabelPassword, 0, 0, 1, 3);
+    grid->addWidget(EditPassword, 1, 0, 1, 3);
+    grid->addWidget(LabelRepeat, 2, 0, 1, 3);
+    grid->addWidget(EditRepeat, 3, 0, 1, 3);
+    grid->addWidget(ButtonOk, 4, 1);
+    grid->addWidget(ButtonCancel, 4, 2);
+    setFixedWidth(340);
+    gui::connectGuarded(ButtonOk, &QPushButton::clicked, this, &TransferPasswordWindow::okClick);
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    gui::centerOnScreen(this);
+}
+
+void TransferPasswordWindow::okClick() {
+    const QString typed = EditPassword->text();
+    if (typed.isEmpty()) {
+        gui::MessageBox::warning(this, QStringLiteral("请输入传送密码。"));
+        EditPassword->setFocus();
+        return;
+    }
+    if (twice_ && typed != EditRepeat->text()) {
+        gui::MessageBox::warning(this, QStringLiteral("两次输入的密码不一致，请重新输入。"));
+        EditRepeat->clear();
+        EditRepeat->setFocus();
+        return;
+    }
+    if (typed_)
+        *typed_ = typed;
+    accept();
+}
+
+QString askTransferPassword(QWidget* parent, bool twice) {
+    QString password;
+    if (gui::openModal(TransferPassword, parent, twice, &password) != QDialog::Accepted)
+        return {};
+    return password;
 }

@@ -60,5 +60,31 @@ public:
     void okClick();
 };
 
+// The transfer password of a client's file: typed twice for 导出, once for 导入.
+class TransferPasswordWindow : public QDialog {
+    Q_OBJECT
+public:
+    // What was typed goes to `typed` when OK accepts it.
+    TransferPasswordWindow(QWidget* parent, bool twice, QString* typed);
+
+private:
+    QLabel* LabelPassword;
+    QLineEdit* EditPassword;
+    QLabel* LabelRepeat;
+    QLineEdit* EditRepeat;
+    QPushButton* ButtonOk;
+    QPushButton* ButtonCancel;
+
+    bool twice_;
+    QString* typed_;
+
+public:
+    void okClick();
+};
+
+// Asks for a transfer password; empty when the user cancels.
+QString askTransferPassword(QWidget* parent, bool twice);
+
 extern SetPasswordWindow* SetPassword;
+extern TransferPasswordWindow* TransferPassword;
 extern StartPasswordWindow* StartPassword;
