@@ -6,3 +6,9 @@ store=$2
 runs=${3:-15}
 echo "== clients =="
 "$bench/clients/bench_clients" "$store" "$runs"
+# On two cores, as the goal is stated.
+if command -v taskset >/dev/null; then
+    taskset -c 0,1 "$bench/clients/bench_password" "$store"
+else
+    "$bench/clients/bench_password" "$store"
+fi
