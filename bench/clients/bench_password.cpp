@@ -17,8 +17,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -29,7 +29,8 @@ double median(std::vector<double> v) {
 }
 
 void row(const char* what, double ms, double goal) {
-    std::printf("bench-row:\t%s\t%.0f ms\t-\t-\t≤ %.0f ms\t%s\n", what, ms, goal, ms <= goal ? "met" : "not met");
+    std::printf("bench-row:\t%s\t%.0f ms\t-\t-\t≤ %.0f ms\t%s\n", what, ms, goal,
+                ms <= goal ? "met" : "not met");
 }
 
 } // namespace
@@ -97,8 +98,8 @@ int main(int argc, char** argv) {
         std::printf("changing the password: %.0f ms; progress told %d times, last at %d of %d\n", total, told,
                     lastDone, files);
         std::printf("processor time of the change: %.0f ms (all threads)\n", cpu);
-        std::printf("key derivations in it: %d × %.1f ms = %.0f ms, %.0f%% of the processor time\n", 2 * files,
-                    median(kdf), derivations, 100.0 * derivations / std::max(1.0, cpu));
+        std::printf("key derivations in it: %d × %.1f ms = %.0f ms, %.0f%% of the processor time\n",
+                    2 * files, median(kdf), derivations, 100.0 * derivations / std::max(1.0, cpu));
         std::printf("on two free cores that is about %.0f ms\n", cpu / 2);
         row("one key derivation", median(kdf), 100);
         row("changing the password of a folder with 500 clients", total, 30000);

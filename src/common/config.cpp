@@ -8,10 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <QStringDecoder>
 #include <QStringList>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace common {
 
@@ -228,7 +228,7 @@ bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& cha
     for (qsizetype c = 0; c < changes.size(); ++c)
         if (!placed[c] && !changes[c].second.isEmpty())
             lines.insert(sectionEnd++, QByteArray(kSettings[indexOf(changes[c].first)].storedName) + '=' +
-                                            changes[c].second.toUtf8());
+                                           changes[c].second.toUtf8());
 
     makePrivateFolder(QFileInfo(iniPath).absolutePath());
     const QString part = partFileOf(iniPath);

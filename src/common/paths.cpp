@@ -120,8 +120,8 @@ void keepPrivate(const Folders& f) {
         const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
         for (const QFileInfo& file : files)
             if (file.ownerId() == ::geteuid() &&
-                (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                       QFileDevice::WriteOther)))
+                (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                       QFileDevice::ReadOther | QFileDevice::WriteOther)))
                 makeFilePrivate(file.absoluteFilePath());
     }
     if (f.layout == Layout::Portable) {

@@ -49,7 +49,8 @@ bool tightenFolder(const QString& path) {
 }
 
 bool createPrivateFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
     if (fd < 0)
         return false;
     const bool ok = ::fchmod(fd, kFileMode) == 0;
@@ -64,7 +65,7 @@ bool makeFilePrivate(const QString& path) {
 void protectProcess() {
     ::umask(077);
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    const struct rlimit none {0, 0};
+    const struct rlimit none { 0, 0 };
     ::setrlimit(RLIMIT_CORE, &none);
 }
 

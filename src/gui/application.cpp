@@ -178,8 +178,8 @@ bool settleKey(common::Config& config) {
     if (common::layout() != common::Layout::Installed || !config.usesDeliveredPassword())
         return true;
     try {
-        const QString key =
-            store::keychange::giveOwnKey(common::dataDir(), common::settingsPath(), config.value(Key::StorePassword));
+        const QString key = store::keychange::giveOwnKey(common::dataDir(), common::settingsPath(),
+                                                         config.value(Key::StorePassword));
         if (!key.isEmpty())
             config.setValue(Key::StorePassword, key);
     } catch (const store::Error&) {

@@ -59,8 +59,7 @@ void saveBitmap(const QImage& image, const QString& path,
     // The picture shows her figures: hers alone, like every file of the program.
     const auto own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, own) || !file.setPermissions(own) ||
-        file.write(bytes) != bytes.size() ||
-        !file.flush())
+        file.write(bytes) != bytes.size() || !file.flush())
         failure = file.errorString();
     file.close();
     std::error_code renamed;

@@ -12,9 +12,9 @@ namespace {
 QByteArray settingsFor(const char* schema) {
     const QByteArray s = QByteArray("\"") + schema + "\".";
     return "PRAGMA " + s + "cipher_page_size = " + QByteArray::number(kPageSize) + ";" + "PRAGMA " + s +
-           "kdf_iter = " + QByteArray::number(kKdfIterations) + ";" + "PRAGMA " + s + "cipher_use_hmac = ON;" +
-           "PRAGMA " + s + "cipher_hmac_algorithm = " + kHmacAlgorithm + ";" + "PRAGMA " + s +
-           "cipher_kdf_algorithm = " + kKdfAlgorithm + ";";
+           "kdf_iter = " + QByteArray::number(kKdfIterations) + ";" + "PRAGMA " + s +
+           "cipher_use_hmac = ON;" + "PRAGMA " + s + "cipher_hmac_algorithm = " + kHmacAlgorithm + ";" +
+           "PRAGMA " + s + "cipher_kdf_algorithm = " + kKdfAlgorithm + ";";
 }
 
 // An attached store takes the library's defaults when it is attached, before any pragma

@@ -37,12 +37,12 @@ public:
         NameTaken,  // another client has this name; facts: the name
         NotAClient, // the file is no client store of this program (wrong key, other tables);
                     // facts: the file's name
-        WrongPassword, // the file does not open with the transfer password given (or is no
-                       // store of this program at all: the two cannot be told apart); facts:
-                       // the file's name
         Unknown,    // no such client (removed meanwhile)
         Busy,       // the client is the one open, and the act needs her closed
         Files,      // a file could not be written, moved or read; see FileStep
+        // The file does not open with the transfer password given (or is no store of this
+        // program at all: the two cannot be told apart); facts: the file's name.
+        WrongPassword,
     };
     // The operation that was refused.
     enum class Act { Other, Create, Rename, Open, Export, Import, Delete, Restore };
@@ -70,6 +70,10 @@ private:
     QStringList facts_;
 };
 
+// The file name 导出 suggests for her: her name with whatever a file name cannot hold, or
+// would turn into a path (separators, control characters, leading dots), taken out.
+QString exportFileName(const QString& clientName);
+
 // The clients of one data folder: clients/<id>.dbz beside the shared store, each holding
 // only the personal tables, encrypted with the same password. The shared store (the food
 // table, its kinds, the appraisal texts) is also the record of the default client, worked
@@ -83,10 +87,6 @@ private:
 // her file's size and time), so that listing does not open and decrypt every store; a
 // row whose file changed, or a file the index lacks, is read from the store itself and
 // the index corrected.
-// The file name 导出 suggests for her: her name with whatever a file name cannot hold, or
-// would turn into a path (separators, control characters, leading dots), taken out.
-QString exportFileName(const QString& clientName);
-
 class ClientStores {
 public:
     // `db` is the connection of every window, set up on `sharedPath`; the client files
@@ -123,7 +123,8 @@ public:
     // Adopts such a file as a new client, under the stores' own key. The name is the one in
     // the file unless given; a name already in use is refused (NameTaken) so that the
     // caller asks for another. A wrong transfer password is WrongPassword.
-    ClientEntry importFrom(const QString& file, const QString& name = {}, const QString& transferPassword = {});
+    ClientEntry importFrom(const QString& file, const QString& name = {},
+                           const QString& transferPassword = {});
     // The name the file's record carries; throws NotAClient or WrongPassword.
     QString nameInFile(const QString& file, const QString& transferPassword = {});
 

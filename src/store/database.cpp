@@ -296,7 +296,8 @@ void Database::copyUnderKey(const QString& file, const char* schema, const QStri
     handle();
     QFile::remove(file);
     QString failure;
-    const int rc = copyOpenStoreTo(file, &failure, schema, passphrase.isNull() ? QByteArray() : passphrase.toUtf8());
+    const int rc =
+        copyOpenStoreTo(file, &failure, schema, passphrase.isNull() ? QByteArray() : passphrase.toUtf8());
     if (rc != SQLITE_OK) {
         QFile::remove(file); // never leave half a copy behind
         throw withFile(Error(kindOfFailure(rc), rc, QStringLiteral("%1: %2").arg(failure, file)), file);

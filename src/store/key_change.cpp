@@ -34,8 +34,9 @@ QStringList filesIn(const QString& folder, const QString& pattern) {
 
 QStringList stagedFiles(const QString& dataDir) {
     QStringList staged;
-    for (const QString& folder : {dataDir, dataDir + QStringLiteral("/clients"),
-                                  dataDir + QStringLiteral("/clients/deleted"), dataDir + QStringLiteral("/backup")})
+    for (const QString& folder :
+         {dataDir, dataDir + QStringLiteral("/clients"), dataDir + QStringLiteral("/clients/deleted"),
+          dataDir + QStringLiteral("/backup")})
         staged << filesIn(folder, QStringLiteral("*.dbz") + QLatin1String(kStagedSuffix));
     return staged;
 }
@@ -96,7 +97,8 @@ Copy copyUnderNewKey(const QString& file, const QByteArray& oldKey, const QStrin
             rc = SQLITE_OK;
     }
     if (rc != SQLITE_OK) {
-        *failure = copy.db ? QString::fromUtf8(sqlite3_errmsg(copy.db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        *failure =
+            copy.db ? QString::fromUtf8(sqlite3_errmsg(copy.db)) : QString::fromUtf8(sqlite3_errstr(rc));
         return Copy::Failed;
     }
     sqlite3_close(copy.db);
@@ -195,8 +197,9 @@ Staged stage(const QString& dataDir, const QString& oldKey, const QString& newKe
     }
     if (progress)
         progress(total, total);
-    for (const QString& folder : {dataDir, dataDir + QStringLiteral("/clients"),
-                                  dataDir + QStringLiteral("/clients/deleted"), dataDir + QStringLiteral("/backup")})
+    for (const QString& folder :
+         {dataDir, dataDir + QStringLiteral("/clients"), dataDir + QStringLiteral("/clients/deleted"),
+          dataDir + QStringLiteral("/backup")})
         syncFolder(folder);
     return {total - int(skipped.size()), skipped};
 }
@@ -210,8 +213,9 @@ int finish(const QString& dataDir) {
         if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(original).constData()) == 0)
             ++renamed;
     }
-    for (const QString& folder : {dataDir, dataDir + QStringLiteral("/clients"),
-                                  dataDir + QStringLiteral("/clients/deleted"), dataDir + QStringLiteral("/backup")})
+    for (const QString& folder :
+         {dataDir, dataDir + QStringLiteral("/clients"), dataDir + QStringLiteral("/clients/deleted"),
+          dataDir + QStringLiteral("/backup")})
         syncFolder(folder);
     return renamed;
 }
@@ -229,9 +233,10 @@ Staged changeKey(const QString& dataDir, const QString& settingsFile, const QStr
                  const QString& newKey, bool askAtStart, const Progress& progress) {
     using Key = common::Config::Key;
     const Staged staged = stage(dataDir, oldKey, newKey, progress);
-    if (!common::Config::write(settingsFile, {{Key::StorePassword, askAtStart ? QString() : newKey},
-                                              {Key::AskPasswordAtStart, askAtStart ? QStringLiteral("1") : QString()},
-                                              {Key::PasswordChange, QStringLiteral("renaming")}})) {
+    if (!common::Config::write(settingsFile,
+                               {{Key::StorePassword, askAtStart ? QString() : newKey},
+                                {Key::AskPasswordAtStart, askAtStart ? QStringLiteral("1") : QString()},
+                                {Key::PasswordChange, QStringLiteral("renaming")}})) {
         discard(dataDir);
         Error error(Error::Kind::ReadOnly, SQLITE_READONLY, QStringLiteral("cannot write the settings file"));
         error.setFile(settingsFile);

@@ -16,9 +16,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtTest>
 
 using gui::ClientListWindow;

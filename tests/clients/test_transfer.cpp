@@ -45,7 +45,8 @@ void TestTransfer::exportedUnderTheTransferPassword() {
     clients.open({});
 
     QCOMPARE(clients.nameInFile(file, QStringLiteral("传送 1")), QStringLiteral("王芳"));
-    const store::ClientEntry back = clients.importFrom(file, QStringLiteral("王芳二"), QStringLiteral("传送 1"));
+    const store::ClientEntry back =
+        clients.importFrom(file, QStringLiteral("王芳二"), QStringLiteral("传送 1"));
     const QString adopted = QDir(clients.clientsFolder()).filePath(back.id + QStringLiteral(".dbz"));
     // Hers under this folder's key, whatever the file's was.
     QVERIFY(store::keychange::opensWith(adopted, own));

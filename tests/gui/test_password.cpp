@@ -82,8 +82,10 @@ void TestPassword::typedTwiceOrRefused_data() {
     QTest::newRow("nothing typed") << QString() << QString() << QStringLiteral("请输入新密码");
     QTest::newRow("two different") << QStringLiteral("abc123") << QStringLiteral("abc124")
                                    << QStringLiteral("两次输入的密码不一致");
-    QTest::newRow("second missing") << QStringLiteral("abc123") << QString() << QStringLiteral("两次输入的密码不一致");
-    QTest::newRow("the same twice") << QStringLiteral("她的 密码") << QStringLiteral("她的 密码") << QString();
+    QTest::newRow("second missing") << QStringLiteral("abc123") << QString()
+                                    << QStringLiteral("两次输入的密码不一致");
+    QTest::newRow("the same twice") << QStringLiteral("她的 密码") << QStringLiteral("她的 密码")
+                                    << QString();
 }
 
 void TestPassword::typedTwiceOrRefused() {
@@ -91,13 +93,14 @@ void TestPassword::typedTwiceOrRefused() {
     QFETCH(QString, second);
     QFETCH(QString, told);
     QStringList made;
-    SetPasswordWindow window(nullptr,
-                             [&](const QString& password, bool ask, const std::function<void(int, int)>& progress) {
-                                 made << password + (ask ? QStringLiteral("/ask") : QString());
-                                 progress(1, 2);
-                                 progress(2, 2);
-                             },
-                             false);
+    SetPasswordWindow window(
+        nullptr,
+        [&](const QString& password, bool ask, const std::function<void(int, int)>& progress) {
+            made << password + (ask ? QStringLiteral("/ask") : QString());
+            progress(1, 2);
+            progress(2, 2);
+        },
+        false);
     window.show();
     type(&window, "EditPassword", first);
     type(&window, "EditRepeat", second);
@@ -116,12 +119,13 @@ void TestPassword::typedTwiceOrRefused() {
 }
 
 void TestPassword::aFailedChangeSaysSoAndStaysOpen() {
-    SetPasswordWindow window(nullptr,
-                             [](const QString&, bool, const std::function<void(int, int)>&) {
-                                 store::Error e(store::Error::Kind::Full, 13, QStringLiteral("database or disk is full"));
-                                 throw e;
-                             },
-                             false);
+    SetPasswordWindow window(
+        nullptr,
+        [](const QString&, bool, const std::function<void(int, int)>&) {
+            store::Error e(store::Error::Kind::Full, 13, QStringLiteral("database or disk is full"));
+            throw e;
+        },
+        false);
     window.show();
     type(&window, "EditPassword", QStringLiteral("x1"));
     type(&window, "EditRepeat", QStringLiteral("x1"));
@@ -185,12 +189,14 @@ void TestPassword::systemInfoChangesEveryStore() {
 void TestPassword::askedAtStartUntilRight() {
     FixtureStore fixture;
     const QString settings = QDir(fixture.dir()).filePath(QStringLiteral("nurelle.ini"));
-    keychange::changeKey(fixture.dir(), settings, testsupport::defaultPassword(), QStringLiteral("对的"), true, {});
+    keychange::changeKey(fixture.dir(), settings, testsupport::defaultPassword(), QStringLiteral("对的"),
+                         true, {});
     QStringList tried;
     gui::setModalHook([&](QDialog* window) {
         if (!qobject_cast<StartPasswordWindow*>(window))
             return int(QDialog::Accepted);
-        for (const QString& typed : {QStringLiteral("错的"), testsupport::defaultPassword(), QStringLiteral("对的")}) {
+        for (const QString& typed :
+             {QStringLiteral("错的"), testsupport::defaultPassword(), QStringLiteral("对的")}) {
             type(window, "EditPassword", typed);
             click(window, "ButtonOk");
             tried << typed;
@@ -211,7 +217,9 @@ void TestPassword::askedAtStartUntilRight() {
     // The store opened with the typed password: no store failure was told, and the start's
     // backup was made.
     QCOMPARE(MessageBox::shownTexts().size(), 2);
-    QVERIFY(!QDir(QDir(fixture.dir()).filePath(QStringLiteral("backup"))).entryList({QStringLiteral("yfdb-*.dbz")}).isEmpty());
+    QVERIFY(!QDir(QDir(fixture.dir()).filePath(QStringLiteral("backup")))
+                 .entryList({QStringLiteral("yfdb-*.dbz")})
+                 .isEmpty());
     // The typed password was not written anywhere.
     QFile file(settings);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -221,7 +229,8 @@ void TestPassword::askedAtStartUntilRight() {
 void TestPassword::cancelAtStartOpensNothing() {
     FixtureStore fixture;
     const QString settings = QDir(fixture.dir()).filePath(QStringLiteral("nurelle.ini"));
-    keychange::changeKey(fixture.dir(), settings, testsupport::defaultPassword(), QStringLiteral("p"), true, {});
+    keychange::changeKey(fixture.dir(), settings, testsupport::defaultPassword(), QStringLiteral("p"), true,
+                         {});
     QDir(QDir(fixture.dir()).filePath(QStringLiteral("backup"))).removeRecursively();
     QStringList shown;
     gui::setModalHook([&](QDialog* window) {

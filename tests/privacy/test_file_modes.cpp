@@ -39,7 +39,8 @@ QStringList openEntries(const QString& top) {
     QStringList open;
     if (modeOf(top) != 0700)
         open << QStringLiteral("%1 %2").arg(top).arg(modeOf(top), 0, 8);
-    QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const mode_t wanted = QFileInfo(path).isDir() ? 0700 : 0600;
@@ -125,8 +126,8 @@ void TestFileModes::foldersLeftOpenAreClosedAtStart() {
     QVERIFY(QDir().mkpath(data + QStringLiteral("/backup")));
     for (const QString& folder : {data, data + QStringLiteral("/clients"), data + QStringLiteral("/backup")})
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
-    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                          QFileDevice::ReadOther;
+    const auto everyone =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     writeFile(data + QStringLiteral("/clients/0a1b.dbz"), "her record", everyone);
     writeFile(data + QStringLiteral("/backup/yfdb-20240101-000000.dbz"), "a copy", everyone);
     QVERIFY(QFile::copy(testsupport::fixtureStorePath(), data + QStringLiteral("/yfdb.dbz")));

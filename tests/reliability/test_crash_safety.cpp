@@ -695,19 +695,20 @@ QList<Operation> clientOperations() {
             const QString folder = keyFolderOf(db);
             QDir().mkpath(folder);
             db.copyTo(QDir(folder).filePath(QStringLiteral("yfdb.dbz")));
-            store::Database shared(QDir(folder).filePath(QStringLiteral("yfdb.dbz")), testsupport::defaultPassword());
+            store::Database shared(QDir(folder).filePath(QStringLiteral("yfdb.dbz")),
+                                   testsupport::defaultPassword());
             store::ClientStores clients(shared, folder, shared.path(), testsupport::defaultPassword());
             clients.open(clients.create(QStringLiteral("王芳")).id);
             clients.create(QStringLiteral("李娜"));
-            store::backupStores(shared, QDir(folder).filePath(QStringLiteral("backup")), QDateTime::currentDateTime());
+            store::backupStores(shared, QDir(folder).filePath(QStringLiteral("backup")),
+                                QDateTime::currentDateTime());
         },
         [](store::Database& db) {
             const QString folder = keyFolderOf(db);
             const QString settings = QDir(folder).filePath(QStringLiteral("nurelle.ini"));
             store::keychange::settleInterruptedChange(folder, settings);
             for (;;) {
-                const QString now =
-                    common::Config(settings).value(common::Config::Key::StorePassword);
+                const QString now = common::Config(settings).value(common::Config::Key::StorePassword);
                 const QString next = now == kOtherKey ? testsupport::defaultPassword() : kOtherKey;
                 store::keychange::changeKey(folder, settings, now, next, false, {});
             }

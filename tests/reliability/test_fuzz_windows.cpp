@@ -18,19 +18,19 @@
 #include "gui/foods/food_query_window.h"
 #include "gui/message_box.h"
 #include "gui/profile/profile_window.h"
-#include "gui/shell/password_window.h"
-#include "store/key_change.h"
 #include "gui/profile/weight_gain_window.h"
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/shell/about_window.h"
 #include "gui/shell/activity_level_window.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/password_window.h"
 #include "gui/shell/restore_window.h"
 #include "gui/shell/splash_window.h"
 #include "gui/window_opener.h"
 #include "reports/report_runner.h"
 #include "store/backup.h"
 #include "store/clients.h"
+#include "store/key_change.h"
 #include "store/query.h"
 
 #include <QComboBox>
@@ -130,9 +130,10 @@ QList<WindowEntry> windows() {
                  db.copyTo(folder + QStringLiteral("/yfdb.dbz"));
                  key = testsupport::defaultPassword();
              }
-             auto change = [folder](const QString& password, bool ask, const std::function<void(int, int)>& progress) {
-                 store::keychange::changeKey(folder, folder + QStringLiteral("/nurelle.ini"), key, password, ask,
-                                             progress);
+             auto change = [folder](const QString& password, bool ask,
+                                    const std::function<void(int, int)>& progress) {
+                 store::keychange::changeKey(folder, folder + QStringLiteral("/nurelle.ini"), key, password,
+                                             ask, progress);
                  key = password;
                  if (!store::keychange::opensWith(folder + QStringLiteral("/yfdb.dbz"), key))
                      qFatal("the store does not open with the password just set");
@@ -141,7 +142,8 @@ QList<WindowEntry> windows() {
          }},
         {"StartPasswordWindow start password",
          [](store::Database&, QWidget* opener) -> QWidget* {
-             return new StartPasswordWindow(opener, [](const QString& typed) { return typed == QStringLiteral("1"); });
+             return new StartPasswordWindow(
+                 opener, [](const QString& typed) { return typed == QStringLiteral("1"); });
          }},
         // Three copies of the store, one of them damaged, to list and restore from.
         {"RestoreWindow restore",

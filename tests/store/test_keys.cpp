@@ -165,12 +165,12 @@ void TestKeys::changeKeyReachesEveryStore() {
         foods = number(before, QStringLiteral("SELECT count(*) FROM Foodnurti"));
     }
     QList<int> told;
-    const keychange::Staged staged = keychange::changeKey(
-        folder.path(), folder.settings(), testsupport::defaultPassword(), next, askAtStart,
-        [&](int done, int total) {
-            QCOMPARE(total, int(files.size()));
-            told << done;
-        });
+    const keychange::Staged staged =
+        keychange::changeKey(folder.path(), folder.settings(), testsupport::defaultPassword(), next,
+                             askAtStart, [&](int done, int total) {
+                                 QCOMPARE(total, int(files.size()));
+                                 told << done;
+                             });
     QCOMPARE(staged.files, int(files.size()));
     QVERIFY(staged.skipped.isEmpty());
     QCOMPARE(told.last(), int(files.size()));
@@ -197,11 +197,12 @@ void TestKeys::aFileOfAnotherKeyIsLeftAlone() {
     DataFolder folder;
     const QString stranger = folder.dir.filePath(QStringLiteral("clients/ffff.dbz"));
     {
-        store::Database other(stranger, QStringLiteral("someone else's"), store::Database::Mode::CreateIfMissing);
+        store::Database other(stranger, QStringLiteral("someone else's"),
+                              store::Database::Mode::CreateIfMissing);
         other.exec(QStringLiteral("CREATE TABLE t (x);"));
     }
-    const keychange::Staged staged = keychange::changeKey(folder.path(), folder.settings(),
-                                                          testsupport::defaultPassword(), QStringLiteral("n"), false, {});
+    const keychange::Staged staged = keychange::changeKey(
+        folder.path(), folder.settings(), testsupport::defaultPassword(), QStringLiteral("n"), false, {});
     QCOMPARE(staged.skipped, QStringList{stranger});
     QVERIFY(keychange::opensWith(stranger, QStringLiteral("someone else's")));
     QVERIFY(keychange::opensWith(folder.shared(), QStringLiteral("n")));
@@ -226,8 +227,9 @@ void TestKeys::interruptedChange() {
     for (const QString& file : files)
         QVERIFY(QFileInfo::exists(file + QLatin1String(keychange::kStagedSuffix)));
     if (committed)
-        QVERIFY(Config::write(folder.settings(), {{Config::Key::StorePassword, next},
-                                                  {Config::Key::PasswordChange, QStringLiteral("renaming")}}));
+        QVERIFY(
+            Config::write(folder.settings(), {{Config::Key::StorePassword, next},
+                                              {Config::Key::PasswordChange, QStringLiteral("renaming")}}));
     for (int i = 0; i < renamed; ++i)
         QVERIFY(QFile::rename(files[i] + QLatin1String(keychange::kStagedSuffix), files[i]) ||
                 (QFile::remove(files[i]) &&
@@ -322,8 +324,9 @@ void TestKeys::settingsRewriteKeepsTheRest_data() {
     QTest::newRow("added to its section")
         << QByteArray("[Nurelle]\nWebAddress=w\n[Other]\nTelephone=x\n") << QStringLiteral("3")
         << QByteArray("[Nurelle]\nWebAddress=w\nTelephone=3\n[Other]\nTelephone=x\n");
-    QTest::newRow("removed, twice over") << QByteArray("[Nurelle]\nTelephone=0\nTelephone = 1\nWebAddress=w\n")
-                                         << QString() << QByteArray("[Nurelle]\nWebAddress=w\n");
+    QTest::newRow("removed, twice over")
+        << QByteArray("[Nurelle]\nTelephone=0\nTelephone = 1\nWebAddress=w\n") << QString()
+        << QByteArray("[Nurelle]\nWebAddress=w\n");
     QTest::newRow("section made") << QByteArray("# only a comment\n") << QStringLiteral("4")
                                   << QByteArray("# only a comment\n[Nurelle]\nTelephone=4\n");
 }

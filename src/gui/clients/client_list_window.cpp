@@ -296,7 +296,9 @@ void ClientListWindow::exportClick() {
     asking(this, [&] {
         clients_.exportTo(id, file, transfer);
         MessageBox::information(
-            this, QStringLiteral("已导出到 %1。请把传送密码另行告诉对方，对方用“导入”并输入传送密码即可接收。").arg(file));
+            this,
+            QStringLiteral("已导出到 %1。请把传送密码另行告诉对方，对方用“导入”并输入传送密码即可接收。")
+                .arg(file));
     });
 }
 

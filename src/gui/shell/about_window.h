@@ -28,7 +28,7 @@ private:
     QLabel* LabelDefaultPassword; // 数据正在使用默认密码
     QPushButton* ButtonSetPassword;
     std::function<bool()> setPassword_; // whether it was changed
-    gui::ImageButton* Image2; // 确定
+    gui::ImageButton* Image2;           // 确定
 
 public:
     void Image2Click();

@@ -236,15 +236,17 @@ void TForm1::Image12Click() {
 
 bool TForm1::setPassword() {
     if (storeGiven_) {
-        gui::MessageBox::warning(this, QStringLiteral("用命令行指定数据文件时不能设置密码。请不带参数启动本程序后再设置。"));
+        gui::MessageBox::warning(
+            this, QStringLiteral("用命令行指定数据文件时不能设置密码。请不带参数启动本程序后再设置。"));
         return false;
     }
     using Key = common::Config::Key;
-    auto change = [this](const QString& password, bool askAtStart, const std::function<void(int, int)>& progress) {
+    auto change = [this](const QString& password, bool askAtStart,
+                         const std::function<void(int, int)>& progress) {
         // No connection may hold a store while its file is replaced.
         ADOConnection1.close();
-        store::keychange::changeKey(common::dataDir(), common::settingsPath(), config_.value(Key::StorePassword),
-                                    password, askAtStart, progress);
+        store::keychange::changeKey(common::dataDir(), common::settingsPath(),
+                                    config_.value(Key::StorePassword), password, askAtStart, progress);
         config_.setValue(Key::StorePassword, password);
         config_.setValue(Key::AskPasswordAtStart, askAtStart ? QStringLiteral("1") : QStringLiteral("0"));
         ADOConnection1.setPassword(password);

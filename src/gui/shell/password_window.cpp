@@ -97,7 +97,8 @@ void SetPasswordWindow::okClick() {
         EditRepeat->setFocus();
         return;
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{EditPassword, EditRepeat, CheckAskAtStart, ButtonOk, ButtonCancel})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{EditPassword, EditRepeat, CheckAskAtStart, ButtonOk, ButtonCancel})
         w->setEnabled(false);
     struct Enable {
         SetPasswordWindow* window;
