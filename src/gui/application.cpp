@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <utility>
 
 namespace gui {
@@ -157,33 +158,58 @@ bool claimFiles(store::ProgramLock& lock, const StartOptions& options) {
 // The key of the stores for this run. A password not kept is asked for (Cancel ends the
 // program). The first start of an installed copy puts its data under a key of its own,
 // kept in the settings file, so that no two installations share one; a portable folder
-// keeps the delivered password until one is set. False: end the program.
+// keeps the delivered password until one is set. A store removed from an installed
+// folder comes back as a fresh copy of the delivered one: it is put under the folder's
+// key too. False: end the program.
 bool settleKey(common::Config& config) {
     using Key = common::Config::Key;
+    namespace keychange = store::keychange;
     const QString storeFile = common::storePath();
+    const QString delivered = common::Config::defaultValue(Key::StorePassword);
+    const bool installed = common::layout() == common::Layout::Installed;
+    const bool freshCopy = installed && keychange::opensWith(storeFile, delivered);
     if (config.asksPasswordAtStart()) {
         QString accepted;
-        const auto opens = [&storeFile, &accepted](const QString& typed) {
-            // With the store missing there is nothing to try it on; the open reports that.
-            if (QFileInfo::exists(storeFile) && !store::keychange::opensWith(storeFile, typed))
-                return false;
-            accepted = typed;
-            return true;
+        const auto opens = [&](const QString& typed) {
+            bool right = !QFileInfo::exists(storeFile) || keychange::opensWith(storeFile, typed);
+            if (!right && freshCopy) {
+                // The fresh copy cannot tell: the other stores of the folder can.
+                const QStringList others = keychange::storeFiles(common::dataDir()).mid(1);
+                right = others.isEmpty() || std::any_of(others.begin(), others.end(), [&](const QString& f) {
+                            return keychange::opensWith(f, typed);
+                        });
+            }
+            if (right)
+                accepted = typed;
+            return right;
         };
         if (openModal(StartPassword, nullptr, opens) != QDialog::Accepted || accepted.isEmpty())
             return false;
         config.setValue(Key::StorePassword, accepted);
+        if (freshCopy && accepted != delivered) {
+            try {
+                keychange::changeKey(common::dataDir(), common::settingsPath(), delivered, accepted, true,
+                                     {});
+            } catch (const store::Error&) {
+                // The fresh copy stays as delivered; its open reports the wrong password.
+            }
+        }
         return true;
     }
-    if (common::layout() != common::Layout::Installed || !config.usesDeliveredPassword())
+    if (!freshCopy)
         return true;
     try {
-        const QString key = store::keychange::giveOwnKey(common::dataDir(), common::settingsPath(),
-                                                         config.value(Key::StorePassword));
-        if (!key.isEmpty())
-            config.setValue(Key::StorePassword, key);
+        if (config.usesDeliveredPassword()) {
+            const QString key = keychange::giveOwnKey(common::dataDir(), common::settingsPath(), delivered);
+            if (!key.isEmpty())
+                config.setValue(Key::StorePassword, key);
+        } else {
+            // Only the files still under the delivered password are written anew.
+            keychange::changeKey(common::dataDir(), common::settingsPath(), delivered,
+                                 config.value(Key::StorePassword), false, {});
+        }
     } catch (const store::Error&) {
-        // The stores keep the delivered password and open with it; 系统信息 says so.
+        // The stores keep the password they have and open with it; 系统信息 says so.
     }
     return true;
 }

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using gui::MessageBox;
@@ -60,6 +62,7 @@ private slots:
     void systemInfoChangesEveryStore();
     void askedAtStartUntilRight();
     void cancelAtStartOpensNothing();
+    void installedCopyGetsItsOwnKey();
 };
 
 void TestPassword::initTestCase() {
@@ -242,6 +245,53 @@ void TestPassword::cancelAtStartOpensNothing() {
     QCOMPARE(shown, QStringList{QStringLiteral("StartPasswordWindow")});
     QCOMPARE(Form1, nullptr);
     QVERIFY(!QFileInfo::exists(QDir(fixture.dir()).filePath(QStringLiteral("backup"))));
+}
+
+void TestPassword::installedCopyGetsItsOwnKey() {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    struct Unset {
+        ~Unset() {
+            qunsetenv("XDG_DATA_HOME");
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+    } unset;
+    if (common::layout() != common::Layout::Installed)
+        QSKIP("the test program's folder looks portable");
+    const QString data = common::dataDir();
+    QCOMPARE(data, home.filePath(QStringLiteral("data/nurelle")));
+    const QString store = QDir(data).filePath(QStringLiteral("yfdb.dbz"));
+    // As the first start finds it: the delivered store copied into the user's folder.
+    auto deliver = [&] {
+        QVERIFY(QDir().mkpath(data));
+        QFile::remove(store);
+        QVERIFY(QFile::copy(testsupport::fixtureStorePath(), store));
+        QVERIFY(QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner));
+    };
+    deliver();
+    gui::setModalHook([](QDialog*) { return int(QDialog::Accepted); });
+    gui::StartOptions options;
+    options.showSplash = false;
+    options.quitWhenStarted = true;
+    QCOMPARE(gui::run(*static_cast<gui::Application*>(qApp), options), 0);
+    const QString key = common::Config::load().value(common::Config::Key::StorePassword);
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(key).hasMatch(), qPrintable(key));
+    QVERIFY(keychange::opensWith(store, key));
+    QVERIFY(!keychange::opensWith(store, testsupport::defaultPassword()));
+    QVERIFY2(MessageBox::shownTexts().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
+    // The start's backup was made under it too.
+    const QStringList copies =
+        QDir(QDir(data).filePath(QStringLiteral("backup"))).entryList({QStringLiteral("yfdb-*.dbz")});
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(keychange::opensWith(QDir(data).filePath(QStringLiteral("backup/")) + copies.first(), key));
+
+    // The store removed and delivered afresh: it joins the folder's key, which stays.
+    deliver();
+    QCOMPARE(gui::run(*static_cast<gui::Application*>(qApp), options), 0);
+    QCOMPARE(common::Config::load().value(common::Config::Key::StorePassword), key);
+    QVERIFY(keychange::opensWith(store, key));
+    QVERIFY2(MessageBox::shownTexts().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
 }
 
 int main(int argc, char** argv) {
