@@ -28,13 +28,20 @@ QByteArray defaults() {
 
 } // namespace
 
-int keyHandle(sqlite3* db, const QByteArray& passphrase) {
-    int rc = sqlite3_exec(db, defaults().constData(), nullptr, nullptr, nullptr);
+int keyHandle(sqlite3* db, const QByteArray& passphrase, bool stateDefaults) {
+    int rc = stateDefaults ? sqlite3_exec(db, defaults().constData(), nullptr, nullptr, nullptr) : SQLITE_OK;
     if (rc == SQLITE_OK)
         rc = sqlite3_key(db, passphrase.constData(), static_cast<int>(passphrase.size()));
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, settingsFor("main").constData(), nullptr, nullptr, nullptr);
     return rc;
+}
+
+void stateLibraryDefaults() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, defaults().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
 QString libraryVersion() {

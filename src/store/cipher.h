@@ -20,7 +20,12 @@ inline constexpr const char* kKdfAlgorithm = "PBKDF2_HMAC_SHA1";
 // the settings above for its main store, and as the defaults for any store later attached
 // to a handle of this process (an attached store is read as it is attached, so only the
 // defaults reach it). Before the handle reads its first page. An SQLite code.
-int keyHandle(sqlite3* db, const QByteArray& passphrase);
+// The defaults are the process's own: `stateDefaults` false leaves them to a handle made
+// before, for work on several threads at once that attaches nothing.
+int keyHandle(sqlite3* db, const QByteArray& passphrase, bool stateDefaults = true);
+
+// States the settings as the library's defaults, for handles keyed with stateDefaults false.
+void stateLibraryDefaults();
 
 // The library's version, as PRAGMA cipher_version tells it.
 QString libraryVersion();

@@ -72,7 +72,7 @@ Copy copyUnderNewKey(const QString& file, const QByteArray& oldKey, const QStrin
     Handle source;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK)
-        rc = cipher::keyHandle(source.db, oldKey);
+        rc = cipher::keyHandle(source.db, oldKey, false);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(source.db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -84,7 +84,7 @@ Copy copyUnderNewKey(const QString& file, const QByteArray& oldKey, const QStrin
     Handle copy;
     rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &copy.db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK)
-        rc = cipher::keyHandle(copy.db, newKey);
+        rc = cipher::keyHandle(copy.db, newKey, false);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source.db, "main");
         rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy.db);
@@ -138,6 +138,8 @@ bool opensWith(const QString& file, const QString& passphrase) {
 Staged stage(const QString& dataDir, const QString& oldKey, const QString& newKey, const Progress& progress,
              int threads) {
     discard(dataDir);
+    // The library's defaults stated once, here, before the threads key their handles.
+    cipher::stateLibraryDefaults();
     const QStringList files = storeFiles(dataDir);
     const QByteArray oldPass = oldKey.toUtf8();
     const QByteArray newPass = newKey.toUtf8();
