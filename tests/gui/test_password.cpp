@@ -7,6 +7,7 @@
 #include "common/config.h"
 #include "common/paths.h"
 #include "gui/application.h"
+#include "gui/clients/client_list_window.h"
 #include "gui/message_box.h"
 #include "gui/shell/about_window.h"
 #include "gui/shell/main_window.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +65,7 @@ private slots:
     void askedAtStartUntilRight();
     void cancelAtStartOpensNothing();
     void installedCopyGetsItsOwnKey();
+    void exportAndImportUnderATransferPassword();
 };
 
 void TestPassword::initTestCase() {
@@ -292,6 +295,48 @@ void TestPassword::installedCopyGetsItsOwnKey() {
     QCOMPARE(common::Config::load().value(common::Config::Key::StorePassword), key);
     QVERIFY(keychange::opensWith(store, key));
     QVERIFY2(MessageBox::shownTexts().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
+}
+
+void TestPassword::exportAndImportUnderATransferPassword() {
+    FixtureStore fixture;
+    TForm1 main(common::Config::load());
+    main.clients().create(QStringLiteral("王芳"));
+    gui::ClientListWindow w(&main, main.clients(), [](const QString&) {});
+    auto* grid = testsupport::child<QTableWidget>(w, "GridClients");
+    QCOMPARE(grid->rowCount(), 1);
+    grid->selectRow(0);
+    QString typed;
+    QStringList asked;
+    gui::setModalHook([&](QDialog* d) {
+        asked << QString::fromLatin1(d->metaObject()->className()) +
+                     (testsupport::child<QLineEdit>(*d, "EditRepeat")->isHidden() ? QStringLiteral(" once")
+                                                                                  : QStringLiteral(" twice"));
+        for (const char* edit : {"EditPassword", "EditRepeat"})
+            testsupport::child<QLineEdit>(*d, edit)->setText(typed);
+        click(d, "ButtonOk");
+        return d->result();
+    });
+    QTemporaryDir out;
+    const QString file = QDir(out.path()).filePath(QStringLiteral("wf.dbz"));
+    typed = QStringLiteral("甲乙");
+    gui::ClientListWindow::setNextFile(file);
+    click(&w, "ButtonExport");
+    QCOMPARE(asked, QStringList{QStringLiteral("TransferPasswordWindow twice")});
+    QVERIFY(keychange::opensWith(file, QStringLiteral("甲乙")));
+    QVERIFY(!keychange::opensWith(file, testsupport::defaultPassword()));
+    // The wrong one is told; nothing is added.
+    typed = QStringLiteral("丙丁");
+    testsupport::child<QLineEdit>(w, "EditName")->setText(QStringLiteral("王芳二"));
+    gui::ClientListWindow::setNextFile(file);
+    click(&w, "ButtonImport");
+    QCOMPARE(asked.last(), QStringLiteral("TransferPasswordWindow once"));
+    QVERIFY2(hasText(QStringLiteral("传送密码不正确")), qPrintable(MessageBox::shownTexts().join(u'|')));
+    QCOMPARE(grid->rowCount(), 1);
+    // The right one brings her in.
+    typed = QStringLiteral("甲乙");
+    gui::ClientListWindow::setNextFile(file);
+    click(&w, "ButtonImport");
+    QCOMPARE(grid->rowCount(), 2);
 }
 
 int main(int argc, char** argv) {
