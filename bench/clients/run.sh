@@ -7,3 +7,9 @@ runs=${3:-15}
 echo "== clients =="
 "$bench/clients/bench_clients" "$store" "$runs"
 "$bench/clients/bench_import" "$store" "$((runs < 9 ? runs : 9))"
+# On two cores, as the goal is stated.
+if command -v taskset >/dev/null; then
+    taskset -c 0,1 "$bench/clients/bench_password" "$store"
+else
+    "$bench/clients/bench_password" "$store"
+fi

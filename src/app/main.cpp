@@ -1,7 +1,10 @@
 #include "common/command_line.h"
+#include "common/private_files.h"
 #include "gui/application.h"
 
 int main(int argc, char** argv) {
+    // Before anything is read or written: private files, no dump of the records.
+    common::protectProcess();
     bool quitWhenStarted = false;
     QString store;
     if (const auto code = common::handleCommandLine(argc, argv, &quitWhenStarted, &store))

@@ -2,10 +2,16 @@
 
 #include "common/paths.h"
 
+#include "common/private_files.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <QStringDecoder>
 #include <QStringList>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace common {
 
@@ -24,6 +30,8 @@ constexpr std::array<Setting, Config::kKeyCount> kSettings{{
     {Config::Key::WebAddress, "WebAddress", "nurelle.example"},
     {Config::Key::Telephone, "Telephone", "400-000-0000"},
     {Config::Key::StorePassword, "StorePassword", "kqmorb7.3"},
+    {Config::Key::AskPasswordAtStart, "AskPasswordAtStart", "0"},
+    {Config::Key::PasswordChange, "PasswordChange", "none"},
 }};
 
 // The table must list every key once, in the enum's order: value() indexes it by key.
@@ -32,7 +40,7 @@ constexpr bool tableFollowsKeys() {
         if (static_cast<int>(kSettings[i].key) != i)
             return false;
     }
-    return static_cast<int>(Config::Key::StorePassword) == Config::kKeyCount - 1;
+    return static_cast<int>(Config::Key::PasswordChange) == Config::kKeyCount - 1;
 }
 static_assert(tableFollowsKeys(), "the settings table and Config::Key are out of step");
 
@@ -141,6 +149,95 @@ Config Config::load() {
 
 QString Config::value(Key key) const {
     return values_[indexOf(key)];
+}
+
+void Config::setValue(Key key, const QString& value) {
+    values_[indexOf(key)] = value;
+}
+
+bool Config::usesDeliveredPassword() const {
+    return !asksPasswordAtStart() && value(Key::StorePassword) == defaultValue(Key::StorePassword);
+}
+
+bool Config::asksPasswordAtStart() const {
+    return value(Key::AskPasswordAtStart) == QLatin1String("1");
+}
+
+bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& changes) {
+    QList<QByteArray> lines;
+    {
+        QFile old(iniPath);
+        if (old.exists()) {
+            if (!old.open(QIODevice::ReadOnly))
+                return false;
+            lines = old.readAll().split('\n');
+            if (!lines.isEmpty() && lines.last().isEmpty())
+                lines.removeLast();
+        }
+    }
+    QList<bool> placed(changes.size(), false);
+    QByteArray section;
+    qsizetype sectionEnd = -1; // after the last line of [Nurelle]
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray trimmed = lines[i].trimmed();
+        if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
+            section = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            if (section == kSection)
+                sectionEnd = i + 1;
+            continue;
+        }
+        if (section != kSection)
+            continue;
+        const qsizetype eq = lines[i].indexOf('=');
+        const QByteArray name = eq < 0 ? QByteArray() : lines[i].left(eq).trimmed();
+        bool dropped = false;
+        for (qsizetype c = 0; c < changes.size(); ++c) {
+            if (name != kSettings[indexOf(changes[c].first)].storedName)
+                continue;
+            if (placed[c] || changes[c].second.isEmpty()) {
+                dropped = true;
+            } else {
+                lines[i] = name + '=' + changes[c].second.toUtf8();
+                placed[c] = true;
+            }
+        }
+        if (dropped) {
+            lines.removeAt(i--);
+            continue;
+        }
+        sectionEnd = i + 1;
+    }
+    if (sectionEnd < 0) {
+        lines << QByteArray("[") + kSection + ']';
+        sectionEnd = lines.size();
+    }
+    for (qsizetype c = 0; c < changes.size(); ++c)
+        if (!placed[c] && !changes[c].second.isEmpty())
+            lines.insert(sectionEnd++, QByteArray(kSettings[indexOf(changes[c].first)].storedName) + '=' +
+                                           changes[c].second.toUtf8());
+
+    makePrivateFolder(QFileInfo(iniPath).absolutePath());
+    const QString part = partFileOf(iniPath);
+    if (!createPrivateFile(part))
+        return false;
+    QFile file(part);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (const QByteArray& line : lines)
+        ok = ok && file.write(line + '\n') == line.size() + 1;
+    ok = ok && file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    ok = ok && ::rename(QFile::encodeName(part).constData(), QFile::encodeName(iniPath).constData()) == 0;
+    if (!ok) {
+        QFile::remove(part);
+        return false;
+    }
+    // The rename itself on the disk: the settings are the mark of which key the stores have.
+    const int dir = ::open(QFile::encodeName(QFileInfo(iniPath).absolutePath()).constData(), O_RDONLY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 QString Config::storedName(Key key) {

@@ -18,8 +18,20 @@ namespace common {
 // keeps its default and is named in warnings(); one bad line never costs the others.
 class Config {
 public:
-    enum class Key { ApplicationTitle, MainCaption, WebAddress, Telephone, StorePassword };
-    static constexpr int kKeyCount = static_cast<int>(Key::StorePassword) + 1;
+    // StorePassword is the passphrase of every store (the delivered store's by default);
+    // AskPasswordAtStart "1" keeps it out of the file and asks for it at every start;
+    // PasswordChange "renaming" marks a change of the stores' key that was cut short after
+    // every store had been written under the new key (see store/key_change.h).
+    enum class Key {
+        ApplicationTitle,
+        MainCaption,
+        WebAddress,
+        Telephone,
+        StorePassword,
+        AskPasswordAtStart,
+        PasswordChange
+    };
+    static constexpr int kKeyCount = static_cast<int>(Key::PasswordChange) + 1;
 
     // Defaults only.
     Config();
@@ -29,6 +41,17 @@ public:
     static Config load();
 
     QString value(Key key) const;
+    // For this run only (the password typed at start); the file is not changed.
+    void setValue(Key key, const QString& value);
+
+    // Whether the stores are under the passphrase every copy of the program ships with.
+    bool usesDeliveredPassword() const;
+    bool asksPasswordAtStart() const;
+
+    // Rewrites the settings file with these values (an empty one removes the line), keeping
+    // every other line as it was. The new file is written beside it (0600), put on the disk
+    // and renamed over the old one, so a crash leaves the old settings or the new ones.
+    static bool write(const QString& iniPath, const QList<QPair<Key, QString>>& changes);
 
     // A line that was not used, by its number and name (never by its value: the password
     // must not be shown).

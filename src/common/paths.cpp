@@ -1,5 +1,7 @@
 #include "common/paths.h"
 
+#include "common/private_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -108,6 +110,33 @@ namespace {
 bool outOfRoom(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
+
+// Folders and files an older version left open to other users are closed at start: they
+// hold the clients' records. Only what is the user's own is touched.
+void keepPrivate(const Folders& f) {
+    const QString data = QDir::cleanPath(f.data);
+    const QStringList folders{data, QDir::cleanPath(f.config), data + QStringLiteral("/backup"),
+                              data + QStringLiteral("/clients"), data + QStringLiteral("/clients/deleted")};
+    for (const QString& folder : folders) {
+        tightenFolder(folder);
+        if (folder == data && f.layout == Layout::Portable)
+            continue; // the program's own files stand there too
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo& file : files)
+            if (file.ownerId() == ::geteuid() &&
+                (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                       QFileDevice::ReadOther | QFileDevice::WriteOther)))
+                makeFilePrivate(file.absoluteFilePath());
+    }
+    if (f.layout == Layout::Portable) {
+        for (const char* name : {kStoreFileName, kSettingsFileName}) {
+            const QFileInfo file(beside(data, name));
+            if (file.exists() && file.ownerId() == ::geteuid())
+                makeFilePrivate(file.absoluteFilePath());
+        }
+    }
+}
+
 } // namespace
 
 QString prepareUserFolders(const Folders& f, FirstCopyTrouble* trouble) {
@@ -123,10 +152,12 @@ QString prepareUserFolders(const Folders& f, FirstCopyTrouble* trouble) {
                 file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             }
         }
+        keepPrivate(f);
         return f.data;
     }
-    QDir().mkpath(f.data);
-    QDir().mkpath(f.config);
+    common::makePrivateFolder(f.data);
+    common::makePrivateFolder(f.config);
+    keepPrivate(f);
 
     const QString store = beside(f.data, kStoreFileName);
     const QString delivered = beside(f.resources, kStoreFileName);

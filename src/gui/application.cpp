@@ -2,13 +2,17 @@
 
 #include "common/config.h"
 #include "common/paths.h"
+#include "common/private_files.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/password_window.h"
 #include "gui/shell/splash_window.h"
 #include "gui/theme.h"
 #include "reports/report_runner.h"
+#include "gui/window_opener.h"
 #include "store/error.h"
+#include "store/key_change.h"
 #include "store/program_lock.h"
 
 #include <QCalendarWidget>
@@ -21,6 +25,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <utility>
 
 namespace gui {
@@ -147,7 +152,7 @@ namespace {
 bool claimFiles(store::ProgramLock& lock, const StartOptions& options) {
     const QString dataDir = common::dataDir();
     // The installed layout's folder may not exist yet: the lock lives in it.
-    QDir().mkpath(dataDir);
+    common::makePrivateFolder(dataDir);
     using Outcome = store::ProgramLock::Outcome;
     if (lock.take(store::ProgramLock::lockFileOfFolder(dataDir)) == Outcome::Held) {
         MessageBox::warning(nullptr,
@@ -166,6 +171,65 @@ bool claimFiles(store::ProgramLock& lock, const StartOptions& options) {
                                            "记录会丢失。请先关闭那个程序后再打开这个文件。")
                                 .arg(QDir::toNativeSeparators(options.store)));
         return false;
+    }
+    return true;
+}
+
+// The key of the stores for this run. A password not kept is asked for (Cancel ends the
+// program). The first start of an installed copy puts its data under a key of its own,
+// kept in the settings file, so that no two installations share one; a portable folder
+// keeps the delivered password until one is set. A store removed from an installed
+// folder comes back as a fresh copy of the delivered one: it is put under the folder's
+// key too. False: end the program.
+bool settleKey(common::Config& config) {
+    using Key = common::Config::Key;
+    namespace keychange = store::keychange;
+    const QString storeFile = common::storePath();
+    const QString delivered = common::Config::defaultValue(Key::StorePassword);
+    const bool installed = common::layout() == common::Layout::Installed;
+    const bool freshCopy = installed && keychange::opensWith(storeFile, delivered);
+    if (config.asksPasswordAtStart()) {
+        QString accepted;
+        const auto opens = [&](const QString& typed) {
+            bool right = !QFileInfo::exists(storeFile) || keychange::opensWith(storeFile, typed);
+            if (!right && freshCopy) {
+                // The fresh copy cannot tell: the other stores of the folder can.
+                const QStringList others = keychange::storeFiles(common::dataDir()).mid(1);
+                right = others.isEmpty() || std::any_of(others.begin(), others.end(), [&](const QString& f) {
+                            return keychange::opensWith(f, typed);
+                        });
+            }
+            if (right)
+                accepted = typed;
+            return right;
+        };
+        if (openModal(StartPassword, nullptr, opens) != QDialog::Accepted || accepted.isEmpty())
+            return false;
+        config.setValue(Key::StorePassword, accepted);
+        if (freshCopy && accepted != delivered) {
+            try {
+                keychange::changeKey(common::dataDir(), common::settingsPath(), delivered, accepted, true,
+                                     {});
+            } catch (const store::Error&) {
+                // The fresh copy stays as delivered; its open reports the wrong password.
+            }
+        }
+        return true;
+    }
+    if (!freshCopy)
+        return true;
+    try {
+        if (config.usesDeliveredPassword()) {
+            const QString key = keychange::giveOwnKey(common::dataDir(), common::settingsPath(), delivered);
+            if (!key.isEmpty())
+                config.setValue(Key::StorePassword, key);
+        } else {
+            // Only the files still under the delivered password are written anew.
+            keychange::changeKey(common::dataDir(), common::settingsPath(), delivered,
+                                 config.value(Key::StorePassword), false, {});
+        }
+    } catch (const store::Error&) {
+        // The stores keep the password they have and open with it; 系统信息 says so.
     }
     return true;
 }
@@ -205,8 +269,13 @@ int run(Application& app, const StartOptions& options) {
     // window class of every window, the splash's included, carry it. The application name,
     // not the display name: Qt would append a display name to every window's caption, and
     // captions are fixed texts.
-    const common::Config config = common::Config::load();
+    // A change of the stores' key cut short is completed, or dropped, before any store is
+    // opened; then the key is known.
+    store::keychange::settleInterruptedChange(common::dataDir(), common::settingsPath());
+    common::Config config = common::Config::load();
     QApplication::setApplicationName(config.value(common::Config::Key::ApplicationTitle));
+    if (!settleKey(config))
+        return 0;
 
     TForm1 mainWindow(config);
     Form1 = &mainWindow;

@@ -159,6 +159,10 @@ QString describeClientError(const store::ClientError& error) {
     case Kind::NotAClient:
         return QStringLiteral("“%1”不是本程序的客户数据文件（密码不同，或其中的数据表不对），未导入。")
             .arg(fact(0));
+    case Kind::WrongPassword:
+        return QStringLiteral("“%1”无法用这个传送密码打开：传送密码不正确，或者它不是本程序的客户数据文件。"
+                              "请向导出文件的人核对传送密码后再导入。")
+            .arg(fact(0));
     case Kind::Unknown:
         return error.act() == Act::Restore ? QStringLiteral("删除的客户文件已不在。")
                                            : QStringLiteral("这位客户的数据文件已不在客户文件夹中。");

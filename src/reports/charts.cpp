@@ -57,8 +57,10 @@ void saveBitmap(const QImage& image, const QString& path,
     const QString part = target + QStringLiteral(".part");
     QFile file(part);
     QString failure;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
+    // The picture shows her figures: hers alone, like every file of the program.
+    const auto own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, own) || !file.setPermissions(own) ||
+        file.write(bytes) != bytes.size() || !file.flush())
         failure = file.errorString();
     file.close();
     std::error_code renamed;

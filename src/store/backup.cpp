@@ -1,6 +1,8 @@
 #include "store/backup.h"
 
 #include "common/paths.h"
+#include "common/private_files.h"
+#include "store/cipher.h"
 #include "store/clients.h"
 #include "store/database.h"
 #include "store/error.h"
@@ -99,7 +101,7 @@ BackupOutcome backupOne(Database& db, const char* schema, const QString& storeFi
                         const QDateTime& now, int keep) {
     const QString prefix = backupPrefix(storeFile, folder);
     QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder))
+    if (!dir.exists() && !common::makePrivateFolder(folder))
         throw backupError(QStringLiteral("cannot make the backup folder %1").arg(folder));
     removeLeftovers(dir, prefix);
 
@@ -138,6 +140,7 @@ BackupOutcome backupOne(Database& db, const char* schema, const QString& storeFi
     if (!newState.open(QIODevice::WriteOnly) || newState.write(hash + ' ' + name.toUtf8() + '\n') < 0 ||
         !newState.commit())
         throw backupError(QStringLiteral("cannot write %1").arg(newState.fileName()));
+    common::makeFilePrivate(newState.fileName());
 
     const QStringList copies = copiesIn(dir, prefix);
     for (int i = 0; i + keep < copies.size(); ++i)
@@ -209,7 +212,7 @@ public:
         rc_ = sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
         const QByteArray key = password.toUtf8();
         if (rc_ == SQLITE_OK)
-            rc_ = sqlite3_key(db_, key.constData(), static_cast<int>(key.size()));
+            rc_ = cipher::keyHandle(db_, key);
         if (rc_ == SQLITE_OK)
             rc_ = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     }
@@ -343,7 +346,7 @@ QString restoreBackup(const QString& copy, const QString& storeFile, const QStri
     if (!isWholeCopy(copy, password, requiredTables(storeFile)))
         throw damagedError(copy, QStringLiteral("the copy to restore from is not whole"));
     QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder))
+    if (!dir.exists() && !common::makePrivateFolder(folder))
         throw backupError(QStringLiteral("cannot make the backup folder %1").arg(folder));
 
     const QFileInfo store(storeFile);

@@ -1,6 +1,7 @@
 #include "store/clients.h"
 
 #include "common/paths.h"
+#include "common/private_files.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/schema_version.h"
@@ -413,7 +414,7 @@ void ClientStores::buildStore(const QString& file, const QString& name) {
 ClientEntry ClientStores::create(const QString& rawName, bool keepCurrentRecord) {
     const QString name = trimmedName(rawName, ClientError::Act::Create);
     requireFreeName(name, ClientError::Act::Create);
-    if (!QDir().mkpath(clientsFolder()))
+    if (!common::makePrivateFolder(clientsFolder()))
         throw ClientError(ClientError::FileStep::MakeFolder, ClientError::Act::Create, {clientsFolder()});
     const QString id = newId();
     const QString part = common::partFileOf(fileOf(id));
@@ -549,14 +550,30 @@ void ClientStores::rename(const QString& id, const QString& rawName) {
     writeIndex(readEntry(id), info.size(), modifiedMs(info));
 }
 
-void ClientStores::exportTo(const QString& id, const QString& file) {
+QString exportFileName(const QString& clientName) {
+    QString name;
+    for (const QChar c : clientName) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            QStringLiteral("/\\:*?\"<>|").contains(c))
+            continue;
+        name += c;
+    }
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name = name.trimmed().left(80);
+    return (name.isEmpty() ? QStringLiteral("客户") : name) + QStringLiteral(".dbz");
+}
+
+void ClientStores::exportTo(const QString& id, const QString& file, const QString& transferPassword) {
     if (!QFileInfo::exists(fileOf(id)))
         throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Export);
+    const QString key = transferPassword.isEmpty() ? password_ : transferPassword;
     if (id == currentId()) {
-        db_.copyTo(file, "main");
+        db_.copyUnderKey(file, "main", key);
     } else {
         Database store(fileOf(id), password_);
-        store.copyTo(file);
+        store.copyUnderKey(file, "main", key);
     }
 }
 
@@ -602,6 +619,11 @@ const OwnSchema& ownSchema() {
     }();
     return schema;
 }
+// A plain SQLite file says so in its first bytes; an encrypted one looks random.
+bool isPlainSqlite(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+}
 } // namespace
 
 // What a file offered for import holds that this program takes: for each personal table
@@ -612,7 +634,7 @@ struct ClientStores::FileContents {
     QString name;
 };
 
-ClientStores::FileContents ClientStores::inspect(const QString& file) const {
+ClientStores::FileContents ClientStores::inspect(const QString& file, const QString& key) const {
     const ClientError refusal(ClientError::Kind::NotAClient, ClientError::Act::Import,
                               {QFileInfo(file).fileName()});
     const QFileInfo info(file);
@@ -624,7 +646,7 @@ ClientStores::FileContents ClientStores::inspect(const QString& file) const {
     const OwnSchema& own = ownSchema();
     try {
         // Read-only: checking a file leaves its bytes as they were.
-        Database source(file, password_, Database::Mode::ReadOnly);
+        Database source(file, key, Database::Mode::ReadOnly);
         const int version = rows(source, QStringLiteral("PRAGMA user_version"))[0][0].toInt();
         QHash<QString, QString> tables; // lower-case name -> name as stored
         for (const QVariantList& r :
@@ -693,27 +715,32 @@ ClientStores::FileContents ClientStores::inspect(const QString& file) const {
             }
         }
     } catch (const Error&) {
+        if (key != password_ && QFileInfo(file).size() > 0 && !isPlainSqlite(file))
+            throw ClientError(ClientError::Kind::WrongPassword, ClientError::Act::Import,
+                              {QFileInfo(file).fileName()});
         throw refusal;
     }
     return contents;
 }
 
-QString ClientStores::nameInFile(const QString& file) {
-    return inspect(file).name;
+QString ClientStores::nameInFile(const QString& file, const QString& transferPassword) {
+    return inspect(file, transferPassword.isEmpty() ? password_ : transferPassword).name;
 }
 
-ClientEntry ClientStores::importFrom(const QString& file, const QString& givenName, QList<LeftOut>* leftOut) {
-    const FileContents contents = inspect(file);
+ClientEntry ClientStores::importFrom(const QString& file, const QString& givenName, const QString& transferPassword,
+                                     QList<LeftOut>* leftOut) {
+    const QString key = transferPassword.isEmpty() ? password_ : transferPassword;
+    const FileContents contents = inspect(file, key);
     const QString name = trimmedName(givenName.isEmpty() ? contents.name : givenName, ClientError::Act::Import);
     requireFreeName(name, ClientError::Act::Import);
-    if (!QDir().mkpath(clientsFolder()))
+    if (!common::makePrivateFolder(clientsFolder()))
         throw ClientError(ClientError::FileStep::MakeFolder, ClientError::Act::Import, {clientsFolder()});
     const QString id = newId();
     const QString part = common::partFileOf(fileOf(id));
     try {
         QFile::remove(part);
         QFile::remove(part + QStringLiteral("-journal"));
-        Database source(file, password_, Database::Mode::ReadOnly);
+        Database source(file, key, Database::Mode::ReadOnly);
         Database store(part, password_, Database::Mode::CreateIfMissing);
         ActScope act(Error::Act::Import);
         Transaction transaction(store);
@@ -781,7 +808,7 @@ void ClientStores::remove(const QString& id) {
     if (!QFileInfo::exists(file))
         throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Delete);
     const QDir deletedDir(QDir(clientsFolder()).filePath(QString::fromLatin1(kDeletedFolder)));
-    if (!QDir().mkpath(deletedDir.path()))
+    if (!common::makePrivateFolder(deletedDir.path()))
         throw ClientError(ClientError::FileStep::MakeFolder, ClientError::Act::Delete, {deletedDir.path()});
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     QString target = deletedDir.filePath(QStringLiteral("%1-%2.dbz").arg(id, day));

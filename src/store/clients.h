@@ -59,6 +59,9 @@ public:
         FileTooLarge,   // facts: the file's name, its size and the limit, in MB
         TextTooLarge,   // facts: the file's name, the longest text allowed
         MissingTables,  // her store lacks personal tables; facts: their names, joined
+        // The file does not open with the transfer password given (or is no store of this
+        // program at all: the two cannot be told apart); facts: the file's name.
+        WrongPassword,
     };
     // The operation that was refused.
     enum class Act { Other, Create, Rename, Open, Export, Import, Delete, Restore };
@@ -85,6 +88,10 @@ private:
     FileStep step_ = FileStep::None;
     QStringList facts_;
 };
+
+// The file name 导出 suggests for her: her name with whatever a file name cannot hold, or
+// would turn into a path (separators, control characters, leading dots), taken out.
+QString exportFileName(const QString& clientName);
 
 // The clients of one data folder: clients/<id>.dbz beside the shared store, each holding
 // only the personal tables, encrypted with the same password. The shared store (the food
@@ -130,17 +137,21 @@ public:
 
     void rename(const QString& id, const QString& name);
 
-    // One file to hand over: a copy of her store, encrypted with the same password.
-    void exportTo(const QString& id, const QString& file);
+    // One file to hand over: a copy of her store, encrypted with the transfer password
+    // (the stores' own when none is given), so that the file opens for no one else.
+    void exportTo(const QString& id, const QString& file, const QString& transferPassword = {});
     // Takes such a file in as a new client: a fresh store from this program's own tables,
-    // into which the rows of the known columns of the known tables are copied as values.
-    // Nothing of the file's own SQL (views, triggers, indexes) is
-    // carried or run; what was left out is put in `leftOut`. The name is the one in the
+    // under the stores' own key, into which the rows of the known columns of the known
+    // tables are copied as values. Nothing of the file's own SQL (views, triggers, indexes)
+    // is carried or run; what was left out is put in `leftOut`. The name is the one in the
     // file unless given; a name already in use is refused (NameTaken) so that the caller
-    // asks for another. The file is only read, never changed.
-    ClientEntry importFrom(const QString& file, const QString& name = {}, QList<LeftOut>* leftOut = nullptr);
-    // The name the file's record carries; throws NotAClient. Only reads the file.
-    QString nameInFile(const QString& file);
+    // asks for another. A wrong transfer password is WrongPassword. The file is only read,
+    // never changed.
+    ClientEntry importFrom(const QString& file, const QString& name = {}, const QString& transferPassword = {},
+                           QList<LeftOut>* leftOut = nullptr);
+    // The name the file's record carries; throws NotAClient or WrongPassword. Only reads
+    // the file.
+    QString nameInFile(const QString& file, const QString& transferPassword = {});
 
     // The name rules of create, rename and import: trimmed, not empty, at most
     // kClientNameMaxLength characters, no control or direction-changing characters.
@@ -151,6 +162,9 @@ public:
     void remove(const QString& id);
     QList<DeletedClient> deleted() const;
     ClientEntry restore(const QString& key);
+
+    // The passphrase of the stores after it was changed.
+    void setPassword(const QString& password) { password_ = password; }
 
     // The stores a backup must cover: the shared one and the open client's.
     Database& connection() { return db_; }
@@ -163,10 +177,11 @@ private:
     // Moves the connection's main store's personal tables to her store, in one transaction.
     void takeCurrentRecord(const QString& id, const QString& name);
     struct FileContents;
-    // Reads (never writes) a file offered for import; refuses one that is not a client store.
-    FileContents inspect(const QString& file) const;
     // Moves a finished store from its temporary name to the client's file and lists it.
     ClientEntry adoptFinished(const QString& part, const QString& id, ClientError::Act act);
+    // Reads (never writes) a file offered for import, opened with `key`; refuses one that
+    // is not a client store.
+    FileContents inspect(const QString& file, const QString& key) const;
     ClientEntry readEntry(const QString& id);
     void ensureIndex();
     void writeIndex(const ClientEntry& entry, qint64 size, qint64 modified);

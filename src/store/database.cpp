@@ -1,5 +1,7 @@
 #include "store/database.h"
 
+#include "common/private_files.h"
+#include "store/cipher.h"
 #include "store/error.h"
 #include "store/schema_version.h"
 
@@ -58,6 +60,9 @@ void Database::open() {
         throw error;
     }
 
+    // A store made here is the user's alone from its first byte.
+    if (mode_ == Mode::CreateIfMissing && !info.exists())
+        common::createPrivateFile(path_);
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file must stay missing.
     const int flags = mode_ == Mode::ReadOnly
@@ -74,7 +79,7 @@ void Database::open() {
     };
     if (rc != SQLITE_OK)
         fail(rc);
-    rc = sqlite3_key(db, password_.constData(), static_cast<int>(password_.size()));
+    rc = cipher::keyHandle(db, password_);
     if (rc != SQLITE_OK)
         fail(rc);
     sqlite3_busy_timeout(db, busyTimeoutMs_);
@@ -229,6 +234,11 @@ void Database::reopenIfNowWritable() {
     sqlite3_close_v2(readOnly);
 }
 
+void Database::setPassword(const QString& password) {
+    close();
+    password_ = password.toUtf8();
+}
+
 void Database::setBusyTimeout(int ms) {
     busyTimeoutMs_ = ms;
     if (db_)
@@ -315,12 +325,15 @@ void Database::raise(int code, Error::Act act) const {
     throw error;
 }
 
-int Database::copyOpenStoreTo(const QString& target, QString* failure, const char* schema) {
+int Database::copyOpenStoreTo(const QString& target, QString* failure, const char* schema,
+                              const QByteArray& key) {
     const QByteArray file = QFile::encodeName(target);
+    // Private before the first page is written (the journal takes the file's mode).
+    common::createPrivateFile(target);
     sqlite3* copy = nullptr;
     int rc = sqlite3_open_v2(file.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_key(copy, password_.constData(), static_cast<int>(password_.size()));
+        rc = cipher::keyHandle(copy, key.isNull() ? password_ : key);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, schema);
         rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
@@ -343,10 +356,15 @@ void Database::copyTo(const QString& file) {
 }
 
 void Database::copyTo(const QString& file, const char* schema) {
+    copyUnderKey(file, schema, QString());
+}
+
+void Database::copyUnderKey(const QString& file, const char* schema, const QString& passphrase) {
     handle();
     QFile::remove(file);
     QString failure;
-    const int rc = copyOpenStoreTo(file, &failure, schema);
+    const int rc =
+        copyOpenStoreTo(file, &failure, schema, passphrase.isNull() ? QByteArray() : passphrase.toUtf8());
     if (rc != SQLITE_OK) {
         QFile::remove(file); // never leave half a copy behind
         throw withFile(Error(kindOfFailure(rc), rc, QStringLiteral("%1: %2").arg(failure, file)), file);

@@ -81,6 +81,14 @@ public:
     // The same for one schema of the connection ("main" or kSharedSchema).
     void copyTo(const QString& file, const char* schema);
 
+    // The same under another passphrase (a file handed to someone else); a null one is
+    // the connection's own.
+    void copyUnderKey(const QString& file, const char* schema, const QString& passphrase);
+
+    // The passphrase the connection opens its stores with from now on (after their key was
+    // changed); the open handle is closed.
+    void setPassword(const QString& password);
+
     // How long a writer waits for another program's lock (tests shorten it).
     void setBusyTimeout(int ms);
 
@@ -105,7 +113,8 @@ private:
     QString failedFile(Error::Kind kind) const;
     void execAs(const QString& sql, Error::Act act);
     // copyTo without the checks of handle(); an SQLite result code.
-    int copyOpenStoreTo(const QString& file, QString* failure, const char* schema = "main");
+    int copyOpenStoreTo(const QString& file, QString* failure, const char* schema = "main",
+                        const QByteArray& key = {});
     // Opens the shared store beside the main one on a fresh handle; an SQLite code.
     int attachShared(sqlite3* db, QString* failure) const;
 

@@ -1,5 +1,6 @@
 #include "store/schema_version.h"
 
+#include "common/private_files.h"
 #include "store/database.h"
 #include "store/error.h"
 
@@ -106,7 +107,7 @@ QString fileName(const QString& storePath) {
 void backUp(Database& db, int toVersion) {
     const QString prefix = upgradeBackupPrefix(db.path(), toVersion);
     const QString folder = QFileInfo(prefix).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!common::makePrivateFolder(folder))
         throw Error(Error::Kind::ReadOnly, 0, Error::Cause::UpgradeNoFolder,
                     {fileName(db.path()), QDir::toNativeSeparators(folder)}, Error::Act::Save);
     const QString file = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +

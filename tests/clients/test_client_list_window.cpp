@@ -17,9 +17,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtTest>
 
 using gui::ClientListWindow;
@@ -215,6 +215,13 @@ private slots:
     void exportAndImportThroughTheWindow() {
         main_->clients().create(QStringLiteral("王芳"));
         ClientListWindow w(main_.get(), main_->clients(), [](const QString&) {});
+        // The transfer password, typed twice on export and once on import.
+        gui::setModalHook([](QDialog* d) {
+            for (const char* edit : {"EditPassword", "EditRepeat"})
+                testsupport::child<QLineEdit>(*d, edit)->setText(QStringLiteral("传送"));
+            testsupport::child<QPushButton>(*d, "ButtonOk")->click();
+            return d->result();
+        });
         QTemporaryDir out;
         const QString file = QDir(out.path()).filePath(QStringLiteral("wf.dbz"));
         QVERIFY(select(w, QStringLiteral("王芳")));
@@ -239,7 +246,7 @@ private slots:
         QCOMPARE(visibleNames(w).size(), 2);
         // A file with more than her rows: taken in, and the box names what was left out.
         {
-            store::Database copy(file, testsupport::defaultPassword());
+            store::Database copy(file, QStringLiteral("传送")); // the transfer password it was written under
             copy.exec(QStringLiteral("CREATE VIEW Foodnurti AS SELECT 1 AS energy;"));
         }
         testsupport::child<QLineEdit>(w, "EditName")->setText(QStringLiteral("王芳三"));

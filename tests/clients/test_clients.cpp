@@ -573,7 +573,7 @@ private slots:
             scalar(*db_, QStringLiteral("SELECT energy FROM Foodnurti WHERE foodname = '小麦'")).toDouble();
 
         QList<store::LeftOut> left;
-        const auto b = clients().importFrom(file, QStringLiteral("王芳（转入）"), &left);
+        const auto b = clients().importFrom(file, QStringLiteral("王芳（转入）"), {}, &left);
         QStringList leftNames;
         for (const auto& l : left)
             leftNames << l.name;

@@ -8,6 +8,7 @@
 
 #include "analysis/intake_analysis.h"
 #include "common/clock.h"
+#include "common/config.h"
 #include "diet/diet_record.h"
 #include "diet/menu_import.h"
 #include "diet/recipes.h"
@@ -16,12 +17,14 @@
 #include "store/backup.h"
 #include "store/clients.h"
 #include "store/database.h"
+#include "store/key_change.h"
 #include "store/query.h"
 #include "store/row_set.h"
 #include "store/schema_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -157,6 +160,9 @@ struct Operation {
     std::function<void(store::Database&)> repeat;
     std::function<QStringList(const QString& filledStore)> expected;
     std::function<QString(store::Database&, const QStringList& expected)> check;
+    // The kill comes within this long of the child being ready: longer for an operation
+    // whose one round takes longer than that.
+    int killWithinUs = 60000;
 };
 
 // Runs `work` on a copy of the filled store and returns the dump the check compares with.
@@ -593,6 +599,12 @@ QList<Operation> operations() {
 }
 
 // The clients beside the store the operation works on.
+// The data folder whose key the "change password" operation changes, beside the round's store.
+QString keyFolderOf(store::Database& db) {
+    return QFileInfo(db.path()).dir().filePath(QStringLiteral("keys"));
+}
+const QString kOtherKey = QStringLiteral("她自己的密码 2");
+
 store::ClientStores clientsOf(store::Database& db) {
     return store::ClientStores(db, QFileInfo(db.path()).absolutePath(), db.path(),
                                testsupport::defaultPassword());
@@ -833,6 +845,53 @@ QList<Operation> clientOperations() {
                                        .arg(days)
                                        .arg(foods);
         }};
+    // The key of a whole data folder (shared store, two clients, their backups) changed
+    // back and forth: after the start's settling, every store opens with the one key the
+    // settings file names, and no staged copy is left.
+    ops << Operation{
+        "change password",
+        [](store::Database& db) {
+            const QString folder = keyFolderOf(db);
+            QDir().mkpath(folder);
+            db.copyTo(QDir(folder).filePath(QStringLiteral("yfdb.dbz")));
+            store::Database shared(QDir(folder).filePath(QStringLiteral("yfdb.dbz")),
+                                   testsupport::defaultPassword());
+            store::ClientStores clients(shared, folder, shared.path(), testsupport::defaultPassword());
+            clients.open(clients.create(QStringLiteral("王芳")).id);
+            clients.create(QStringLiteral("李娜"));
+            store::backupStores(shared, QDir(folder).filePath(QStringLiteral("backup")),
+                                QDateTime::currentDateTime());
+        },
+        [](store::Database& db) {
+            const QString folder = keyFolderOf(db);
+            const QString settings = QDir(folder).filePath(QStringLiteral("nurelle.ini"));
+            store::keychange::settleInterruptedChange(folder, settings);
+            for (;;) {
+                const QString now = common::Config(settings).value(common::Config::Key::StorePassword);
+                const QString next = now == kOtherKey ? testsupport::defaultPassword() : kOtherKey;
+                store::keychange::changeKey(folder, settings, now, next, false, {});
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            const QString folder = keyFolderOf(db);
+            const QString settings = QDir(folder).filePath(QStringLiteral("nurelle.ini"));
+            store::keychange::settleInterruptedChange(folder, settings);
+            const QString key = common::Config(settings).value(common::Config::Key::StorePassword);
+            const QStringList files = store::keychange::storeFiles(folder);
+            if (files.size() < 5)
+                return QStringLiteral("only %1 stores in the folder").arg(files.size());
+            for (const QString& file : files)
+                if (!store::keychange::opensWith(file, key))
+                    return QStringLiteral("%1 does not open with the key the settings name").arg(file);
+            QStringList left;
+            QDirIterator it(folder, {QStringLiteral("*.newkey")}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                left << it.next();
+            return left.isEmpty() ? QString() : QStringLiteral("staged copies left: %1").arg(left.join(u' '));
+        },
+        // A change of five stores takes a few hundred milliseconds (two key derivations each).
+        1500000};
     return ops;
 }
 
@@ -905,7 +964,7 @@ void TestCrashSafety::killedMidWrite() {
         QVERIFY(child.waitForStarted());
         QVERIFY2(child.waitForReadyRead(20000), "the child did not start its work");
         // Somewhere within the next writes: up to 60 ms covers many whole operations.
-        QThread::usleep(std::uniform_int_distribution<int>(0, 60000)(rng));
+        QThread::usleep(std::uniform_int_distribution<int>(0, op.killWithinUs)(rng));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);

@@ -26,12 +26,14 @@
 #include "gui/shell/about_window.h"
 #include "gui/shell/activity_level_window.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/password_window.h"
 #include "gui/shell/restore_window.h"
 #include "gui/shell/splash_window.h"
 #include "gui/window_opener.h"
 #include "reports/report_runner.h"
 #include "store/backup.h"
 #include "store/clients.h"
+#include "store/key_change.h"
 #include "store/query.h"
 #include "store/row_set.h"
 
@@ -154,6 +156,33 @@ QList<WindowEntry> windows() {
              store::ClientStores& clients = holder->clients;
              return new gui::ClientListWindow(opener, clients,
                                               [&clients](const QString& id) { clients.open(id); });
+         }},
+        // A real change of key, on a folder of its own beside the store (the fuzzed store
+        // keeps its key for the integrity check): whatever is typed, every store of that
+        // folder opens with the key last set.
+        {"SetPasswordWindow set password",
+         [](store::Database& db, QWidget* opener) -> QWidget* {
+             static QString key;
+             const QString folder = QFileInfo(db.path()).dir().filePath(QStringLiteral("keys"));
+             if (!QFileInfo::exists(folder + QStringLiteral("/yfdb.dbz"))) {
+                 QDir().mkpath(folder);
+                 db.copyTo(folder + QStringLiteral("/yfdb.dbz"));
+                 key = testsupport::defaultPassword();
+             }
+             auto change = [folder](const QString& password, bool ask,
+                                    const std::function<void(int, int)>& progress) {
+                 store::keychange::changeKey(folder, folder + QStringLiteral("/nurelle.ini"), key, password,
+                                             ask, progress);
+                 key = password;
+                 if (!store::keychange::opensWith(folder + QStringLiteral("/yfdb.dbz"), key))
+                     qFatal("the store does not open with the password just set");
+             };
+             return new SetPasswordWindow(opener, change, false);
+         }},
+        {"StartPasswordWindow start password",
+         [](store::Database&, QWidget* opener) -> QWidget* {
+             return new StartPasswordWindow(
+                 opener, [](const QString& typed) { return typed == QStringLiteral("1"); });
          }},
         // Three copies of the store, one of them damaged, to list and restore from.
         {"RestoreWindow restore",

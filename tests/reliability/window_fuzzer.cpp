@@ -1,3 +1,4 @@
+#include "store/error.h"
 #include "window_fuzzer.h"
 
 #include "gui/message_box.h"
@@ -115,6 +116,19 @@ QString WindowFuzzer::randomText() {
 }
 
 QByteArray WindowFuzzer::storeDigest() {
+    // The fuzzer reads through a connection of its own; a restore from a backup done by the
+    // window puts another file in the store's place, which that connection reports once as
+    // it moves to the new file. The digest is then read again, from the file now in place.
+    try {
+        return readStoreDigest();
+    } catch (const store::Error& e) {
+        if (e.kind() != store::Error::Kind::Replaced)
+            throw;
+    }
+    return readStoreDigest();
+}
+
+QByteArray WindowFuzzer::readStoreDigest() {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     store::Query q(db_);
     for (const char* table : kTables) {

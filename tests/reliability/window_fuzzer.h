@@ -45,6 +45,7 @@ private:
     void step(QWidget* window, int depth);
     void driveChild(QWidget* child, int depth);
     QByteArray storeDigest();
+    QByteArray readStoreDigest();
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng_); }
     bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
 

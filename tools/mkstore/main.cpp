@@ -78,6 +78,10 @@ void build(const QString& output, const QString& schemaPath, const QStringList& 
         QFile::remove(backup);
         QFile::rename(output, backup);
     }
+    // The delivered store is the program's data, installed for every user to read (each
+    // start copies it into her own private folder); the store layer makes its files 0600.
+    QFile::setPermissions(partial,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (!QFile::rename(partial, output))
         throw store::Error(store::Error::Kind::Other, 0, QStringLiteral("cannot write %1").arg(output));
 }

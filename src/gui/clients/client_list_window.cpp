@@ -3,6 +3,7 @@
 #include "common/pinyin.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
+#include "gui/shell/password_window.h"
 #include "gui/window_opener.h"
 #include "store/clients.h"
 #include "store/schema.h"
@@ -308,12 +309,19 @@ void ClientListWindow::exportClick() {
     const QString id = selectedId();
     if (id.isEmpty())
         return;
-    const QString file = askFile(true, selectedName() + QStringLiteral(".dbz"));
+    const QString file = askFile(true, store::exportFileName(selectedName()));
     if (file.isEmpty())
         return;
+    // The file leaves the computer: it opens only with a password of its own, told apart.
+    const QString transfer = askTransferPassword(this, true);
+    if (transfer.isEmpty())
+        return;
     asking(this, [&] {
-        clients_.exportTo(id, file);
-        MessageBox::information(this, QStringLiteral("已导出到 %1。对方用“导入”即可接收。").arg(file));
+        clients_.exportTo(id, file, transfer);
+        MessageBox::information(
+            this,
+            QStringLiteral("已导出到 %1。请把传送密码另行告诉对方，对方用“导入”并输入传送密码即可接收。")
+                .arg(file));
     });
 }
 
@@ -321,12 +329,15 @@ void ClientListWindow::importClick() {
     const QString file = askFile(false, {});
     if (file.isEmpty())
         return;
+    const QString transfer = askTransferPassword(this, false);
+    if (transfer.isEmpty())
+        return;
     asking(this, [&] {
         // A name in use is never overwritten: the name box gives another.
         QString name = EditName->text().trimmed();
         try {
             QList<store::LeftOut> leftOut;
-            const store::ClientEntry e = clients_.importFrom(file, name, &leftOut);
+            const store::ClientEntry e = clients_.importFrom(file, name, transfer, &leftOut);
             EditName->clear();
             reload();
             selectId(e.id);

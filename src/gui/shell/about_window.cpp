@@ -1,6 +1,7 @@
 #include "gui/shell/about_window.h"
 
 #include "common/command_line.h"
+#include "gui/error_guard.h"
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/picture.h"
@@ -9,6 +10,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 
 TForm9* Form9 = nullptr;
 
@@ -92,9 +94,10 @@ void fitLabel(QLabel* label, const QString& text) {
 
 } // namespace
 
-TForm9::TForm9(QWidget* parent, const common::Config& config)
+TForm9::TForm9(QWidget* parent, const common::Config& config, std::function<bool()> setPassword)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) {
+                          Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+      setPassword_(std::move(setPassword)) {
     // FormCreate
     setObjectName(QStringLiteral("Form9"));
     setFixedSize(342, 260);
@@ -131,6 +134,27 @@ TForm9::TForm9(QWidget* parent, const common::Config& config)
     Image2->setHoverTops(206, 209);
     Image1->restoresOnMouseMove({Image2});
     connect(Image2, &gui::ImageButton::clicked, this, &TForm9::Image2Click);
+
+    // The state of the data's password under the program's lines, above the rule, and the
+    // way to change it at the right of the version.
+    LabelDefaultPassword = new QLabel(QStringLiteral("数据正在使用默认密码"), this);
+    LabelDefaultPassword->setObjectName(QStringLiteral("LabelDefaultPassword"));
+    LabelDefaultPassword->setFont(gui::theme::font(12, true));
+    LabelDefaultPassword->setStyleSheet(QStringLiteral("color: #b03a48;"));
+    LabelDefaultPassword->setGeometry(34, 183, 200, 16);
+    LabelDefaultPassword->setVisible(config.usesDeliveredPassword());
+    ButtonSetPassword = new QPushButton(QStringLiteral("设置密码"), this);
+    ButtonSetPassword->setObjectName(QStringLiteral("ButtonSetPassword"));
+    ButtonSetPassword->setGeometry(236, 110, 76, 24);
+    ButtonSetPassword->setEnabled(bool(setPassword_));
+    gui::connectGuarded(ButtonSetPassword, &QPushButton::clicked, this, &TForm9::setPasswordClick);
+}
+
+void TForm9::setPasswordClick() {
+    if (!setPassword_)
+        return;
+    if (setPassword_())
+        LabelDefaultPassword->hide(); // her own password from now on
 }
 
 void TForm9::Image2Click() {

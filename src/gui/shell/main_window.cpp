@@ -11,6 +11,7 @@
 #include "gui/profile/profile_window.h"
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/shell/about_window.h"
+#include "gui/shell/password_window.h"
 #include "gui/shell/restore_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/button_table.h"
@@ -19,6 +20,7 @@
 #include "profile/profile_store.h"
 #include "store/backup.h"
 #include "store/error.h"
+#include "store/key_change.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -232,7 +234,31 @@ void TForm1::Image11Click() {
 }
 
 void TForm1::Image12Click() {
-    gui::openModal(Form9, this, config_);
+    gui::openModal(Form9, this, config_, [this] { return setPassword(); });
+}
+
+bool TForm1::setPassword() {
+    if (storeGiven_) {
+        gui::MessageBox::warning(
+            this, QStringLiteral("用命令行指定数据文件时不能设置密码。请不带参数启动本程序后再设置。"));
+        return false;
+    }
+    using Key = common::Config::Key;
+    auto change = [this](const QString& password, bool askAtStart,
+                         const std::function<void(int, int)>& progress) {
+        // No connection may hold a store while its file is replaced.
+        ADOConnection1.close();
+        store::keychange::changeKey(common::dataDir(), common::settingsPath(),
+                                    config_.value(Key::StorePassword), password, askAtStart, progress);
+        config_.setValue(Key::StorePassword, password);
+        config_.setValue(Key::AskPasswordAtStart, askAtStart ? QStringLiteral("1") : QStringLiteral("0"));
+        ADOConnection1.setPassword(password);
+        clients_->setPassword(password);
+    };
+    const bool changed =
+        gui::openModal(SetPassword, this, change, config_.asksPasswordAtStart()) == QDialog::Accepted;
+    updateCaption();
+    return changed;
 }
 
 void TForm1::Image14Click() {
@@ -244,7 +270,7 @@ void TForm1::Image14Click() {
 void TForm1::openRestore(const QString& file) {
     gui::RestoreWindow::Setup setup;
     setup.backupFolder = QDir(common::dataDir()).filePath(QStringLiteral("backup"));
-    setup.password = config_.value(common::Config::Key::StorePassword);
+    setup.password = config_.value(common::Config::Key::StorePassword); // the stores' passphrase now
     setup.targets << gui::RestoreWindow::Target{
         QStringLiteral("共享数据（%1）").arg(QLatin1String(common::kStoreFileName)), common::storePath()};
     if (storeGiven_ && !ADOConnection1.sharedPath().isEmpty())

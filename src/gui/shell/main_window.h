@@ -52,6 +52,10 @@ public:
     void Image13Click();
     void Image14Click();
 
+    // 设置密码 (from 系统信息): every store and backup of the data folder under a new key.
+    // Returns whether it was changed.
+    bool setPassword();
+
     // Opens the store and makes the automatic backup copy, once, on the calling (GUI)
     // thread. A missing, damaged or wrongly keyed store is found now rather than in the
     // middle of the first window's work; what it finds is told by startUpChecks. The
