@@ -786,7 +786,9 @@ void TestDietWindows::recipeSaveAndImport() {
     modal.act = [&](QDialog* window) {
         auto* dialog = qobject_cast<TForm10*>(window);
         QVERIFY(dialog);
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("导出食谱"));
+        // It imports, and says so in its caption and on its button.
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("导入食谱"));
+        QCOMPARE(testsupport::child<QPushButton>(dialog, "xpButton1")->text(), QStringLiteral("导   入"));
         for (int i = 0; i < testsupport::child<QComboBox>(dialog, "ComboBox1")->count(); ++i)
             offered << testsupport::child<QComboBox>(dialog, "ComboBox1")->itemText(i);
         QCOMPARE(testsupport::child<QComboBox>(dialog, "ComboBox1")->currentText(), QString());
@@ -900,6 +902,7 @@ void TestDietWindows::recipeBrowser() {
         std::function<void(TForm16*)> choose;
         QStringList expectItemsShown; // after choosing, before the copy
         QStringList appended;
+        QString question; // asked before the copy, naming the recipe, the day and its foods
     };
     const QStringList itemsA{"2026-03-01 08:00:00/" + kTofu + "/30", "2026-03-01 08:00:00/" + kRice + "/90",
                              "2026-03-03 18:05:09/" + kCabbage + "/200"};
@@ -908,11 +911,13 @@ void TestDietWindows::recipeBrowser() {
         {"first recipe, as opened",
          [](TForm16*) {},
          itemsA,
-         {kTofu + "/30", kRice + "/90", kCabbage + "/200"}},
+         {kTofu + "/30", kRice + "/90", kCabbage + "/200"},
+         "把食谱“A”的 3 种食物添加到第 2 天的膳食记录中吗？"},
         {"clicked",
          [](TForm16* w) { clickRow(testsupport::child<QTableView>(w, "DBGrid1"), 1); },
          itemsB,
-         {kApple + "/150"}},
+         {kApple + "/150"},
+         "把食谱“B”的 1 种食物添加到第 2 天的膳食记录中吗？"},
         // Arrow keys move the selection without reloading the items; the copy follows the
         // name grid.
         {"arrow keys",
@@ -921,7 +926,8 @@ void TestDietWindows::recipeBrowser() {
              QTest::keyClick(testsupport::child<QTableView>(w, "DBGrid1"), Qt::Key_Down);
          },
          itemsA,
-         {kApple + "/150"}},
+         {kApple + "/150"},
+         "把食谱“B”的 1 种食物添加到第 2 天的膳食记录中吗？"},
     };
     for (const Case& c : cases) {
         d.selectDay(2);
@@ -942,8 +948,19 @@ void TestDietWindows::recipeBrowser() {
                                .toString();
             c.choose(browser);
             itemsShown = shown(testsupport::child<QTableView>(browser, "DBGrid2"));
+            QCOMPARE(testsupport::child<QPushButton>(browser, "xpButton1")->text(), QStringLiteral("导   入"));
+            // Answered No first: nothing is added and the window stays for another choice.
+            MessageBox::clearRecord();
+            MessageBox::setNextAnswer(MessageBox::Answer::No);
+            const QStringList dayBefore = shown(testsupport::child<QTableView>(d.w, "DBGrid1"));
+            click(testsupport::child<QPushButton>(browser, "xpButton1"));
+            QVERIFY(browser->isVisible());
+            QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), dayBefore);
+            MessageBox::setNextAnswer(MessageBox::Answer::Yes);
             click(testsupport::child<QPushButton>(browser, "xpButton1"));
             QVERIFY(!browser->isVisible());
+            QCOMPARE(MessageBox::shownTexts(), (QStringList{c.question, c.question}));
+            MessageBox::clearRecord();
         };
         click(testsupport::child<gui::ImageButton>(d.w, "Button1"));
         QCOMPARE(modal.opened.size(), 1);
