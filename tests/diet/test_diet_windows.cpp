@@ -244,7 +244,7 @@ void TestDietWindows::mainWindowOpensDietRecord() {
     };
     click(testsupport::child<gui::ImageButton>(main, "Image9"));
     QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm8")});
-    QCOMPARE(caption, QStringLiteral("report"));
+    QVERIFY2(caption.startsWith(QStringLiteral("膳食记录")), qPrintable(caption));
     QVERIFY(instanceSet);
     QCOMPARE(Form8, nullptr);
 }

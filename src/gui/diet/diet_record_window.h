@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -11,6 +13,7 @@ class QPushButton;
 class QTableView;
 
 namespace gui {
+class EdgeLayout;
 class ImageButton;
 class Picture;
 namespace diet {
@@ -97,8 +100,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Which edges each control keeps to as the window grows (the entry grid takes the room).
+    std::unique_ptr<gui::EdgeLayout> edges_;
+    void holdEdges();
     void fillFoodNames();
     bool commitEntryEdit(int row, const QString& field, const QString& text);
     // The checks and the write of 添加; true when the entry was stored.
