@@ -526,8 +526,17 @@ void TestDietWindows::deletingEntries() {
              (QStringList{kRice + "/1", kApple + "/3"}));
     QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")),
              (QStringList{kRice, kApple}));
+    // Delete in the grid does the same to the chosen entry; in a cell being typed into it
+    // only edits the text.
+    clickRow(testsupport::child<QTableView>(d.w, "DBGrid1"), 1);
+    testsupport::child<QTableView>(d.w, "DBGrid1")->setFocus();
+    QTest::keyClick(testsupport::child<QTableView>(d.w, "DBGrid1"), Qt::Key_Delete);
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), (QStringList{kRice + "/1"}));
+    QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")), (QStringList{kRice}));
+    d.enter(kApple, QStringLiteral("3"));
     // On a day without entries it does nothing, and asks nothing.
     d.selectDay(1);
+    QTest::keyClick(testsupport::child<QTableView>(d.w, "DBGrid1"), Qt::Key_Delete);
     click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"2"});
     QVERIFY(MessageBox::shown().isEmpty());

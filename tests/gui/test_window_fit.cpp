@@ -9,12 +9,14 @@
 #include "gui/foods/food_maintenance_window.h"
 #include "gui/foods/food_query_window.h"
 #include "gui/message_box.h"
+#include "gui/profile/weight_gain_window.h"
 #include "gui/shell/help_window.h"
 #include "gui/shell/main_window.h"
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
 #include "store/database.h"
+#include "store/query.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -95,6 +97,8 @@ private slots:
     void altLetterShownUnderlined();
     void f1OpensTheGuide();
     void guideCoversTheDay();
+    void captionsNameHer_data();
+    void captionsNameHer();
 };
 
 void TestWindowFit::sizeLinesRead_data() {
@@ -437,6 +441,35 @@ void TestWindowFit::guideCoversTheDay() {
         QVERIFY2(guide.contains(QStringLiteral("id=\"%1\"").arg(a)), qPrintable(a));
     }
     QCOMPARE(guide.count(QStringLiteral("href=")), guide.count(QStringLiteral("href=\"#")));
+}
+
+void TestWindowFit::captionsNameHer_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QVariant>("name");
+    QTest::addColumn<QString>("caption");
+    for (const char* window : {"Form8", "WeightGainWindow"}) {
+        const QString base = QString::fromLatin1(window) == "Form8" ? QStringLiteral("膳食记录")
+                                                                     : QStringLiteral("体重增长");
+        QTest::addRow("%s, named", window) << window << QVariant(QStringLiteral("李娜")) << base + " — 李娜";
+        QTest::addRow("%s, blanks trimmed", window) << window << QVariant(QStringLiteral(" 李娜 ")) << base + " — 李娜";
+        QTest::addRow("%s, no name", window) << window << QVariant() << base;
+        QTest::addRow("%s, blank name", window) << window << QVariant(QStringLiteral("  ")) << base;
+    }
+}
+
+void TestWindowFit::captionsNameHer() {
+    QFETCH(QString, window);
+    QFETCH(QVariant, name);
+    QFETCH(QString, caption);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    store::Query q(*db);
+    q.setSql(QStringLiteral("update personinf set name=:n"));
+    q.bind(QStringLiteral("n"), name);
+    q.execute();
+    std::unique_ptr<QDialog> w(window == "Form8" ? static_cast<QDialog*>(new TForm8(nullptr, *db))
+                                                 : new WeightGainWindow(nullptr, *db));
+    QCOMPARE(w->windowTitle(), caption);
 }
 
 QTEST_MAIN(TestWindowFit)
