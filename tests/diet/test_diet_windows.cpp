@@ -532,7 +532,8 @@ void TestDietWindows::deletingEntries() {
     testsupport::child<QTableView>(d.w, "DBGrid1")->setFocus();
     QTest::keyClick(testsupport::child<QTableView>(d.w, "DBGrid1"), Qt::Key_Delete);
     QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), (QStringList{kRice + "/1"}));
-    QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")), (QStringList{kRice}));
+    QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")),
+             (QStringList{kRice}));
     d.enter(kApple, QStringLiteral("3"));
     // On a day without entries it does nothing, and asks nothing.
     d.selectDay(1);
@@ -957,7 +958,8 @@ void TestDietWindows::recipeBrowser() {
                                .toString();
             c.choose(browser);
             itemsShown = shown(testsupport::child<QTableView>(browser, "DBGrid2"));
-            QCOMPARE(testsupport::child<QPushButton>(browser, "xpButton1")->text(), QStringLiteral("导   入"));
+            QCOMPARE(testsupport::child<QPushButton>(browser, "xpButton1")->text(),
+                     QStringLiteral("导   入"));
             // Answered No first: nothing is added and the window stays for another choice.
             MessageBox::clearRecord();
             MessageBox::setNextAnswer(MessageBox::Answer::No);

@@ -26,9 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
-#include <QScreen>
 #include <QTextBrowser>
 
 #include <functional>
@@ -49,7 +49,7 @@ Factory factoryOf(const QString& window) {
 }
 
 QSize designOf(const QString& window) {
-    return window == QStringLiteral("Form15") ? QSize(1030, 640)
+    return window == QStringLiteral("Form15")  ? QSize(1030, 640)
            : window == QStringLiteral("Form7") ? QSize(1030, 590)
                                                : QSize(798, 618);
 }
@@ -142,7 +142,8 @@ void TestWindowFit::sizesKeptPerWindow() {
     QVERIFY(common::rememberWindowSize("Form15", {QSize(1200, 700), false}, dir.path()));
     QVERIFY(common::rememberWindowSize("Form7", {QSize(1100, 650), true}, dir.path()));
     QVERIFY(common::rememberWindowSize("Form15", {QSize(1300, 720), false}, dir.path()));
-    QCOMPARE(common::rememberedWindowSize("Form15", dir.path()), (common::WindowSize{QSize(1300, 720), false}));
+    QCOMPARE(common::rememberedWindowSize("Form15", dir.path()),
+             (common::WindowSize{QSize(1300, 720), false}));
     QCOMPARE(common::rememberedWindowSize("Form7", dir.path()), (common::WindowSize{QSize(1100, 650), true}));
     QVERIFY(!common::rememberedWindowSize("Form8", dir.path()));
     QFile file(QDir(dir.path()).filePath(QLatin1String(common::kWindowSizesFileName)));
@@ -265,7 +266,8 @@ void TestWindowFit::backToTheDesign() {
     w->resize(designOf(window));
     QTRY_COMPARE(w->size(), designOf(window));
     for (auto it = design.begin(); it != design.end(); ++it)
-        QVERIFY2(testsupport::child<QWidget>(w.get(), it.key())->geometry() == it.value(), qPrintable(it.key()));
+        QVERIFY2(testsupport::child<QWidget>(w.get(), it.key())->geometry() == it.value(),
+                 qPrintable(it.key()));
 }
 
 void TestWindowFit::sizeRemembered_data() {
@@ -448,10 +450,11 @@ void TestWindowFit::captionsNameHer_data() {
     QTest::addColumn<QVariant>("name");
     QTest::addColumn<QString>("caption");
     for (const char* window : {"Form8", "WeightGainWindow"}) {
-        const QString base = QString::fromLatin1(window) == "Form8" ? QStringLiteral("膳食记录")
-                                                                     : QStringLiteral("体重增长");
+        const QString base =
+            QString::fromLatin1(window) == "Form8" ? QStringLiteral("膳食记录") : QStringLiteral("体重增长");
         QTest::addRow("%s, named", window) << window << QVariant(QStringLiteral("李娜")) << base + " — 李娜";
-        QTest::addRow("%s, blanks trimmed", window) << window << QVariant(QStringLiteral(" 李娜 ")) << base + " — 李娜";
+        QTest::addRow("%s, blanks trimmed", window)
+            << window << QVariant(QStringLiteral(" 李娜 ")) << base + " — 李娜";
         QTest::addRow("%s, no name", window) << window << QVariant() << base;
         QTest::addRow("%s, blank name", window) << window << QVariant(QStringLiteral("  ")) << base;
     }

@@ -381,8 +381,8 @@ void TestProfileWindow::stageChangeKeepsTypedWeights() {
     MessageBox::clearRecord();
     TForm3& fresh = s.open();
     typeInto(testsupport::child<QLineEdit>(fresh, "Edit4"), QStringLiteral("57.5"));
-    pick(testsupport::child<QComboBox>(fresh, "ComboBox1"), testsupport::child<gui::ImageButton>(fresh, "Image20"),
-         1);
+    pick(testsupport::child<QComboBox>(fresh, "ComboBox1"),
+         testsupport::child<gui::ImageButton>(fresh, "Image20"), 1);
     QCOMPARE(testsupport::child<QLineEdit>(fresh, "Edit4")->text(), QStringLiteral("57.5"));
     typeInto(testsupport::child<QLineEdit>(fresh, "Edit5"), QStringLiteral("63"));
     QTest::mouseClick(testsupport::child<gui::ImageButton>(fresh, "Image2"), Qt::LeftButton);
@@ -757,7 +757,8 @@ void TestProfileWindow::requiredFields_data() {
     QTest::addColumn<QString>("said");  // the warning, naming the field
     for (const char* button : {"Image2", "Image4"}) {
         auto row = [&](const char* what, int stage, const char* empty, const char* focus, const char* said) {
-            QTest::addRow("%s, %s", button, what) << button << stage << empty << focus << QString::fromUtf8(said);
+            QTest::addRow("%s, %s", button, what)
+                << button << stage << empty << focus << QString::fromUtf8(said);
         };
         row("name", 1, "Edit1", "Edit1", "请输入姓名！");
         row("age", 1, "Edit2", "Edit2", "请输入年龄！");
@@ -801,10 +802,10 @@ void TestProfileWindow::requiredFields() {
 }
 
 void TestProfileWindow::unsavedChangesAskFirst_data() {
-    QTest::addColumn<QString>("how");      // how the window is closed
-    QTest::addColumn<bool>("change");      // a weight typed before closing
-    QTest::addColumn<bool>("emptyName");   // and the name taken away
-    QTest::addColumn<int>("answer");       // -1: no question expected
+    QTest::addColumn<QString>("how");    // how the window is closed
+    QTest::addColumn<bool>("change");    // a weight typed before closing
+    QTest::addColumn<bool>("emptyName"); // and the name taken away
+    QTest::addColumn<int>("answer");     // -1: no question expected
     QTest::addColumn<bool>("closed");
     QTest::addColumn<double>("storedWeight");
     const int save = int(MessageBox::Answer::Yes), discard = int(MessageBox::Answer::No),
@@ -828,7 +829,8 @@ void TestProfileWindow::unsavedChangesAskFirst() {
     QFETCH(bool, closed);
     QFETCH(double, storedWeight);
     Session s;
-    s.storeProfile({{"name", "王芳"}, {"age", 28.0}, {"high", 160.0}, {"csjd", "育龄"}, {"hdsp", "轻"}, {"yltz", 50.0}});
+    s.storeProfile(
+        {{"name", "王芳"}, {"age", 28.0}, {"high", 160.0}, {"csjd", "育龄"}, {"hdsp", "轻"}, {"yltz", 50.0}});
     TForm3& w = s.open();
     if (change)
         typeInto(testsupport::child<QLineEdit>(w, "Edit4"), QStringLiteral("58"));
@@ -844,7 +846,8 @@ void TestProfileWindow::unsavedChangesAskFirst() {
     for (const MessageBox::Shown& shown : MessageBox::shown())
         if (shown.kind == MessageBox::Kind::Question)
             asked << shown.text;
-    QCOMPARE(asked, answer >= 0 ? QStringList{QStringLiteral("个人信息已修改，尚未保存。是否保存？")} : QStringList{});
+    QCOMPARE(asked, answer >= 0 ? QStringList{QStringLiteral("个人信息已修改，尚未保存。是否保存？")}
+                                : QStringList{});
     if (emptyName) {
         QVERIFY(MessageBox::shownTexts().contains(QStringLiteral("请输入姓名！")));
         QCOMPARE(QApplication::focusWidget(), testsupport::child<QLineEdit>(w, "Edit1"));
@@ -860,7 +863,8 @@ void TestProfileWindow::saveShowsFiguresAndNamesHer_data() {
     // Index 55 kg / 1.6 m² = 21.48; a pregnancy from 2025-04-07 is in week 12 on 2025-06-30
     // and due 2026-01-14.
     QTest::newRow("育龄") << 0 << QDate(2025, 4, 7) << QStringLiteral("体质指数 21.5");
-    QTest::newRow("孕妇") << 1 << QDate(2025, 4, 7) << QStringLiteral("体质指数 21.5　预产期 2026-01-14　孕 12 周");
+    QTest::newRow("孕妇") << 1 << QDate(2025, 4, 7)
+                          << QStringLiteral("体质指数 21.5　预产期 2026-01-14　孕 12 周");
     QTest::newRow("乳母") << 2 << QDate(2025, 4, 7) << QStringLiteral("体质指数 21.5");
 }
 

@@ -8,6 +8,7 @@
 #include "foods/food_search.h"
 #include "gui/analysis/analysis_window.h"
 #include "gui/analysis/summary_window.h"
+#include "gui/caption.h"
 #include "gui/diet/diet_grids.h"
 #include "gui/diet/diet_words.h"
 #include "gui/diet/food_name_completer.h"
@@ -15,7 +16,6 @@
 #include "gui/diet/recipe_dialogs_common.h"
 #include "gui/diet/recipe_import_window.h"
 #include "gui/diet/recipe_save_window.h"
-#include "gui/caption.h"
 #include "gui/error_guard.h"
 #include "gui/foods/food_card_window.h"
 #include "gui/foods/food_query_window.h"
@@ -89,8 +89,8 @@ void drawDietBackground(QPainter& p, const QRect& r) {
     p.setFont(font(14));
     p.drawText(QRect(206, kKindBox.top() + dy, 66, kKindBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("食物类别"));
-    p.drawText(QRect(490 + r.width() - 798, kFoodBox.top() + dy, 66, kFoodBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("食物名称"));
+    p.drawText(QRect(490 + r.width() - 798, kFoodBox.top() + dy, 66, kFoodBox.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("食物名称"));
     p.drawText(QRect(206, kWeightBox.top() + dy, 66, kWeightBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("重量"));
 

@@ -26,7 +26,8 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
     resize(697, 478);
     setStyleSheet(gui::diet::styleSheet());
 
-    ADOQuery1 = new store::ResultTableModel(db, {{QStringLiteral("spname"), QStringLiteral("食谱名称")}}, this);
+    ADOQuery1 =
+        new store::ResultTableModel(db, {{QStringLiteral("spname"), QStringLiteral("食谱名称")}}, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     AdoQ_sp = new store::ResultTableModel(db,
                                           {{QStringLiteral("sptime"), QStringLiteral("配餐时间")},

@@ -427,8 +427,9 @@ void TForm7::storeRow() {
         ADOQuery_swcf->setField(QString::fromLatin1(store::schema::kFoodKindField), *kind);
     // A food left without a 简码 gets the one the delivered foods have, from its own name.
     if (ADOQuery_swcf->field(QStringLiteral("dm")).asString().trimmed().isEmpty())
-        ADOQuery_swcf->setField(QStringLiteral("dm"),
-                                common::foodShortCode(ADOQuery_swcf->field(QStringLiteral("foodname")).asString()));
+        ADOQuery_swcf->setField(
+            QStringLiteral("dm"),
+            common::foodShortCode(ADOQuery_swcf->field(QStringLiteral("foodname")).asString()));
     ADOQuery_swcf->post();
     gui::foods::fitFoodColumns(DBGrid1); // a longer name or number must not be cut
     if (newFood && !kind)

@@ -510,7 +510,8 @@ std::optional<profile::ProfileSave> TForm3::readForm() {
     // A height typed in metres, an age with an extra digit or a last period still to come would
     // be stored with absurd intakes and classes: each such value is confirmed first.
     for (const profile::UnusualValue& unusual : profile::unusualValues(save, today)) {
-        if (gui::MessageBox::question(this, gui::profile::unusualValueQuestion(unusual)) != gui::MessageBox::Answer::Yes)
+        if (gui::MessageBox::question(this, gui::profile::unusualValueQuestion(unusual)) !=
+            gui::MessageBox::Answer::Yes)
             return stopAt(editOf(unusual.field));
     }
     return save;

@@ -106,7 +106,7 @@ private:
     void showSaved(const profile::ProfileSave& save);
 
     store::Database& db_;
-    bool changed_ = false; // typed or picked since the opening or the last save
+    bool changed_ = false;     // typed or picked since the opening or the last save
     store::Query ADOQuery_gy;  // the profile as it was when the window opened
     store::Query ADOQxxx;      // the saved profile for the report
     store::Query ADOQuery_pic; // lstzpj for the report

@@ -66,7 +66,8 @@ QString formProblemText(const FormProblem& problem) {
     case FormProblem::Kind::NotANumber:
         break;
     }
-    return QStringLiteral("“%1”中的内容不是正确的数字，请重新输入。").arg(fieldLabel(problem.field, problem.stage));
+    return QStringLiteral("“%1”中的内容不是正确的数字，请重新输入。")
+        .arg(fieldLabel(problem.field, problem.stage));
 }
 
 QString missingFieldText(MissingField field, Stage stage) {
@@ -105,7 +106,8 @@ QString unsavedChangesQuestion() {
 QString unusualValueQuestion(const ::profile::UnusualValue& unusual) {
     if (unusual.field == FormField::LastPeriod)
         return QStringLiteral("%1 %2 晚于今天（%3），确定保存吗？")
-            .arg(fieldLabel(unusual.field, unusual.stage), unusual.date.toString(QStringLiteral("yyyy-MM-dd")),
+            .arg(fieldLabel(unusual.field, unusual.stage),
+                 unusual.date.toString(QStringLiteral("yyyy-MM-dd")),
                  unusual.today.toString(QStringLiteral("yyyy-MM-dd")));
     return QStringLiteral("%1 %2 %3超出常见范围（%4–%5），确定保存吗？")
         .arg(fieldLabel(unusual.field, unusual.stage), plainNumber(unusual.value), unitOf(unusual.field))

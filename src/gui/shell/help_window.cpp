@@ -19,8 +19,8 @@ constexpr const char* kGuideResource = ":/help/guide.html";
 }
 
 HelpWindow::HelpWindow(QWidget* opener)
-    : QDialog(opener, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMaximizeButtonHint) {
+    : QDialog(opener,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
     setObjectName(QStringLiteral("Help"));
     setWindowTitle(QStringLiteral("帮助 — 使用指南"));
     resize(760, 600);

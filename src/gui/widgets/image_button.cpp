@@ -24,7 +24,8 @@ QString withoutMark(const QString& label) {
 } // namespace
 
 ImageButton::ImageButton(const QString& label, QWidget* parent)
-    : QWidget(parent), label_(label), shownLabel_(withoutMark(label)), shortcut_(QKeySequence::mnemonic(label)) {
+    : QWidget(parent), label_(label), shownLabel_(withoutMark(label)),
+      shortcut_(QKeySequence::mnemonic(label)) {
     setMouseTracking(true); // mouse moves arrive without a pressed button
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -111,7 +112,8 @@ void ImageButton::paintEvent(QPaintEvent*) {
     const int pixelSize = std::clamp(static_cast<int>(face.height() * 0.36), 13, 20);
     painter.setFont(theme::font(pixelSize, true));
     painter.setPen(Qt::white);
-    painter.drawText(face.adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, label_);
+    painter.drawText(face.adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                     label_);
 
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
