@@ -22,7 +22,7 @@ Recorder& recorder() {
 } // namespace
 
 MessageBox::Answer MessageBox::show(Kind kind, QWidget* parent, const QString& text, const QString& title,
-                                    const QString& details) {
+                                    const QString& details, bool threeWay) {
     const QString caption = title.isEmpty() ? QCoreApplication::applicationName() : title;
     Recorder& r = recorder();
     if (r.on) {
@@ -31,9 +31,11 @@ MessageBox::Answer MessageBox::show(Kind kind, QWidget* parent, const QString& t
             return Answer::Yes;
         if (r.answers.isEmpty()) {
             qWarning("MessageBox: a question was asked with no answer set; answering No");
-            return Answer::No;
+            return threeWay ? Answer::Cancel : Answer::No;
         }
-        return r.answers.dequeue();
+        const Answer answer = r.answers.dequeue();
+        // A yes-or-no question has no third answer: a queued Cancel counts as No there.
+        return !threeWay && answer == Answer::Cancel ? Answer::No : answer;
     }
 
     QMessageBox box(parent);
@@ -54,6 +56,18 @@ MessageBox::Answer MessageBox::show(Kind kind, QWidget* parent, const QString& t
     case Kind::Question:
         box.setIcon(QMessageBox::Question);
         break;
+    }
+    if (kind == Kind::Question && threeWay) {
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        box.button(QMessageBox::Save)->setText(QStringLiteral("保存(&S)"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("放弃(&D)"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+        const int chosen = box.exec();
+        return chosen == QMessageBox::Save      ? Answer::Yes
+               : chosen == QMessageBox::Discard ? Answer::No
+                                                : Answer::Cancel;
     }
     if (kind == Kind::Question) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -81,6 +95,10 @@ void MessageBox::error(QWidget* parent, const QString& text, const QString& titl
 
 MessageBox::Answer MessageBox::question(QWidget* parent, const QString& text, const QString& title) {
     return show(Kind::Question, parent, text, title.isEmpty() ? QStringLiteral("确认") : title);
+}
+
+MessageBox::Answer MessageBox::saveQuestion(QWidget* parent, const QString& text, const QString& title) {
+    return show(Kind::Question, parent, text, title.isEmpty() ? QStringLiteral("确认") : title, {}, true);
 }
 
 void MessageBox::setRecording(bool on) {

@@ -13,7 +13,8 @@ namespace gui {
 class MessageBox {
 public:
     enum class Kind { Information, Warning, Error, Question };
-    enum class Answer { Yes, No };
+    // Cancel is the third answer of saveQuestion() only.
+    enum class Answer { Yes, No, Cancel };
 
     struct Shown {
         Kind kind;
@@ -30,6 +31,9 @@ public:
                       const QString& details = {});
     // Yes and No; No is the default button, so Enter does not delete by accident.
     static Answer question(QWidget* parent, const QString& text, const QString& title = {});
+    // 保存 (Yes), 放弃 (No) or 取消 (Cancel), for a window closed with changes not saved;
+    // 取消 is the default button and Esc's answer, so nothing is lost by a stray key.
+    static Answer saveQuestion(QWidget* parent, const QString& text, const QString& title = {});
 
     // ---- test seam ----
     static void setRecording(bool on);
@@ -41,7 +45,7 @@ public:
 
 private:
     static Answer show(Kind kind, QWidget* parent, const QString& text, const QString& title,
-                       const QString& details = {});
+                       const QString& details = {}, bool threeWay = false);
 };
 
 } // namespace gui

@@ -43,12 +43,16 @@ std::variant<ProfileSave, FormProblem> readProfileForm(const ProfileForm& form, 
     const auto weight = Fixed4::parse(form.weight);
     if (!weight)
         return FormProblem{FormField::Weight, FormProblem::Kind::NotANumber, stage};
+    if (weight->isZero())
+        return FormProblem{FormField::Weight, FormProblem::Kind::ZeroWeight, stage};
     save.numbers.weightKg = *weight;
 
     if (stage != Stage::ChildbearingAge) {
         const auto current = Fixed4::parse(form.currentWeight);
         if (!current)
             return FormProblem{FormField::CurrentWeight, FormProblem::Kind::NotANumber, stage};
+        if (current->isZero())
+            return FormProblem{FormField::CurrentWeight, FormProblem::Kind::ZeroWeight, stage};
         save.currentWeight = *current;
     }
 

@@ -38,6 +38,7 @@ struct FormProblem {
     enum class Kind {
         NotANumber, // a lone point, two points, letters
         ZeroHeight, // a height that reads as 0 (no index can be computed)
+        ZeroWeight, // a weight that reads as 0: every figure from it would be nonsense
     };
     FormField field;
     Kind kind;

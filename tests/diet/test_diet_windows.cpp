@@ -275,7 +275,7 @@ void TestDietWindows::mainWindowOpensDietRecord() {
     };
     click(testsupport::child<gui::ImageButton>(main, "Image9"));
     QCOMPARE(modal.opened, QStringList{QStringLiteral("TForm8")});
-    QCOMPARE(caption, QStringLiteral("report"));
+    QVERIFY2(caption.startsWith(QStringLiteral("膳食记录")), qPrintable(caption));
     QVERIFY(instanceSet);
     QCOMPARE(Form8, nullptr);
 }
@@ -557,8 +557,18 @@ void TestDietWindows::deletingEntries() {
              (QStringList{kRice + "/1", kApple + "/3"}));
     QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")),
              (QStringList{kRice, kApple}));
+    // Delete in the grid does the same to the chosen entry; in a cell being typed into it
+    // only edits the text.
+    clickRow(testsupport::child<QTableView>(d.w, "DBGrid1"), 1);
+    testsupport::child<QTableView>(d.w, "DBGrid1")->setFocus();
+    QTest::keyClick(testsupport::child<QTableView>(d.w, "DBGrid1"), Qt::Key_Delete);
+    QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), (QStringList{kRice + "/1"}));
+    QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")),
+             (QStringList{kRice}));
+    d.enter(kApple, QStringLiteral("3"));
     // On a day without entries it does nothing, and asks nothing.
     d.selectDay(1);
+    QTest::keyClick(testsupport::child<QTableView>(d.w, "DBGrid1"), Qt::Key_Delete);
     click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"2"});
     QVERIFY(MessageBox::shown().isEmpty());
@@ -817,7 +827,9 @@ void TestDietWindows::recipeSaveAndImport() {
     modal.act = [&](QDialog* window) {
         auto* dialog = qobject_cast<TForm10*>(window);
         QVERIFY(dialog);
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("导出食谱"));
+        // It imports, and says so in its caption and on its button.
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("导入食谱"));
+        QCOMPARE(testsupport::child<QPushButton>(dialog, "xpButton1")->text(), QStringLiteral("导   入"));
         for (int i = 0; i < testsupport::child<QComboBox>(dialog, "ComboBox1")->count(); ++i)
             offered << testsupport::child<QComboBox>(dialog, "ComboBox1")->itemText(i);
         QCOMPARE(testsupport::child<QComboBox>(dialog, "ComboBox1")->currentText(), QString());
@@ -931,6 +943,7 @@ void TestDietWindows::recipeBrowser() {
         std::function<void(TForm16*)> choose;
         QStringList expectItemsShown; // after choosing, before the copy
         QStringList appended;
+        QString question; // asked before the copy, naming the recipe, the day and its foods
     };
     const QStringList itemsA{"2026-03-01 08:00:00/" + kTofu + "/30", "2026-03-01 08:00:00/" + kRice + "/90",
                              "2026-03-03 18:05:09/" + kCabbage + "/200"};
@@ -939,11 +952,13 @@ void TestDietWindows::recipeBrowser() {
         {"first recipe, as opened",
          [](TForm16*) {},
          itemsA,
-         {kTofu + "/30", kRice + "/90", kCabbage + "/200"}},
+         {kTofu + "/30", kRice + "/90", kCabbage + "/200"},
+         "把食谱“A”的 3 种食物添加到第 2 天的膳食记录中吗？"},
         {"clicked",
          [](TForm16* w) { clickRow(testsupport::child<QTableView>(w, "DBGrid1"), 1); },
          itemsB,
-         {kApple + "/150"}},
+         {kApple + "/150"},
+         "把食谱“B”的 1 种食物添加到第 2 天的膳食记录中吗？"},
         // Arrow keys move the selection without reloading the items; the copy follows the
         // name grid.
         {"arrow keys",
@@ -952,7 +967,8 @@ void TestDietWindows::recipeBrowser() {
              QTest::keyClick(testsupport::child<QTableView>(w, "DBGrid1"), Qt::Key_Down);
          },
          itemsA,
-         {kApple + "/150"}},
+         {kApple + "/150"},
+         "把食谱“B”的 1 种食物添加到第 2 天的膳食记录中吗？"},
     };
     for (const Case& c : cases) {
         d.selectDay(2);
@@ -973,8 +989,20 @@ void TestDietWindows::recipeBrowser() {
                                .toString();
             c.choose(browser);
             itemsShown = shown(testsupport::child<QTableView>(browser, "DBGrid2"));
+            QCOMPARE(testsupport::child<QPushButton>(browser, "xpButton1")->text(),
+                     QStringLiteral("导   入"));
+            // Answered No first: nothing is added and the window stays for another choice.
+            MessageBox::clearRecord();
+            MessageBox::setNextAnswer(MessageBox::Answer::No);
+            const QStringList dayBefore = shown(testsupport::child<QTableView>(d.w, "DBGrid1"));
+            click(testsupport::child<QPushButton>(browser, "xpButton1"));
+            QVERIFY(browser->isVisible());
+            QCOMPARE(shown(testsupport::child<QTableView>(d.w, "DBGrid1")), dayBefore);
+            MessageBox::setNextAnswer(MessageBox::Answer::Yes);
             click(testsupport::child<QPushButton>(browser, "xpButton1"));
             QVERIFY(!browser->isVisible());
+            QCOMPARE(MessageBox::shownTexts(), (QStringList{c.question, c.question}));
+            MessageBox::clearRecord();
         };
         click(testsupport::child<gui::ImageButton>(d.w, "Button1"));
         QCOMPARE(modal.opened.size(), 1);
@@ -1087,6 +1115,7 @@ void TestDietWindows::sharedLibraryThroughTheRecipeWindows() {
         items = shown(testsupport::child<QTableView>(window, "DBGrid2"));
         click(testsupport::child<QPushButton>(window, "xpButton1"));
     };
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes); // the copy into the day is asked first
     click(testsupport::child<gui::ImageButton>(d.w, "Button1"));
     QCOMPARE(names, listed);
     QCOMPARE(items.size(), 2);
@@ -1094,7 +1123,10 @@ void TestDietWindows::sharedLibraryThroughTheRecipeWindows() {
              qPrintable(items.join(QLatin1Char(' '))));
     QCOMPARE(rows(*d.db, QStringLiteral("select swname, zl from foodcheck where tc = 3 order by rowid")),
              (QStringList{kRice + "/90", kApple + "/10"}));
-    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Question);
+    QVERIFY2(MessageBox::shown().front().text.contains(QStringLiteral("的 2 种食物添加到第 3 天")),
+             qPrintable(MessageBox::shown().front().text));
 }
 
 void TestDietWindows::completionFindsFoods_data() {

@@ -64,6 +64,12 @@ int main(int argc, char** argv) {
     testsupport::child<QTableView>(maintenance, "DBGrid1")->selectRow(2);
     ok &= shoot(maintenance, out.filePath(QStringLiteral("foods_maintenance.png")));
 
+    // Grown towards a laptop screen: the list takes the room.
+    query.resize(1260, 760);
+    testsupport::child<QLineEdit>(query, "Edit1")->setText(QStringLiteral("牛奶"));
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(query, "Image6"), Qt::LeftButton);
+    ok &= shoot(query, out.filePath(QStringLiteral("foods_query_resized.png")));
+
     TForm11 card(nullptr, db, QStringLiteral("小麦粉（富强粉，特一粉）"));
     ok &= shoot(card, out.filePath(QStringLiteral("foods_card.png")));
     return ok ? 0 : 1;

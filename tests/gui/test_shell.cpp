@@ -137,17 +137,17 @@ void TestShell::buttonsStandAndHover_data() {
     QTest::addColumn<int>("hoverTop");
     QTest::addColumn<int>("restTop");
     QTest::newRow("Image8") << "Image8"
-                            << "个人信息 体格评价" << QRect(73, 161, 182, 82) << 158 << 161;
+                            << "个人信息 体格评价(P)" << QRect(73, 161, 182, 82) << 158 << 161;
     QTest::newRow("Image9") << "Image9"
-                            << "食谱信息管理" << QRect(332, 165, 213, 43) << 162 << 165;
+                            << "食谱信息管理(D)" << QRect(332, 165, 213, 43) << 162 << 165;
     QTest::newRow("Image10") << "Image10"
-                             << "食物成分管理" << QRect(204, 253, 217, 43) << 250 << 253;
+                             << "食物成分管理(F)" << QRect(204, 253, 217, 43) << 250 << 253;
     QTest::newRow("Image11") << "Image11"
-                             << "推荐食谱" << QRect(72, 344, 144, 42) << 341 << 344;
+                             << "推荐食谱(R)" << QRect(72, 344, 144, 42) << 341 << 344;
     QTest::newRow("Image12 rests one lower") << "Image12"
-                                             << "系统信息" << QRect(379, 343, 144, 41) << 341 << 344;
+                                             << "系统信息(I)" << QRect(379, 343, 144, 41) << 341 << 344;
     QTest::newRow("Image13 rests two higher") << "Image13"
-                                              << "退出" << QRect(660, 471, 104, 54) << 466 << 469;
+                                              << "退出(X)" << QRect(660, 471, 104, 54) << 466 << 469;
 }
 
 void TestShell::buttonsStandAndHover() {

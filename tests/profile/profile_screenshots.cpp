@@ -3,9 +3,11 @@
 // Run by tests/profile/screenshots.sh under Xvfb; not part of CTest.
 #include "common/clock.h"
 #include "common/config.h"
+#include "gui/message_box.h"
 #include "gui/profile/profile_window.h"
 #include "gui/profile/weight_gain_window.h"
 #include "gui/theme.h"
+#include "gui/widgets/image_button.h"
 #include "named_child.h"
 #include "profile/weight_log.h"
 #include "store/database.h"
@@ -46,6 +48,21 @@ int main(int argc, char** argv) {
         emit stages->activated(stage); // as her pick from the list
         QTest::qWait(150);
         const QString file = out.filePath(QString::fromLatin1(names[stage]));
+        const bool saved = window.grab().save(file);
+        std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+        ok &= saved;
+    }
+    // After a save as a pregnant woman: her index, delivery date and week beside the heading.
+    {
+        common::setTodayOverride(QDate(2025, 6, 30));
+        QComboBox* stages = testsupport::child<QComboBox>(window, "ComboBox1");
+        stages->setCurrentIndex(1);
+        emit stages->activated(1);
+        gui::MessageBox::setRecording(true); // the confirmation box is not the picture
+        QTest::mouseClick(testsupport::child<gui::ImageButton>(window, "Image2"), Qt::LeftButton);
+        gui::MessageBox::setRecording(false);
+        QTest::qWait(150);
+        const QString file = out.filePath(QStringLiteral("profile_saved.png"));
         const bool saved = window.grab().save(file);
         std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
         ok &= saved;

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -193,7 +194,7 @@ private slots:
     void loadsStoredProfile();
     void stageLayout_data();
     void stageLayout();
-    void stageChangeShowsWeightsOfTheOpening();
+    void stageChangeKeepsTypedWeights();
     void numberKeys_data();
     void numberKeys();
     void opensWithFocusOnName();
@@ -206,6 +207,10 @@ private slots:
     void energySplitStoredAsItsText();
     void requiredFields_data();
     void requiredFields();
+    void unsavedChangesAskFirst_data();
+    void unsavedChangesAskFirst();
+    void saveShowsFiguresAndNamesHer_data();
+    void saveShowsFiguresAndNamesHer();
     void saveStoresProfileAndIntakes_data();
     void saveStoresProfileAndIntakes();
     void badNumberWritesNothing_data();
@@ -271,9 +276,10 @@ void TestProfileWindow::loadsStoredProfile_data() {
                              << QDate(2025, 3, 1) << "61.5";
     QTest::newRow("乳母 重") << QVariant("乳母") << QVariant("重") << QVariant("2024-01-01") << 2 << 2
                              << QDate(2024, 1, 1) << "57";
-    QTest::newRow("NULLs: 乳母, 重, today") << null << null << null << 2 << 2 << kToday << "57";
-    QTest::newRow("unknown words: 乳母, 重")
-        << QVariant("其他") << QVariant("x") << QVariant("2025-01-02") << 2 << 2 << QDate(2025, 1, 2) << "57";
+    // A new client starts at the most common case; 育龄 shows no current weight.
+    QTest::newRow("NULLs: 育龄, 轻, today") << null << null << null << 0 << 0 << kToday << "";
+    QTest::newRow("unknown words: 育龄, 轻")
+        << QVariant("其他") << QVariant("x") << QVariant("2025-01-02") << 0 << 0 << QDate(2025, 1, 2) << "";
 }
 
 void TestProfileWindow::loadsStoredProfile() {
@@ -310,16 +316,16 @@ void TestProfileWindow::stageLayout_data() {
     QTest::addColumn<QList<int>>("widths"); // in the order of kLayoutControls
     QTest::addColumn<int>("image7Top");
     QTest::addColumn<QString>("edit4");
-    QTest::addColumn<QString>("edit5");
+    QTest::addColumn<QString>("edit5"); // as loaded at the opening: picking a stage keeps it
     //                                   11   7    8    E4   E5   10   DTP  9    14   15   12  13
     QTest::newRow("育龄") << 0 << QList<int>{0, 113, 0, 121, 0, 0, 0, 153, 0, 0, 49, 0} << 152 << "50.5"
-                          << "";
+                          << "58";
     QTest::newRow("孕妇") << 1 << QList<int>{136, 113, 0, 121, 121, 201, 113, 153, 153, 153, 49, 49} << 205
                           << "50.5"
-                          << "58";
+                          << "53";
     QTest::newRow("乳母") << 2 << QList<int>{0, 113, 136, 121, 121, 0, 0, 153, 153, 0, 49, 49} << 205
                           << "50.5"
-                          << "53";
+                          << "58";
 }
 
 void TestProfileWindow::stageLayout() {
@@ -345,7 +351,7 @@ void TestProfileWindow::stageLayout() {
     QCOMPARE(testsupport::child<QLineEdit>(w, "Edit5")->text(), edit5);
 }
 
-void TestProfileWindow::stageChangeShowsWeightsOfTheOpening() {
+void TestProfileWindow::stageChangeKeepsTypedWeights() {
     Session s;
     s.storeProfile({{"name", "王芳"},
                     {"age", 28.0},
@@ -366,9 +372,23 @@ void TestProfileWindow::stageChangeShowsWeightsOfTheOpening() {
          2);
     pick(testsupport::child<QComboBox>(w, "ComboBox1"), testsupport::child<gui::ImageButton>(w, "Image20"),
          1);
-    // The weights of the opening, not the typed nor the saved ones.
-    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit4")->text(), QStringLiteral("55"));
-    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit5")->text(), QStringLiteral("61"));
+    // The weights typed stay, whichever stage she passes through.
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit4")->text(), QStringLiteral("56"));
+    QCOMPARE(testsupport::child<QLineEdit>(w, "Edit5")->text(), QStringLiteral("62"));
+
+    // A new client: the weight typed before the stage is picked is kept, and saved.
+    s.exec(QStringLiteral("update personinf set csjd=null, hdsp=null, yltz=null, yftz=null"));
+    MessageBox::clearRecord();
+    TForm3& fresh = s.open();
+    typeInto(testsupport::child<QLineEdit>(fresh, "Edit4"), QStringLiteral("57.5"));
+    pick(testsupport::child<QComboBox>(fresh, "ComboBox1"),
+         testsupport::child<gui::ImageButton>(fresh, "Image20"), 1);
+    QCOMPARE(testsupport::child<QLineEdit>(fresh, "Edit4")->text(), QStringLiteral("57.5"));
+    typeInto(testsupport::child<QLineEdit>(fresh, "Edit5"), QStringLiteral("63"));
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(fresh, "Image2"), Qt::LeftButton);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
+    QCOMPARE(s.number("select yltz from personinf"), 57.5);
+    QCOMPARE(s.number("select yftz from personinf"), 63.0);
 }
 
 void TestProfileWindow::numberKeys_data() {
@@ -734,20 +754,24 @@ void TestProfileWindow::requiredFields_data() {
     QTest::addColumn<int>("stage");
     QTest::addColumn<QString>("empty");
     QTest::addColumn<QString>("focus"); // empty: the action runs
+    QTest::addColumn<QString>("said");  // the warning, naming the field
     for (const char* button : {"Image2", "Image4"}) {
-        auto row = [&](const char* what, int stage, const char* empty, const char* focus) {
-            QTest::addRow("%s, %s", button, what) << button << stage << empty << focus;
+        auto row = [&](const char* what, int stage, const char* empty, const char* focus, const char* said) {
+            QTest::addRow("%s, %s", button, what)
+                << button << stage << empty << focus << QString::fromUtf8(said);
         };
-        row("name", 1, "Edit1", "Edit1");
-        row("age", 1, "Edit2", "Edit2");
-        row("height", 1, "Edit3", "Edit3");
-        row("no stage", 1, "ComboBox1", "ComboBox1");
-        row("no activity", 1, "ComboBox2", "ComboBox2");
-        row("weight", 1, "Edit4", "Edit4");
-        row("name before age", 1, "Edit1,Edit2", "Edit1");
-        row("height before stage", 1, "Edit3,ComboBox1", "Edit3");
-        row("孕妇 current weight", 1, "Edit5", "Edit5");
-        row("乳母 current weight", 2, "Edit5", "Edit5");
+        row("name", 1, "Edit1", "Edit1", "请输入姓名！");
+        row("age", 1, "Edit2", "Edit2", "请输入年龄！");
+        row("height", 1, "Edit3", "Edit3", "请输入身高！");
+        row("no stage", 1, "ComboBox1", "ComboBox1", "请选择测试阶段！");
+        row("no activity", 1, "ComboBox2", "ComboBox2", "请选择活动水平！");
+        row("孕妇 weight", 1, "Edit4", "Edit4", "请输入孕前体重！");
+        row("育龄 weight", 0, "Edit4", "Edit4", "请输入现体重！");
+        row("乳母 weight", 2, "Edit4", "Edit4", "请输入非孕体重！");
+        row("name before age", 1, "Edit1,Edit2", "Edit1", "请输入姓名！");
+        row("height before stage", 1, "Edit3,ComboBox1", "Edit3", "请输入身高！");
+        row("孕妇 current weight", 1, "Edit5", "Edit5", "请输入现体重！");
+        row("乳母 current weight", 2, "Edit5", "Edit5", "请输入现体重！");
     }
 }
 
@@ -756,6 +780,7 @@ void TestProfileWindow::requiredFields() {
     QFETCH(int, stage);
     QFETCH(QString, empty);
     QFETCH(QString, focus);
+    QFETCH(QString, said);
     Session s;
     TForm3& w = s.open();
     Entry e;
@@ -771,8 +796,101 @@ void TestProfileWindow::requiredFields() {
     const QString before = s.dump();
     QTest::mouseClick(w.findChild<ImageButton*>(button), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), w.findChild<QWidget*>(focus));
-    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(MessageBox::shownTexts(), QStringList{said});
+    QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Warning);
     QCOMPARE(s.dump(), before);
+}
+
+void TestProfileWindow::unsavedChangesAskFirst_data() {
+    QTest::addColumn<QString>("how");    // how the window is closed
+    QTest::addColumn<bool>("change");    // a weight typed before closing
+    QTest::addColumn<bool>("emptyName"); // and the name taken away
+    QTest::addColumn<int>("answer");     // -1: no question expected
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<double>("storedWeight");
+    const int save = int(MessageBox::Answer::Yes), discard = int(MessageBox::Answer::No),
+              cancel = int(MessageBox::Answer::Cancel);
+    QTest::newRow("nothing changed: closes at once") << "Image6" << false << false << -1 << true << 50.0;
+    QTest::newRow("退出, 保存") << "Image6" << true << false << save << true << 58.0;
+    QTest::newRow("退出, 放弃") << "Image6" << true << false << discard << true << 50.0;
+    QTest::newRow("退出, 取消") << "Image6" << true << false << cancel << false << 50.0;
+    QTest::newRow("the cross, 保存") << "Image18" << true << false << save << true << 58.0;
+    QTest::newRow("Esc, 取消") << "Esc" << true << false << cancel << false << 50.0;
+    QTest::newRow("Esc, 放弃") << "Esc" << true << false << discard << true << 50.0;
+    // A save that stops at an empty field keeps the window open at it.
+    QTest::newRow("保存 with the name empty") << "Image6" << true << true << save << false << 50.0;
+}
+
+void TestProfileWindow::unsavedChangesAskFirst() {
+    QFETCH(QString, how);
+    QFETCH(bool, change);
+    QFETCH(bool, emptyName);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(double, storedWeight);
+    Session s;
+    s.storeProfile(
+        {{"name", "王芳"}, {"age", 28.0}, {"high", 160.0}, {"csjd", "育龄"}, {"hdsp", "轻"}, {"yltz", 50.0}});
+    TForm3& w = s.open();
+    if (change)
+        typeInto(testsupport::child<QLineEdit>(w, "Edit4"), QStringLiteral("58"));
+    if (emptyName)
+        typeInto(testsupport::child<QLineEdit>(w, "Edit1"), QString());
+    if (answer >= 0)
+        MessageBox::setNextAnswer(MessageBox::Answer(answer));
+    if (how == QStringLiteral("Esc"))
+        QTest::keyClick(testsupport::child<QLineEdit>(w, "Edit2"), Qt::Key_Escape);
+    else
+        QTest::mouseClick(w.findChild<ImageButton*>(how), Qt::LeftButton);
+    QStringList asked;
+    for (const MessageBox::Shown& shown : MessageBox::shown())
+        if (shown.kind == MessageBox::Kind::Question)
+            asked << shown.text;
+    QCOMPARE(asked, answer >= 0 ? QStringList{QStringLiteral("个人信息已修改，尚未保存。是否保存？")}
+                                : QStringList{});
+    if (emptyName) {
+        QVERIFY(MessageBox::shownTexts().contains(QStringLiteral("请输入姓名！")));
+        QCOMPARE(QApplication::focusWidget(), testsupport::child<QLineEdit>(w, "Edit1"));
+    }
+    QCOMPARE(!w.isVisible(), closed);
+    QCOMPARE(s.number("select yltz from personinf"), storedWeight);
+}
+
+void TestProfileWindow::saveShowsFiguresAndNamesHer_data() {
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QDate>("lastPeriod");
+    QTest::addColumn<QString>("figures");
+    // Index 55 kg / 1.6 m² = 21.48; a pregnancy from 2025-04-07 is in week 12 on 2025-06-30
+    // and due 2026-01-14.
+    QTest::newRow("育龄") << 0 << QDate(2025, 4, 7) << QStringLiteral("体质指数 21.5");
+    QTest::newRow("孕妇") << 1 << QDate(2025, 4, 7)
+                          << QStringLiteral("体质指数 21.5　预产期 2026-01-14　孕 12 周");
+    QTest::newRow("乳母") << 2 << QDate(2025, 4, 7) << QStringLiteral("体质指数 21.5");
+}
+
+void TestProfileWindow::saveShowsFiguresAndNamesHer() {
+    QFETCH(int, stage);
+    QFETCH(QDate, lastPeriod);
+    QFETCH(QString, figures);
+    Session s;
+    s.storeProfile({{"name", "旧名"}});
+    TForm3& w = s.open();
+    const QString caption = QStringLiteral("档案管理及体格分析-K.7m友情版");
+    QCOMPARE(w.windowTitle(), caption + QStringLiteral(" — 旧名"));
+    QVERIFY(testsupport::child<QLabel>(w, "Label_result")->text().isEmpty());
+    Entry e;
+    e.name = QStringLiteral("李娜");
+    e.stage = stage;
+    e.lastPeriod = lastPeriod;
+    fill(w, e);
+    QTest::mouseClick(testsupport::child<ImageButton>(w, "Image2"), Qt::LeftButton);
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
+    QCOMPARE(testsupport::child<QLabel>(w, "Label_result")->text(), figures);
+    QCOMPARE(w.windowTitle(), caption + QStringLiteral(" — 李娜"));
+    // Saved: closing asks nothing.
+    QTest::mouseClick(testsupport::child<ImageButton>(w, "Image6"), Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(MessageBox::shown().size(), 1);
 }
 
 // The whole save through the window, for every stage, band and activity level and the
@@ -945,6 +1063,19 @@ void TestProfileWindow::badNumberWritesNothing_data() {
         QTest::addRow("%s, 乳母 current weight", button) << button << 2 << "Edit5"
                                                          << "."
                                                          << "现体重";
+        // A weight of 0 would give an index of 0 and intakes for nobody.
+        QTest::addRow("%s, 育龄 weight 0", button) << button << 0 << "Edit4"
+                                                   << "0"
+                                                   << "现体重";
+        QTest::addRow("%s, 孕妇 weight before pregnancy 0.0", button) << button << 1 << "Edit4"
+                                                                      << "0.0"
+                                                                      << "孕前体重";
+        QTest::addRow("%s, 孕妇 current weight 0", button) << button << 1 << "Edit5"
+                                                           << "0"
+                                                           << "现体重";
+        QTest::addRow("%s, 乳母 current weight 00", button) << button << 2 << "Edit5"
+                                                            << "00"
+                                                            << "现体重";
     }
 }
 
@@ -1041,17 +1172,17 @@ void TestProfileWindow::clearEmptiesProfile() {
     QCOMPARE(s.dump().section(QStringLiteral("lstzpj\n"), 1), otherTables);
     QVERIFY(MessageBox::shown().isEmpty());
 
-    // Saving right after stops at the name, silently.
+    // Saving right after stops at the name and says so.
     testsupport::child<QLineEdit>(w, "Edit3")->setFocus();
     QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), testsupport::child<QLineEdit>(w, "Edit1"));
-    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("请输入姓名！")});
 
-    // Opened again, the window shows the stored date and, with no stage, 乳母 and 重.
+    // Opened again, the window shows the stored date and, with no stage, 育龄 and 轻.
     TForm3& again = s.open();
     QCOMPARE(testsupport::child<QDateEdit>(again, "DateTimePicker1")->date(), QDate(2025, 1, 1));
-    QCOMPARE(testsupport::child<QComboBox>(again, "ComboBox1")->currentIndex(), 2);
-    QCOMPARE(testsupport::child<QComboBox>(again, "ComboBox2")->currentIndex(), 2);
+    QCOMPARE(testsupport::child<QComboBox>(again, "ComboBox1")->currentIndex(), 0);
+    QCOMPARE(testsupport::child<QComboBox>(again, "ComboBox2")->currentIndex(), 0);
 }
 
 // Without the single rows the updates change nothing and the save still ends well.

@@ -25,6 +25,7 @@
 #include "gui/recipes/recipe_pictures_window.h"
 #include "gui/shell/about_window.h"
 #include "gui/shell/activity_level_window.h"
+#include "gui/shell/help_window.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/password_window.h"
 #include "gui/shell/restore_window.h"
@@ -118,6 +119,8 @@ QList<WindowEntry> windows() {
         {"TForm2 activity levels",
          [](store::Database&, QWidget* opener) -> QWidget* { return new TForm2(opener); }},
         {"TForm5 splash", [](store::Database&, QWidget*) -> QWidget* { return new TForm5; }},
+        {"HelpWindow guide",
+         [](store::Database&, QWidget* opener) -> QWidget* { return new HelpWindow(opener); }},
         {"TForm7 food maintenance",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm7(opener, db); }},
         {"TForm15 food query",

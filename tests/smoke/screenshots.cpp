@@ -4,6 +4,7 @@
 #include "common/config.h"
 #include "gui/shell/about_window.h"
 #include "gui/shell/activity_level_window.h"
+#include "gui/shell/help_window.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/splash_window.h"
 #include "gui/theme.h"
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
     TForm2 activity(&main);
     ok &= shoot(activity, out.filePath(QStringLiteral("activity-levels.png")));
     activity.hide();
+
+    HelpWindow help(&main);
+    ok &= shoot(help, out.filePath(QStringLiteral("help.png")));
+    help.hide();
 
     TForm1::setProcessEnd([] {}); // closing main here is not the end of a session
     return ok ? 0 : 1;

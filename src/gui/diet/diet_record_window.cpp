@@ -9,6 +9,7 @@
 #include "foods/food_search.h"
 #include "gui/analysis/analysis_window.h"
 #include "gui/analysis/summary_window.h"
+#include "gui/caption.h"
 #include "gui/diet/diet_grids.h"
 #include "gui/diet/diet_words.h"
 #include "gui/diet/food_name_completer.h"
@@ -24,6 +25,7 @@
 #include "gui/widgets/button_table.h"
 #include "gui/widgets/picture.h"
 #include "gui/window_opener.h"
+#include "gui/window_size.h"
 #include "store/row_set.h"
 #include "store/row_set_model.h"
 
@@ -74,6 +76,8 @@ constexpr QRect kConversion{206, 404, 344, 30};
 
 void drawDietBackground(QPainter& p, const QRect& r) {
     using namespace gui::theme;
+    // In a grown window what stands below the entry grid keeps to the bottom edge.
+    const int dy = r.height() - 618;
     p.setPen(kRose);
     p.setFont(font(24, true));
     p.drawText(QRect(28, 16, 400, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("食物信息管理"));
@@ -87,16 +91,16 @@ void drawDietBackground(QPainter& p, const QRect& r) {
 
     p.setPen(kText);
     p.setFont(font(14));
-    p.drawText(QRect(206, kKindBox.top(), 66, kKindBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(206, kKindBox.top() + dy, 66, kKindBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("食物类别"));
-    p.drawText(QRect(490, kFoodBox.top(), 66, kFoodBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("食物名称"));
-    p.drawText(QRect(490, kMealBox.top(), 66, kMealBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("餐次"));
+    p.drawText(QRect(490 + r.width() - 798, kFoodBox.top() + dy, 66, kFoodBox.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("食物名称"));
+    p.drawText(QRect(490 + r.width() - 798, kMealBox.top() + dy, 66, kMealBox.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("餐次"));
 
     p.setPen(QPen(QColor(0xEB, 0xC9, 0xD2), 1));
-    p.drawLine(206, 322, r.width() - 28, 322);
-    p.drawLine(28, 474, r.width() - 28, 474);
+    p.drawLine(206, 322 + dy, r.width() - 28, 322 + dy);
+    p.drawLine(28, 474 + dy, r.width() - 28, 474 + dy);
     paintFrame(p, r);
 }
 
@@ -118,9 +122,8 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), ADOTable_t(nullptr), ADOTable_ts(nullptr),
       db_(db) {
     setObjectName(QStringLiteral("Form8"));
-    setWindowTitle(QStringLiteral("report"));
-    setFixedSize(798, 618);
-    gui::centerOnScreen(this);
+    gui::nameHerInCaption(this, QStringLiteral("膳食记录"), db);
+    resize(798, 618);
     setStyleSheet(gui::diet::styleSheet());
 
     ADOTable_t = new store::RowSet(db, QStringLiteral("ts"), this);
@@ -311,6 +314,41 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
 
     // Connected after the first fill: selecting the first kind does not itself run it.
     connectGuarded(ComboBox1, &QComboBox::editTextChanged, this, &TForm8::ComboBox1Change);
+
+    // Delete in the entry grid does what 删除 does.
+    DBGrid1->installEventFilter(this);
+    holdEdges();
+    gui::rememberWindowSize(this, objectName(), Image1);
+    gui::centerOnScreen(this);
+}
+
+// A grown window gives the room to the entry grid, so that a long day shows whole: the day
+// list grows down with it; what stands below the entry grid keeps to the bottom edge, and
+// what stands in the right part of the window to the right edge.
+void TForm8::holdEdges() {
+    edges_ = std::make_unique<gui::EdgeLayout>(QSize(798, 618));
+    const int belowEntries = kEntryGrid.bottom();
+    const int rightPart = kFoodBox.left() - 20;
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        if (w == Image1 || w == DBGrid1)
+            edges_->hold(w, Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+        else if (w == DBGrid2)
+            edges_->hold(w, Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge);
+        else if (w == TotalsLabel)
+            edges_->hold(w, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+        else
+            edges_->hold(w, (w->y() > belowEntries ? Qt::BottomEdge : Qt::TopEdge) |
+                                (w->x() >= rightPart ? Qt::RightEdge : Qt::LeftEdge));
+    }
+}
+
+void TForm8::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (edges_)
+        edges_->apply(size());
 }
 
 TForm8::~TForm8() = default;
@@ -349,6 +387,13 @@ void TForm8::fillFoodNames() {
 }
 
 bool TForm8::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        // A cell being typed into has the keys itself: this is the grid's own Delete.
+        gui::guarded(this, [this] { Image9Click(); });
+        return true;
+    }
     // LabeledEdit1KeyPress: a typed character that can never be part of a number (a
     // letter, a sign, a blank, a comma) is refused; digits and the point pass, and so do
     // the keys that edit rather than type: Backspace, Delete, the arrows, Home/End and

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -12,6 +14,7 @@ class QPushButton;
 class QTableView;
 
 namespace gui {
+class EdgeLayout;
 class ImageButton;
 class Picture;
 namespace diet {
@@ -101,8 +104,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Which edges each control keeps to as the window grows (the entry grid takes the room).
+    std::unique_ptr<gui::EdgeLayout> edges_;
+    void holdEdges();
     void fillFoodNames();
     bool commitEntryEdit(int row, const QString& field, const QString& text);
     // The checks and the write of 添加; true when the entry was stored.

@@ -71,7 +71,7 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setProperty("strip", true);
-    xpButton1 = gui::diet::makeGradientButton(QStringLiteral("导   出"), "xpButton1", Panel1);
+    xpButton1 = gui::diet::makeGradientButton(QStringLiteral("导   入"), "xpButton1", Panel1);
     auto* strip = new QHBoxLayout(Panel1);
     strip->setContentsMargins(12, 8, 24, 8);
     strip->addStretch();
@@ -150,6 +150,12 @@ void TForm16::xpButton1Click() {
     const diet::RecipeChoice recipe = chosenName();
     loadItems(recipe);
     const int day = static_cast<int>(days_.field(QStringLiteral("tsid")).asInt());
+    // The copy adds to what the day already holds: she confirms which recipe goes where.
+    if (gui::MessageBox::question(this, QStringLiteral("把食谱“%1”的 %2 种食物添加到第 %3 天的膳食记录中吗？")
+                                            .arg(recipe.name)
+                                            .arg(AdoQ_sp->rowCount())
+                                            .arg(day)) != gui::MessageBox::Answer::Yes)
+        return;
     diet::copyRecipeIntoDay(db_, entries_, day, recipe.name, recipe.library);
     close();
 }

@@ -25,7 +25,7 @@ TForm10::TForm10(QWidget* opener, store::Database& db, store::RowSet& days, stor
     : QDialog(opener, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), db_(db), days_(days),
       entries_(entries) {
     setObjectName(QStringLiteral("Form10"));
-    setWindowTitle(QStringLiteral("导出食谱"));
+    setWindowTitle(QStringLiteral("导入食谱"));
     setStyleSheet(gui::diet::styleSheet());
     setFixedSize(340, 130);
 
@@ -36,7 +36,7 @@ TForm10::TForm10(QWidget* opener, store::Database& db, store::RowSet& days, stor
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setMinimumHeight(28);
-    xpButton1 = gui::diet::makeGradientButton(QStringLiteral("导   出"), "xpButton1", this);
+    xpButton1 = gui::diet::makeGradientButton(QStringLiteral("导   入"), "xpButton1", this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 14, 18, 14);

@@ -40,11 +40,11 @@ constexpr int kHeight = 590;
 // 取消 stands one pixel higher until the background first puts it back.
 constexpr gui::ButtonPlace kButtons[] = {
     {"Image1", "关闭", 992, 30, 26, 26, 27, 30, gui::Glyph::Close},
-    {"Image2", "保存", 546, 540, 104, 34, 537, 540},
-    {"Image3", "删除", 664, 540, 104, 34, 537, 540},
-    {"Image4", "取消", 782, 539, 104, 34, 537, 540},
-    {"Image5", "退出", 900, 540, 104, 34, 537, 540},
-    {"Image6", "查询", 344, 276, 84, 30, 273, 276},
+    {"Image2", "保存(&S)", 546, 540, 104, 34, 537, 540},
+    {"Image3", "删除(&D)", 664, 540, 104, 34, 537, 540},
+    {"Image4", "取消(&C)", 782, 539, 104, 34, 537, 540},
+    {"Image5", "退出(&X)", 900, 540, 104, 34, 537, 540},
+    {"Image6", "查询(&Q)", 344, 276, 84, 30, 273, 276},
 };
 
 // The edit form: foodid, foodname and dm on the first line, then the 19 values in four
@@ -79,6 +79,8 @@ QString plainLabel(const char* label) {
 
 void drawMaintenanceBackground(QPainter& p, const QRect& r) {
     using namespace gui::theme;
+    // Below the food list everything keeps to the bottom edge of a grown window.
+    const int dy = r.height() - kHeight;
     p.setPen(kRose);
     p.setFont(font(22, true));
     p.drawText(QRect(24, 18, 400, 36), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("食物营养成份管理"));
@@ -86,30 +88,29 @@ void drawMaintenanceBackground(QPainter& p, const QRect& r) {
     p.setPen(kText);
     p.setFont(font(14, true));
     p.drawText(QRect(440, 18, 76, 32), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("食物种类"));
-    p.drawText(QRect(20, 276, 76, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("食物名称"));
+    p.drawText(QRect(20, 276 + dy, 76, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("食物名称"));
 
     p.setFont(font(11));
     p.setPen(QColor(0x88, 0x88, 0x88));
-    p.drawText(QRect(440, 276, 560, 30), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(440, 276 + dy, 560, 30), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("可输入部分名称或拼音简码；% 代表任意多个字，_ 代表一个字"));
-    p.drawText(QRect(24, 540, 500, 34), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(24, 540 + dy, 500, 34), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("每 100 克可食部含量；食物编号为 5 位，前两位是类别编号"));
 
     // The form of the current food sits on a light panel.
     p.setPen(QPen(QColor(0xF0, 0xC8, 0xD3), 1));
     p.setBrush(QColor(0xFF, 0xFF, 0xFF, 200));
-    p.drawRoundedRect(QRectF(12, kFormTop - 8, r.width() - 24, 6 * kLineHeight + 12), 6, 6);
+    p.drawRoundedRect(QRectF(12, kFormTop - 8 + dy, r.width() - 24, 6 * kLineHeight + 12), 6, 6);
     paintFrame(p, r);
 }
 
 } // namespace
 
 TForm7::TForm7(QWidget* opener, store::Database& db)
-    : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), db_(db) {
+    : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), db_(db), edges_(QSize(kWidth, kHeight)) {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("食物成份管理"));
-    setFixedSize(kWidth, kHeight);
-    gui::centerOnScreen(this);
+    resize(kWidth, kHeight);
 
     v = new gui::Picture(this, drawMaintenanceBackground);
     v->setObjectName(QStringLiteral("v"));
@@ -211,6 +212,30 @@ TForm7::TForm7(QWidget* opener, store::Database& db)
     gui::connectGuarded(Image7, &gui::ImageButton::clicked, this, &TForm7::Image7Click);
 
     FormCreate();
+
+    // Growing the window gives the food list the room. The kinds stay at the top; the
+    // search line and the form below the list keep to the bottom edge, and the buttons to
+    // the bottom right corner, as does the close mark to the top right.
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        if (w == v || w == DBGrid1)
+            edges_.hold(w, Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+        else if (w == Image1)
+            edges_.hold(w, Qt::RightEdge | Qt::TopEdge);
+        else if (w == Image2 || w == Image3 || w == Image4 || w == Image5)
+            edges_.hold(w, Qt::RightEdge | Qt::BottomEdge);
+        else if (w != ComboBox1 && w->objectName() != QStringLiteral("Panel1"))
+            edges_.hold(w, Qt::LeftEdge | Qt::BottomEdge);
+    }
+    gui::rememberWindowSize(this, objectName(), v);
+    gui::centerOnScreen(this);
+}
+
+void TForm7::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    edges_.apply(size());
 }
 
 TForm7::~TForm7() {
@@ -402,8 +427,9 @@ void TForm7::storeRow() {
         ADOQuery_swcf->setField(QString::fromLatin1(store::schema::kFoodKindField), *kind);
     // A food left without a 简码 gets the one the delivered foods have, from its own name.
     if (ADOQuery_swcf->field(QStringLiteral("dm")).asString().trimmed().isEmpty())
-        ADOQuery_swcf->setField(QStringLiteral("dm"),
-                                common::foodShortCode(ADOQuery_swcf->field(QStringLiteral("foodname")).asString()));
+        ADOQuery_swcf->setField(
+            QStringLiteral("dm"),
+            common::foodShortCode(ADOQuery_swcf->field(QStringLiteral("foodname")).asString()));
     ADOQuery_swcf->post();
     gui::foods::fitFoodColumns(DBGrid1); // a longer name or number must not be cut
     if (newFood && !kind)

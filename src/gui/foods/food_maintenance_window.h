@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/kind_list.h"
+#include "gui/window_size.h"
 #include "store/database.h"
 
 #include <QDialog>
@@ -61,6 +62,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -76,6 +78,7 @@ private:
     void orderTabs();
 
     store::Database& db_;
+    gui::EdgeLayout edges_;
     QList<common::FoodKind> kinds_; // the store's kinds, read at opening
     bool typed_ = false;            // the user typed into the row being added or changed
     bool applying_ = false;         // a typed value is going into the row: the form stays as typed

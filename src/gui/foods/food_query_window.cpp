@@ -39,9 +39,9 @@ using gui::Glyph;
 
 // Rest tops are the tops the buttons are laid out at.
 constexpr gui::ButtonPlace kButtons[] = {
-    {"Image2", "全部", 906, 70, 104, 32, 67, 70},
-    {"Image3", "取消", 906, 107, 104, 32, 104, 107},
-    {"Image4", "退出", 906, 143, 104, 32, 140, 143},
+    {"Image2", "全部(&A)", 906, 70, 104, 32, 67, 70},
+    {"Image3", "取消(&C)", 906, 107, 104, 32, 104, 107},
+    {"Image4", "退出(&X)", 906, 143, 104, 32, 140, 143},
     {"Image5", "查找", 330, 96, 30, 30, 93, 96, Glyph::Magnifier},
     {"Image6", "查找", 722, 96, 30, 30, 93, 96, Glyph::Magnifier},
     {"Image7", "查找", 508, 152, 30, 30, 149, 152, Glyph::Magnifier},
@@ -56,7 +56,7 @@ void drawQueryBackground(QPainter& p, const QRect& r) {
     p.setFont(font(22, true));
     p.drawText(QRect(24, 18, 400, 36), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("食物成分数据库"));
     p.setPen(QPen(kRoseLight, 1.5));
-    p.drawLine(24, 60, 880, 60);
+    p.drawLine(24, 60, r.width() - 150, 60); // up to the buttons at the right edge
 
     p.setPen(kText);
     p.setFont(font(14, true));
@@ -78,11 +78,11 @@ void drawQueryBackground(QPainter& p, const QRect& r) {
 } // namespace
 
 TForm15::TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox)
-    : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), db_(db), foodNameBox_(foodNameBox) {
+    : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), db_(db), foodNameBox_(foodNameBox),
+      edges_(QSize(kWidth, kHeight)) {
     setObjectName(QStringLiteral("Form15"));
     setWindowTitle(QStringLiteral("食物成分数据库"));
-    setFixedSize(kWidth, kHeight);
-    gui::centerOnScreen(this);
+    resize(kWidth, kHeight);
 
     Image1 = new gui::Picture(this, drawQueryBackground);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -168,6 +168,20 @@ TForm15::TForm15(QWidget* opener, store::Database& db, QComboBox* foodNameBox)
     FormCreate();
     orderTabs();
     Edit1->setFocus(); // most searches are by name
+
+    // Growing the window gives the list the room: the criteria stay at the top left, the
+    // buttons and the close mark at the right edge.
+    edges_.hold(Image1, Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+    edges_.hold(DBGrid1, Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+    for (QWidget* w : {Image2, Image3, Image4, Image8})
+        edges_.hold(w, Qt::RightEdge | Qt::TopEdge);
+    gui::rememberWindowSize(this, objectName(), Image1);
+    gui::centerOnScreen(this);
+}
+
+void TForm15::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    edges_.apply(size());
 }
 
 // Criteria in reading order, each followed by its magnifier, then the grid and the buttons.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/window_size.h"
 #include "store/database.h"
 
 #include <QDialog>
@@ -66,6 +67,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -75,6 +77,7 @@ private:
 
     store::Database& db_;
     QComboBox* foodNameBox_;
+    gui::EdgeLayout edges_;
 };
 
 extern TForm15* Form15;

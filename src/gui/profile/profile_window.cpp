@@ -3,6 +3,7 @@
 #include "reports/weight_gain_chart.h"
 
 #include "common/clock.h"
+#include "gui/caption.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/profile/profile_words.h"
@@ -20,6 +21,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,6 +34,8 @@ namespace {
 // 保存 sets it and 体格评价 clears it just before each runs the save, which confirms
 // only when it is set.
 bool saveConfirmation = false;
+
+constexpr const char* kCaption = "档案管理及体格分析-K.7m友情版";
 
 // Rows of the form: the tops of its fields.
 constexpr int kRowName = 100;  // 姓名, 活动水平
@@ -182,7 +186,7 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
     : QDialog(opener, Qt::Dialog | Qt::FramelessWindowHint), db_(db), ADOQuery_gy(db), ADOQxxx(db),
       ADOQuery_pic(db) {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("档案管理及体格分析-K.7m友情版"));
+    gui::nameHerInCaption(this, QString::fromUtf8(kCaption), db_);
     setFixedSize(747, 491);
     gui::centerOnScreen(this);
 
@@ -277,17 +281,17 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
         button->setHoverTops(kButtonHover, kButtonRest);
         return button;
     };
-    Image2 = makeButton("Image2", QStringLiteral("保存"), 73, kButtonRest);
-    Image3 = makeButton("Image3", QStringLiteral("清除"), 233, kButtonRest);
-    Image4 = makeButton("Image4", QStringLiteral("体格评价"), 393, kButtonRest);
+    Image2 = makeButton("Image2", QStringLiteral("保存(&S)"), 73, kButtonRest);
+    Image3 = makeButton("Image3", QStringLiteral("清除(&C)"), 233, kButtonRest);
+    Image4 = makeButton("Image4", QStringLiteral("体格评价(&E)"), 393, kButtonRest);
     // The button row is full: 体重增长 sits at the right end of the hints above it, clear of
     // their text. Shown for a pregnancy only.
-    WeightGainButton = new gui::ImageButton(QStringLiteral("体重增长"), this);
+    WeightGainButton = new gui::ImageButton(QStringLiteral("体重增长(&W)"), this);
     named(WeightGainButton, "WeightGainButton");
     WeightGainButton->place(600, 362, 100, 34);
     WeightGainButton->setHoverTops(359, 362);
     // 退出 first stands two pixels lower and takes its rest top at the first reset.
-    Image6 = makeButton("Image6", QStringLiteral("退出"), 553, 438);
+    Image6 = makeButton("Image6", QStringLiteral("退出(&X)"), 553, 438);
 
     Image18 = new gui::GlyphButton(gui::Glyph::Close, QStringLiteral("关闭"), this);
     named(Image18, "Image18");
@@ -303,6 +307,18 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
     named(BitBtn1, "BitBtn1");
     BitBtn1->setAutoDefault(false);
     BitBtn1->hide();
+
+    // Beside the heading, clear of the close cross.
+    Label_result = new QLabel(this);
+    named(Label_result, "Label_result");
+    Label_result->setGeometry(290, 22, 400, 40);
+    Label_result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label_result->setFont(gui::theme::font(15, true));
+    {
+        QPalette palette = Label_result->palette();
+        palette.setColor(QPalette::WindowText, gui::theme::kMint.darker(130));
+        Label_result->setPalette(palette);
+    }
 
     // Down the left column, then down the right one, then the actions: the stage comes
     // before the weights because it decides which weights the form asks for. The arrow
@@ -330,6 +346,13 @@ TForm3::TForm3(QWidget* opener, store::Database& db)
     gui::connectGuarded(Image21, &gui::ImageButton::clicked, this, &TForm3::Image21Click);
 
     FormCreate();
+
+    // Anything typed or picked from now on is a change that closing asks about.
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5})
+        connect(edit, &QLineEdit::textEdited, this, &TForm3::markChanged);
+    for (QComboBox* list : {ComboBox1, ComboBox2})
+        connect(list, &QComboBox::activated, this, &TForm3::markChanged);
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TForm3::markChanged);
 }
 
 namespace {
@@ -348,16 +371,24 @@ void TForm3::FormCreate() {
     Edit2->setText(profileField(ADOQuery_gy, "age").asString());
     Edit3->setText(profileField(ADOQuery_gy, "high").asString());
     const QString stage = profileField(ADOQuery_gy, "csjd").asString();
-    ComboBox1->setCurrentIndex(stage == QStringLiteral("育龄") ? 0 : stage == QStringLiteral("孕妇") ? 1 : 2);
+    // A new client (no stage or activity stored, or a word the lists do not hold) starts
+    // at the most common case, 育龄 and 轻.
+    ComboBox1->setCurrentIndex(stage == QStringLiteral("孕妇") ? 1 : stage == QStringLiteral("乳母") ? 2 : 0);
     const QString activity = profileField(ADOQuery_gy, "hdsp").asString();
-    ComboBox2->setCurrentIndex(activity == QStringLiteral("轻")   ? 0
-                               : activity == QStringLiteral("中") ? 1
-                                                                  : 2);
+    ComboBox2->setCurrentIndex(activity == QStringLiteral("中")   ? 1
+                               : activity == QStringLiteral("重") ? 2
+                                                                  : 0);
     const QDate lastPeriod = profileField(ADOQuery_gy, "mcyjrq").asDate();
     // No stored date shows today, the date most often picked or counted back from.
     DateTimePicker1->setDate(lastPeriod.isValid() ? lastPeriod : common::today());
 
     SetStageLayout();
+    // The weights of the profile as stored; from now on the stage changes only the layout.
+    Edit4->setText(profileField(ADOQuery_gy, "yltz").asString());
+    if (ComboBox1->currentIndex() == 1)
+        Edit5->setText(profileField(ADOQuery_gy, "yftz").asString());
+    else if (ComboBox1->currentIndex() == 2)
+        Edit5->setText(profileField(ADOQuery_gy, "rmtz").asString());
     // The work starts with the name.
     Edit1->setFocus(Qt::OtherFocusReason);
 }
@@ -369,11 +400,9 @@ void TForm3::SetStageLayout() {
           static_cast<QWidget*>(DateTimePicker1), Image9, Image14, Image15, Image12, Image13})
         setWidth(w, 0);
     Image7->move(Image7->x(), kRowHigh);
-    Edit4->clear();
-    Edit5->clear();
 
-    // The weights always come from the profile as it was when the window opened.
-    const QString outside = profileField(ADOQuery_gy, "yltz").asString();
+    // The weights typed stay as they are: picking the stage after typing them, or picking
+    // the wrong one first, must not cost the work.
     switch (ComboBox1->currentIndex()) {
     case 0:
         Image7->move(Image7->x(), kRowAge);
@@ -381,7 +410,6 @@ void TForm3::SetStageLayout() {
         setWidth(Edit4, kEditWidth);
         setWidth(Image9, kFrameWidth);
         setWidth(Image12, kUnitWidth);
-        Edit4->setText(outside);
         break;
     case 1:
         setWidth(Image11, kImage11Width);
@@ -395,8 +423,6 @@ void TForm3::SetStageLayout() {
         setWidth(Image15, kFrameWidth);
         setWidth(Image12, kUnitWidth);
         setWidth(Image13, kUnitWidth);
-        Edit4->setText(outside);
-        Edit5->setText(profileField(ADOQuery_gy, "yftz").asString());
         break;
     case 2:
         setWidth(Image8, kImage8Width);
@@ -407,8 +433,6 @@ void TForm3::SetStageLayout() {
         setWidth(Image14, kFrameWidth);
         setWidth(Image12, kUnitWidth);
         setWidth(Image13, kUnitWidth);
-        Edit4->setText(outside);
-        Edit5->setText(profileField(ADOQuery_gy, "rmtz").asString());
         break;
     default:
         break;
@@ -425,26 +449,29 @@ void TForm3::ComboBox1Change() {
 }
 
 bool TForm3::requiredFieldsFilled() {
-    auto stopAt = [](QWidget* w) {
+    using gui::profile::MissingField;
+    const auto stage = profile::stageOfItem(ComboBox1->currentIndex());
+    auto stopAt = [this, stage](QWidget* w, MissingField field) {
         w->setFocus(Qt::OtherFocusReason);
+        gui::MessageBox::warning(this, gui::profile::missingFieldText(field, stage), QStringLiteral("提示"));
         return false;
     };
     // Empty means no text at all: blanks count as content.
     if (Edit1->text().isEmpty())
-        return stopAt(Edit1);
+        return stopAt(Edit1, MissingField::Name);
     if (Edit2->text().isEmpty())
-        return stopAt(Edit2);
+        return stopAt(Edit2, MissingField::Age);
     if (Edit3->text().isEmpty())
-        return stopAt(Edit3);
+        return stopAt(Edit3, MissingField::Height);
     if (ComboBox1->currentIndex() < 0)
-        return stopAt(ComboBox1);
+        return stopAt(ComboBox1, MissingField::Stage);
     if (ComboBox2->currentIndex() < 0)
-        return stopAt(ComboBox2);
+        return stopAt(ComboBox2, MissingField::Activity);
     if (Edit4->text().isEmpty())
-        return stopAt(Edit4);
-    const int stage = ComboBox1->currentIndex();
-    if ((stage == 1 || stage == 2) && Edit5->text().isEmpty())
-        return stopAt(Edit5);
+        return stopAt(Edit4, MissingField::Weight);
+    const int stageItem = ComboBox1->currentIndex();
+    if ((stageItem == 1 || stageItem == 2) && Edit5->text().isEmpty())
+        return stopAt(Edit5, MissingField::CurrentWeight);
     return true;
 }
 
@@ -483,7 +510,8 @@ std::optional<profile::ProfileSave> TForm3::readForm() {
     // A height typed in metres, an age with an extra digit or a last period still to come would
     // be stored with absurd intakes and classes: each such value is confirmed first.
     for (const profile::UnusualValue& unusual : profile::unusualValues(save, today)) {
-        if (gui::MessageBox::question(this, gui::profile::unusualValueQuestion(unusual)) != gui::MessageBox::Answer::Yes)
+        if (gui::MessageBox::question(this, gui::profile::unusualValueQuestion(unusual)) !=
+            gui::MessageBox::Answer::Yes)
             return stopAt(editOf(unusual.field));
     }
     return save;
@@ -494,8 +522,34 @@ void TForm3::BitBtn1Click() {
     if (!form)
         return;
     profile::writeProfileSave(db_, *form, common::today());
+    showSaved(*form);
     if (saveConfirmation)
         gui::MessageBox::information(this, QStringLiteral("数据保存成功！"), QStringLiteral("提示"));
+}
+
+void TForm3::showSaved(const profile::ProfileSave& save) {
+    changed_ = false;
+    Label_result->setText(gui::profile::savedFiguresText(save));
+    gui::nameHerInCaption(this, QString::fromUtf8(kCaption), db_);
+}
+
+void TForm3::reject() {
+    if (changed_) {
+        switch (gui::MessageBox::saveQuestion(this, gui::profile::unsavedChangesQuestion())) {
+        case gui::MessageBox::Answer::Yes:
+            // A save that stops (an empty field, a number it cannot use) keeps the window open
+            // at the field, as 保存 does.
+            gui::guarded(this, [this] { Image2Click(); });
+            if (changed_)
+                return;
+            break;
+        case gui::MessageBox::Answer::No:
+            break;
+        case gui::MessageBox::Answer::Cancel:
+            return;
+        }
+    }
+    QDialog::reject();
 }
 
 void TForm3::Image2Click() {
@@ -513,6 +567,10 @@ void TForm3::Image3Click() {
     ComboBox2->setCurrentIndex(-1);
     DateTimePicker1->setDate(common::today());
     profile::clearProfile(db_);
+    // What the form shows is now what the store holds: nothing.
+    changed_ = false;
+    Label_result->clear();
+    gui::nameHerInCaption(this, QString::fromUtf8(kCaption), db_);
 }
 
 void TForm3::Image4Click() {
@@ -524,6 +582,7 @@ void TForm3::Image4Click() {
         return;
     // The save and the evaluation of what it stored are one write.
     const profile::PhysiqueResult result = profile::saveAndEvaluate(db_, *form, common::today());
+    showSaved(*form);
 
     profile::openStoredProfile(ADOQxxx);
 
@@ -539,6 +598,7 @@ void TForm3::WeightGainButtonClick() {
     if (!form)
         return;
     profile::writeProfileSave(db_, *form, common::today());
+    showSaved(*form);
     gui::openModal(FormWeightGain, this, db_);
 }
 

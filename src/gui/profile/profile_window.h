@@ -10,6 +10,7 @@
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -64,6 +65,7 @@ private:
     gui::ImageButton* Image20; // opens ComboBox1's list
     gui::ImageButton* Image21; // opens ComboBox2's list
     QPushButton* BitBtn1;      // never shown; its click is the save
+    QLabel* Label_result;      // her index (and the delivery date and week) once saved
 
 public:
     void ComboBox1Change();
@@ -84,6 +86,9 @@ public:
     void saveBmiChart(const QString& classWord);
     void runPhysiqueReport(const QString& project);
 
+    // Closing (退出, the cross, Esc) with changes not saved asks 保存/放弃/取消 first.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -96,7 +101,12 @@ private:
     // (said in a message, the focus on it).
     std::optional<profile::ProfileSave> readForm();
 
+    void markChanged() { changed_ = true; }
+    // After a save: the figures shown, the caption naming her as saved, nothing unsaved.
+    void showSaved(const profile::ProfileSave& save);
+
     store::Database& db_;
+    bool changed_ = false;     // typed or picked since the opening or the last save
     store::Query ADOQuery_gy;  // the profile as it was when the window opened
     store::Query ADOQxxx;      // the saved profile for the report
     store::Query ADOQuery_pic; // lstzpj for the report

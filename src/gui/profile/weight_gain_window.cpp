@@ -1,5 +1,7 @@
 #include "gui/profile/weight_gain_window.h"
 
+#include "gui/caption.h"
+
 #include "common/clock.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
@@ -58,7 +60,7 @@ QString kg(double value, int decimals = 1) {
 
 WeightGainWindow::WeightGainWindow(QWidget* opener, store::Database& db) : QDialog(opener), db_(db) {
     setObjectName(QStringLiteral("WeightGainWindow"));
-    setWindowTitle(QStringLiteral("体重增长"));
+    gui::nameHerInCaption(this, QStringLiteral("体重增长"), db_);
     resize(900, 680);
 
     BmiLabel = makeLabel(this, "BmiLabel");

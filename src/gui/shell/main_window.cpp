@@ -7,11 +7,12 @@
 #include "gui/error_guard.h"
 #include "gui/foods/food_maintenance_window.h"
 #include "gui/message_box.h"
-#include "gui/settings_words.h"
 #include "gui/profile/profile_window.h"
 #include "gui/recipes/recipe_pictures_window.h"
+#include "gui/settings_words.h"
 #include "gui/shell/about_window.h"
 #include "gui/shell/password_window.h"
+#include "gui/shell/help_window.h"
 #include "gui/shell/restore_window.h"
 #include "gui/theme.h"
 #include "gui/widgets/button_table.h"
@@ -41,14 +42,15 @@ std::function<void()>& processEnd() {
 // Positions, sizes and tops as the window has always had them. Image12 and Image13 go
 // back to 344 and 469, not to where they first stand.
 constexpr gui::ButtonPlace kButtons[] = {
-    {"Image8", "个人信息 体格评价", 73, 161, 182, 82, 158, 161},
-    {"Image9", "食谱信息管理", 332, 165, 213, 43, 162, 165},
-    {"Image10", "食物成分管理", 204, 253, 217, 43, 250, 253},
-    {"Image11", "推荐食谱", 72, 344, 144, 42, 341, 344},
-    {"Image12", "系统信息", 379, 343, 144, 41, 341, 344},
-    {"Image13", "退出", 660, 471, 104, 54, 466, 469},
+    {"Image8", "个人信息 体格评价(&P)", 73, 161, 182, 82, 158, 161},
+    {"Image9", "食谱信息管理(&D)", 332, 165, 213, 43, 162, 165},
+    {"Image10", "食物成分管理(&F)", 204, 253, 217, 43, 250, 253},
+    {"Image11", "推荐食谱(&R)", 72, 344, 144, 42, 341, 344},
+    {"Image12", "系统信息(&I)", 379, 343, 144, 41, 341, 344},
+    {"Image13", "退出(&X)", 660, 471, 104, 54, 466, 469},
     // Added later, in free space to the right, so the buttons above keep their places.
-    {"Image14", "客户管理", 600, 165, 160, 43, 162, 165},
+    {"Image14", "客户管理(&K)", 600, 165, 160, 43, 162, 165},
+    {"Image15", "帮助(&H)", 600, 253, 160, 43, 250, 253},
 };
 
 void drawMainBackground(QPainter& p, const QRect& r) {
@@ -98,7 +100,11 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     Image1->setGeometry(rect());
 
     const QList<gui::ImageButton*> buttons = gui::placeButtons(
-        this, kButtons, {&Image8, &Image9, &Image10, &Image11, &Image12, &Image13, &Image14});
+        this, kButtons, {&Image8, &Image9, &Image10, &Image11, &Image12, &Image13, &Image14, &Image15});
+    // In the order of a day's work: the client, her profile, her diet, the tables, then the rest.
+    const QList<QWidget*> tabOrder{Image14, Image8, Image9, Image10, Image11, Image12, Image15, Image13};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     Image1->restoresOnMouseMove(buttons);
 
     gui::connectGuarded(Image8, &gui::ImageButton::clicked, this, &TForm1::Image8Click);
@@ -108,6 +114,9 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     gui::connectGuarded(Image12, &gui::ImageButton::clicked, this, &TForm1::Image12Click);
     gui::connectGuarded(Image13, &gui::ImageButton::clicked, this, &TForm1::Image13Click);
     gui::connectGuarded(Image14, &gui::ImageButton::clicked, this, &TForm1::Image14Click);
+    gui::connectGuarded(Image15, &gui::ImageButton::clicked, this, &TForm1::Image15Click);
+    // F1 opens the guide over whichever window has the keyboard.
+    gui::installHelpKey(this);
 
     clients_ = std::make_unique<store::ClientStores>(ADOConnection1, common::dataDir(), common::storePath(),
                                                      config_.value(common::Config::Key::StorePassword));
@@ -265,6 +274,10 @@ void TForm1::Image14Click() {
     gui::openModal(ClientList, this, *clients_, [this](const QString& id) { openClient(id); });
     // The open client may have been renamed there.
     gui::guarded(this, [this] { updateCaption(); });
+}
+
+void TForm1::Image15Click() {
+    gui::showHelp(this);
 }
 
 void TForm1::openRestore(const QString& file) {

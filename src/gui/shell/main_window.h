@@ -36,6 +36,7 @@ private:
     gui::ImageButton* Image12; // 系统信息
     gui::ImageButton* Image13; // 退出
     gui::ImageButton* Image14; // 客户管理
+    gui::ImageButton* Image15; // 帮助
 
 public:
     // The clients of the data folder, worked on through the connection.
@@ -51,6 +52,7 @@ public:
     void Image12Click();
     void Image13Click();
     void Image14Click();
+    void Image15Click();
 
     // 设置密码 (from 系统信息): every store and backup of the data folder under a new key.
     // Returns whether it was changed.

@@ -6,17 +6,51 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 
 namespace gui {
 
-ImageButton::ImageButton(const QString& label, QWidget* parent) : QWidget(parent), label_(label) {
+namespace {
+// The label without its mnemonic mark; "&&" stands for a plain '&'.
+QString withoutMark(const QString& label) {
+    QString shown;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] == QLatin1Char('&') && i + 1 < label.size())
+            ++i;
+        shown += label[i];
+    }
+    return shown;
+}
+} // namespace
+
+ImageButton::ImageButton(const QString& label, QWidget* parent)
+    : QWidget(parent), label_(label), shownLabel_(withoutMark(label)),
+      shortcut_(QKeySequence::mnemonic(label)) {
     setMouseTracking(true); // mouse moves arrive without a pressed button
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
-    setAccessibleName(label);
+    setAccessibleName(shownLabel_);
+    if (!shortcut_.isEmpty()) {
+        auto* key = new QShortcut(shortcut_, this);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, &ImageButton::clickFromKeyboard);
+    }
     // Tab reaches it; a mouse press takes the focus itself (mousePressEvent), so that it
     // can tell whether the window let the focus go.
     setFocusPolicy(Qt::TabFocus);
+}
+
+void ImageButton::clickFromKeyboard() {
+    if (!isVisible() || !isEnabled() || width() == 0)
+        return;
+    if (focusPolicy() != Qt::NoFocus && !hasFocus()) {
+        // As a press does: an editor open elsewhere commits through its checks first, and
+        // a refusal that keeps the focus there ends it.
+        setFocus(Qt::ShortcutFocusReason);
+        if (window()->focusWidget() != this)
+            return;
+    }
+    emit clicked();
 }
 
 void ImageButton::place(int left, int top, int width, int height) {
@@ -27,6 +61,14 @@ void ImageButton::setHoverTops(int hoverTop, int restTop) {
     hasHover_ = true;
     hoverTop_ = hoverTop;
     restTop_ = restTop;
+}
+
+void ImageButton::shiftTops(int dy) {
+    if (dy == 0)
+        return;
+    hoverTop_ += dy;
+    restTop_ += dy;
+    move(x(), y() + dy);
 }
 
 void ImageButton::raiseToHover() {
@@ -70,7 +112,8 @@ void ImageButton::paintEvent(QPaintEvent*) {
     const int pixelSize = std::clamp(static_cast<int>(face.height() * 0.36), 13, 20);
     painter.setFont(theme::font(pixelSize, true));
     painter.setPen(Qt::white);
-    painter.drawText(face.adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, label_);
+    painter.drawText(face.adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                     label_);
 
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);

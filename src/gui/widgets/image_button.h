@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QWidget>
 
 namespace gui {
@@ -18,14 +19,23 @@ namespace gui {
 class ImageButton : public QWidget {
     Q_OBJECT
 public:
+    // A letter marked with '&' in `label` ("保存(&S)") is drawn underlined, and Alt with it
+    // clicks the button while its window is active, as a keyboard user expects.
     ImageButton(const QString& label, QWidget* parent);
 
-    const QString& label() const { return label_; }
+    // The label as shown, without the '&' mark.
+    const QString& label() const { return shownLabel_; }
+    // Alt and the marked letter; empty without one.
+    QKeySequence shortcut() const { return shortcut_; }
 
     // Places the button with its left, top, width and height, and the tops it takes
     // when hovered and when put back. A button without hover keeps its place.
     void place(int left, int top, int width, int height);
     void setHoverTops(int hoverTop, int restTop);
+
+    // Moves the button and both its tops down by `dy` (up when negative), for a window
+    // that grows under it.
+    void shiftTops(int dy);
 
     void raiseToHover();
     void restore();
@@ -45,7 +55,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Alt and the letter: the focus first, as a click takes it, then the click.
+    void clickFromKeyboard();
+
     QString label_;
+    QString shownLabel_;
+    QKeySequence shortcut_;
     bool hasHover_ = false;
     int hoverTop_ = 0;
     int restTop_ = 0;
