@@ -17,8 +17,9 @@ class Database;
 namespace schemaversion {
 
 // The version this program makes and reads. 0 is a store from before versions were kept.
-// 1: the weight log (tzjl).
-inline constexpr int kCurrent = 1;
+// 1: the weight log (tzjl). 2: visits and their diet surveys (sfjl, sffm, sfts, sffoodcheck,
+// sfyysfx, sfsdrn, sfceng).
+inline constexpr int kCurrent = 2;
 
 // The version stored in an open handle's header.
 int read(sqlite3* handle);

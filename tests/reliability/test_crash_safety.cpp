@@ -187,7 +187,8 @@ QString entriesInWholeGroups(store::Database& db, int day, int group, const char
 // Back to the tables of the version before the weight log, in one transaction.
 void downgrade(store::Database& db) {
     store::Transaction transaction(db);
-    run(db, QStringLiteral("drop table if exists tzjl"));
+    for (const QString& table : store::schemaversion::tablesAddedAfter(0))
+        run(db, QStringLiteral("drop table if exists %1").arg(table));
     run(db, QStringLiteral("PRAGMA user_version = 0"));
     transaction.commit();
 }
