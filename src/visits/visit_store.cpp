@@ -2,6 +2,7 @@
 
 #include "analysis/food_guide.h"
 #include "analysis/intake_analysis.h"
+#include "profile/rules.h"
 #include "profile/weight_gain.h"
 #include "profile/weight_log.h"
 #include "store/database.h"
@@ -126,6 +127,19 @@ ClientFacts clientFacts(store::Database& db) {
     facts.prePregnancyKg = q.field(QStringLiteral("yltz")).asDouble();
     facts.heightCm = q.field(QStringLiteral("high")).asDouble();
     return facts;
+}
+
+const profile::weightgain::GainClassRow* gainClassOf(const ClientFacts& facts) {
+    const auto bmi = profile::bodyMassIndex(profile::Fixed4::fromDouble(facts.prePregnancyKg),
+                                            profile::Fixed4::fromDouble(facts.heightCm));
+    if (!bmi || facts.prePregnancyKg <= 0)
+        return nullptr;
+    return &profile::weightgain::classOf(profile::weightgain::standard(), profile::storedValue(*bmi));
+}
+
+bool pregnancyJudged(const ClientFacts& facts) {
+    return facts.storedStage == store::schema::storedText(store::schema::Stage::Pregnant) &&
+           facts.lastPeriod.isValid();
 }
 
 QDate storedDelivery(store::Database& db) {
@@ -297,6 +311,7 @@ bool workingDaysExist(store::Database& db) {
 QList<TrendPoint> trend(store::Database& db) {
     const ClientFacts facts = clientFacts(db);
     const QDate delivery = storedDelivery(db);
+    const profile::weightgain::GainClassRow* row = gainClassOf(facts);
     QList<TrendPoint> points;
     QHash<qint64, int> at;
     for (const Visit& v : visitList(db)) {
@@ -305,6 +320,12 @@ QList<TrendPoint> trend(store::Database& db) {
         p.week = visitWeekText(facts.storedStage, facts.lastPeriod, delivery, v.date);
         if (facts.lastPeriod.isValid())
             p.pregnancyDay = profile::weightgain::calendarDays(facts.lastPeriod, v.date);
+        if (row && pregnancyJudged(facts)) {
+            namespace wg = profile::weightgain;
+            p.judged = true;
+            p.gainG = wg::grams(v.weightKg) - wg::grams(facts.prePregnancyKg);
+            p.verdict = wg::verdictOnDay(*row, p.pregnancyDay, p.gainG);
+        }
         at.insert(v.id, int(points.size()));
         points.append(p);
     }

@@ -6,6 +6,7 @@
 // is its survey until the visit is closed. Every write of several statements runs in one
 // transaction.
 
+#include "profile/weight_gain.h"
 #include "visits/visit_rules.h"
 
 #include <QDate>
@@ -31,6 +32,10 @@ struct ClientFacts {
     double heightCm = 0;
 };
 ClientFacts clientFacts(store::Database& db);
+// The class of her pre-pregnancy index; nothing without a saved weight and height.
+const profile::weightgain::GainClassRow* gainClassOf(const ClientFacts& facts);
+// Whether she is pregnant with a last period saved, so her weeks and gain can be judged.
+bool pregnancyJudged(const ClientFacts& facts);
 
 // Invalid when none is stored.
 QDate storedDelivery(store::Database& db);
@@ -103,6 +108,11 @@ struct TrendPoint {
     Visit visit;
     QString week;       // visitWeekText
     int pregnancyDay = 0; // calendar days from the last period (pregnancy only)
+    // For a pregnancy with her pre-pregnancy weight and height saved: the gain since then and
+    // the verdict against the recommended band of that day.
+    bool judged = false;
+    qint64 gainG = 0;
+    profile::weightgain::GainVerdict verdict;
     bool hasSurvey = false;
     std::array<std::optional<double>, 14> percent{}; // dris by nutrient id - 1; none without a reference
     std::array<double, 3> shares{};
