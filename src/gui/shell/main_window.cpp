@@ -1,4 +1,5 @@
 #include "gui/shell/main_window.h"
+#include "gui/visits/visit_window.h"
 
 #include "common/clock.h"
 #include "common/paths.h"
@@ -47,6 +48,7 @@ constexpr gui::ButtonPlace kButtons[] = {
     {"Image13", "退出", 660, 471, 104, 54, 466, 469},
     // Added later, in free space to the right, so the buttons above keep their places.
     {"Image14", "客户管理", 600, 165, 160, 43, 162, 165},
+    {"VisitsButton", "随访记录", 600, 253, 160, 43, 250, 253},
 };
 
 void drawMainBackground(QPainter& p, const QRect& r) {
@@ -96,7 +98,7 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     Image1->setGeometry(rect());
 
     const QList<gui::ImageButton*> buttons = gui::placeButtons(
-        this, kButtons, {&Image8, &Image9, &Image10, &Image11, &Image12, &Image13, &Image14});
+        this, kButtons, {&Image8, &Image9, &Image10, &Image11, &Image12, &Image13, &Image14, &VisitsButton});
     Image1->restoresOnMouseMove(buttons);
 
     gui::connectGuarded(Image8, &gui::ImageButton::clicked, this, &TForm1::Image8Click);
@@ -106,6 +108,7 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     gui::connectGuarded(Image12, &gui::ImageButton::clicked, this, &TForm1::Image12Click);
     gui::connectGuarded(Image13, &gui::ImageButton::clicked, this, &TForm1::Image13Click);
     gui::connectGuarded(Image14, &gui::ImageButton::clicked, this, &TForm1::Image14Click);
+    gui::connectGuarded(VisitsButton, &gui::ImageButton::clicked, this, &TForm1::VisitsButtonClick);
 
     clients_ = std::make_unique<store::ClientStores>(ADOConnection1, common::dataDir(), common::storePath(),
                                                      config_.value(common::Config::Key::StorePassword));
@@ -229,6 +232,10 @@ void TForm1::Image10Click() {
 }
 void TForm1::Image11Click() {
     gui::openModal(Form6, this, ADOConnection1);
+}
+
+void TForm1::VisitsButtonClick() {
+    gui::openModal(FormVisits, this, ADOConnection1);
 }
 
 void TForm1::Image12Click() {

@@ -36,6 +36,7 @@ private:
     gui::ImageButton* Image12; // 系统信息
     gui::ImageButton* Image13; // 退出
     gui::ImageButton* Image14; // 客户管理
+    gui::ImageButton* VisitsButton; // 随访记录
 
 public:
     // The clients of the data folder, worked on through the connection.
@@ -51,6 +52,7 @@ public:
     void Image12Click();
     void Image13Click();
     void Image14Click();
+    void VisitsButtonClick();
 
     // Opens the store and makes the automatic backup copy, once, on the calling (GUI)
     // thread. A missing, damaged or wrongly keyed store is found now rather than in the
