@@ -69,7 +69,7 @@ void drawVisitTrendChart(QPainter& p, const QRectF& target, const QList<visits::
             if (const auto v = t->percent[size_t(s.id - 1)])
                 top = std::max(top, *v);
     top = std::ceil(top / 50.0) * 50.0;
-    const QRectF plot = target.adjusted(fm.horizontalAdvance(QStringLiteral("000 %")) + 10, 2 * fm.height() + 6,
+    const QRectF plot = target.adjusted(fm.horizontalAdvance(QStringLiteral("000 %")) + 10, 3 * fm.height() + 6,
                                         -14, -(2 * fm.height() + 6));
     const int n = int(points.size());
     auto x = [&](int i) { return n <= 1 ? plot.center().x() : plot.left() + plot.width() * i / (n - 1); };
@@ -92,6 +92,8 @@ void drawVisitTrendChart(QPainter& p, const QRectF& target, const QList<visits::
                    points[i]->visit.date.toString(QStringLiteral("MM-dd")));
     p.drawText(QRectF(plot.left(), plot.bottom() + fm.height() + 4, plot.width(), fm.height()), Qt::AlignCenter,
                n == 0 ? QStringLiteral("尚无已结束并含膳食调查的随访") : QStringLiteral("随访日期"));
+    p.drawText(QRectF(target.left() + 2, fm.height() * 1.6, plot.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("占参考摄入量 %"));
 
     // The legend across the top.
     double lx = plot.left();
@@ -99,7 +101,7 @@ void drawVisitTrendChart(QPainter& p, const QRectF& target, const QList<visits::
         p.setPen(QPen(s.color, 2.5));
         p.drawLine(QPointF(lx, fm.height() * 0.8), QPointF(lx + 18, fm.height() * 0.8));
         p.setPen(axis);
-        const QString label = QString::fromUtf8(s.name) + QStringLiteral(" 占参考值 %");
+        const QString label = QString::fromUtf8(s.name);
         p.drawText(QRectF(lx + 22, 0, fm.horizontalAdvance(label) + 4, fm.height() * 1.6),
                    Qt::AlignLeft | Qt::AlignVCenter, label);
         lx += 22 + fm.horizontalAdvance(label) + 16;

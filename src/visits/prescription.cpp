@@ -131,7 +131,11 @@ QList<MealShareLine> mealShares(bool hyperglycaemia) {
 QString mealShareSource() {
     for (const QString& line : mealSplitText().split(QLatin1Char('\n')))
         if (line.startsWith(QStringLiteral("# ")))
-            return line.mid(2).trimmed();
+            // The file names its columns by their keys; the page she takes home names them in words.
+            return line.mid(2)
+                .trimmed()
+                .replace(QStringLiteral("general："), QStringLiteral("一般："))
+                .replace(QStringLiteral("hyperglycaemia_in_pregnancy："), QStringLiteral("妊娠期高血糖："));
     return {};
 }
 
