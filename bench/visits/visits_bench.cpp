@@ -123,13 +123,13 @@ int main(int argc, char** argv) {
     const double closeMedian = median(closing);
     const double closeWorst = *std::max_element(closing.begin(), closing.end());
     const double openMedian = median(opening);
-    std::printf("closing a visit of %d days × %d entries: median %.1f ms, slowest %.1f ms over %d visits\n", kDays,
-                kEntriesPerDay, closeMedian, closeWorst, kVisits);
-    std::printf("trend window over %d visits: median %.1f ms, slowest %.1f ms over %d runs\n", kVisits, openMedian,
-                *std::max_element(opening.begin(), opening.end()), runs);
-    std::printf("bench-row:\t结束随访 (3 days × 25 entries, slowest of 20)\t%.1f ms\t-\t-\t≤ 100 ms\t%s\n", closeWorst,
-                closeWorst <= 100 ? "met" : "not met");
-    std::printf("bench-row:\t随访趋势 window opens over 20 visits (median)\t%.1f ms\t-\t-\t≤ 50 ms\t%s\n", openMedian,
-                openMedian <= 50 ? "met" : "not met");
+    std::printf("closing a visit of %d days × %d entries: median %.1f ms, slowest %.1f ms over %d visits\n",
+                kDays, kEntriesPerDay, closeMedian, closeWorst, kVisits);
+    std::printf("trend window over %d visits: median %.1f ms, slowest %.1f ms over %d runs\n", kVisits,
+                openMedian, *std::max_element(opening.begin(), opening.end()), runs);
+    std::printf("bench-row:\t结束随访 (3 days × 25 entries, slowest of 20)\t%.1f ms\t-\t-\t≤ 100 ms\t%s\n",
+                closeWorst, closeWorst <= 100 ? "met" : "not met");
+    std::printf("bench-row:\t随访趋势 window opens over 20 visits (median)\t%.1f ms\t-\t-\t≤ 50 ms\t%s\n",
+                openMedian, openMedian <= 50 ? "met" : "not met");
     return 0;
 }

@@ -69,8 +69,8 @@ void drawVisitTrendChart(QPainter& p, const QRectF& target, const QList<visits::
             if (const auto v = t->percent[size_t(s.id - 1)])
                 top = std::max(top, *v);
     top = std::ceil(top / 50.0) * 50.0;
-    const QRectF plot = target.adjusted(fm.horizontalAdvance(QStringLiteral("000 %")) + 10, 3 * fm.height() + 6,
-                                        -14, -(2 * fm.height() + 6));
+    const QRectF plot = target.adjusted(fm.horizontalAdvance(QStringLiteral("000 %")) + 10,
+                                        3 * fm.height() + 6, -14, -(2 * fm.height() + 6));
     const int n = int(points.size());
     auto x = [&](int i) { return n <= 1 ? plot.center().x() : plot.left() + plot.width() * i / (n - 1); };
     auto y = [&](double percent) { return plot.bottom() - plot.height() * percent / top; };
@@ -81,8 +81,9 @@ void drawVisitTrendChart(QPainter& p, const QRectF& target, const QList<visits::
                       v == 100 ? Qt::DashLine : Qt::SolidLine));
         p.drawLine(QPointF(plot.left(), y(v)), QPointF(plot.right(), y(v)));
         p.setPen(axis);
-        p.drawText(QRectF(target.left(), y(v) - fm.height() / 2, plot.left() - target.left() - 6, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 %").arg(v));
+        p.drawText(
+            QRectF(target.left(), y(v) - fm.height() / 2, plot.left() - target.left() - 6, fm.height()),
+            Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 %").arg(v));
     }
     p.setPen(axis);
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
@@ -90,10 +91,11 @@ void drawVisitTrendChart(QPainter& p, const QRectF& target, const QList<visits::
     for (int i = 0; i < n; ++i)
         p.drawText(QRectF(x(i) - 40, plot.bottom() + 2, 80, fm.height()), Qt::AlignCenter,
                    points[i]->visit.date.toString(QStringLiteral("MM-dd")));
-    p.drawText(QRectF(plot.left(), plot.bottom() + fm.height() + 4, plot.width(), fm.height()), Qt::AlignCenter,
+    p.drawText(QRectF(plot.left(), plot.bottom() + fm.height() + 4, plot.width(), fm.height()),
+               Qt::AlignCenter,
                n == 0 ? QStringLiteral("尚无已结束并含膳食调查的随访") : QStringLiteral("随访日期"));
-    p.drawText(QRectF(target.left() + 2, fm.height() * 1.6, plot.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("占参考摄入量 %"));
+    p.drawText(QRectF(target.left() + 2, fm.height() * 1.6, plot.width(), fm.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("占参考摄入量 %"));
 
     // The legend across the top.
     double lx = plot.left();
@@ -152,15 +154,16 @@ WeightGainChart visitGainChart(store::Database& db, const visits::ClientFacts& f
 void runTrendReport(QWidget* parent, store::Database& db, const QDate& today) {
     const visits::ClientFacts facts = visits::clientFacts(db);
     const QList<visits::TrendPoint> points = visits::trend(db);
-    writePicture(weightGainChartImage(visitGainChart(db, facts, points, today)), QStringLiteral("lssfzz.bmp"));
+    writePicture(weightGainChartImage(visitGainChart(db, facts, points, today)),
+                 QStringLiteral("lssfzz.bmp"));
     writePicture(visitTrendChartImage(points), QStringLiteral("lssfqs.bmp"));
 
     ConnectionRows rows;
-    rows.columns = {QStringLiteral("no"),     QStringLiteral("rq"),     QStringLiteral("week"),
-                    QStringLiteral("tz"),     QStringLiteral("gain"),   QStringLiteral("band"),
+    rows.columns = {QStringLiteral("no"),      QStringLiteral("rq"),     QStringLiteral("week"),
+                    QStringLiteral("tz"),      QStringLiteral("gain"),   QStringLiteral("band"),
                     QStringLiteral("verdict"), QStringLiteral("energy"), QStringLiteral("protein"),
-                    QStringLiteral("ca"),     QStringLiteral("fe"),     QStringLiteral("shares"),
-                    QStringLiteral("layers"), QStringLiteral("survey")};
+                    QStringLiteral("ca"),      QStringLiteral("fe"),     QStringLiteral("shares"),
+                    QStringLiteral("layers"),  QStringLiteral("survey")};
     ConnectionRows others;
     others.columns = {QStringLiteral("rq")};
     QList<int> otherIds;
@@ -173,23 +176,24 @@ void runTrendReport(QWidget* parent, store::Database& db, const QDate& today) {
     int no = 0;
     for (const visits::TrendPoint& t : points) {
         const wg::GainBand& band = t.verdict.band;
-        rows.rows.append({++no, t.visit.date.toString(kDateFormat), t.week, number(t.visit.weightKg, 2),
-                          t.judged ? wg::kilograms(t.gainG, 1) : QStringLiteral("—"),
-                          t.judged ? QStringLiteral("%1–%2").arg(wg::kilograms(band.lowerG, 1),
-                                                                 wg::kilograms(band.upperG, 1))
-                                   : QStringLiteral("—"),
-                          t.judged ? wg::verdictText(t.verdict) : QStringLiteral("—"),
-                          t.hasSurvey ? percentText(t.percent[visits::kEnergyId - 1]) : QStringLiteral("—"),
-                          t.hasSurvey ? percentText(t.percent[visits::kProteinId - 1]) : QStringLiteral("—"),
-                          t.hasSurvey ? percentText(t.percent[visits::kCalciumId - 1]) : QStringLiteral("—"),
-                          t.hasSurvey ? percentText(t.percent[visits::kIronId - 1]) : QStringLiteral("—"),
-                          t.hasSurvey ? QStringLiteral("%1 / %2 / %3")
-                                            .arg(number(t.shares[0], 1), number(t.shares[1], 1), number(t.shares[2], 1))
-                                      : QStringLiteral("—"),
-                          t.hasSurvey && t.layersJudged > 0
-                              ? QStringLiteral("%1 / %2").arg(t.layersMet).arg(t.layersJudged)
-                              : QStringLiteral("—"),
-                          t.hasSurvey ? 1 : 0});
+        rows.rows.append(
+            {++no, t.visit.date.toString(kDateFormat), t.week, number(t.visit.weightKg, 2),
+             t.judged ? wg::kilograms(t.gainG, 1) : QStringLiteral("—"),
+             t.judged
+                 ? QStringLiteral("%1–%2").arg(wg::kilograms(band.lowerG, 1), wg::kilograms(band.upperG, 1))
+                 : QStringLiteral("—"),
+             t.judged ? wg::verdictText(t.verdict) : QStringLiteral("—"),
+             t.hasSurvey ? percentText(t.percent[visits::kEnergyId - 1]) : QStringLiteral("—"),
+             t.hasSurvey ? percentText(t.percent[visits::kProteinId - 1]) : QStringLiteral("—"),
+             t.hasSurvey ? percentText(t.percent[visits::kCalciumId - 1]) : QStringLiteral("—"),
+             t.hasSurvey ? percentText(t.percent[visits::kIronId - 1]) : QStringLiteral("—"),
+             t.hasSurvey ? QStringLiteral("%1 / %2 / %3")
+                               .arg(number(t.shares[0], 1), number(t.shares[1], 1), number(t.shares[2], 1))
+                         : QStringLiteral("—"),
+             t.hasSurvey && t.layersJudged > 0
+                 ? QStringLiteral("%1 / %2").arg(t.layersMet).arg(t.layersJudged)
+                 : QStringLiteral("—"),
+             t.hasSurvey ? 1 : 0});
         if (t.hasSurvey) {
             QVector<QVariant> row{t.visit.date.toString(kDateFormat)};
             for (int id : std::as_const(otherIds))
@@ -200,10 +204,11 @@ void runTrendReport(QWidget* parent, store::Database& db, const QDate& today) {
     ConnectionRows person;
     person.columns = {QStringLiteral("name"), QStringLiteral("stage"), QStringLiteral("cls")};
     const wg::GainClassRow* row = visits::gainClassOf(facts);
-    person.rows.append({facts.name, facts.storedStage,
-                        row && visits::pregnancyJudged(facts) ? row->name + QStringLiteral("（") +
-                                                                    wg::bandDerivationText(*row) + QStringLiteral("）")
-                                                              : QString()});
+    person.rows.append(
+        {facts.name, facts.storedStage,
+         row && visits::pregnancyJudged(facts)
+             ? row->name + QStringLiteral("（") + wg::bandDerivationText(*row) + QStringLiteral("）")
+             : QString()});
     ReportRunner runner(parent);
     runner.setProjectFile(QStringLiteral("sfqs.rav"));
     runner.setPrintJobTitle(QStringLiteral("随访趋势"));
@@ -247,16 +252,17 @@ void runPrescription(QWidget* parent, store::Database& db, const PrescriptionCho
     }
 
     ConnectionRows head;
-    head.columns = {QStringLiteral("name"), QStringLiteral("rq"),     QStringLiteral("stage"),
-                    QStringLiteral("week"), QStringLiteral("zd"),     QStringLiteral("verdict"),
-                    QStringLiteral("aim"),  QStringLiteral("energy"), QStringLiteral("next"),
-                    QStringLiteral("flags"), QStringLiteral("column"), QStringLiteral("sample"),
+    head.columns = {QStringLiteral("name"),       QStringLiteral("rq"),     QStringLiteral("stage"),
+                    QStringLiteral("week"),       QStringLiteral("zd"),     QStringLiteral("verdict"),
+                    QStringLiteral("aim"),        QStringLiteral("energy"), QStringLiteral("next"),
+                    QStringLiteral("flags"),      QStringLiteral("column"), QStringLiteral("sample"),
                     QStringLiteral("mealsource"), QStringLiteral("gdm")};
     head.rows.append({facts.name, visit.date.toString(kDateFormat), facts.storedStage,
                       visits::visitWeekText(facts.storedStage, facts.lastPeriod, delivery, visit.date),
                       visit.diagnosis.isEmpty() ? QStringLiteral("—") : visit.diagnosis, verdict, aim,
-                      visit.energyTargetKcal ? QStringLiteral("%1 kcal/天").arg(number(*visit.energyTargetKcal, 0))
-                                             : QStringLiteral("—"),
+                      visit.energyTargetKcal
+                          ? QStringLiteral("%1 kcal/天").arg(number(*visit.energyTargetKcal, 0))
+                          : QStringLiteral("—"),
                       visit.nextVisit.isValid() ? visit.nextVisit.toString(kDateFormat) : QStringLiteral("—"),
                       visits::flagsText(visit), visits::guideColumnTitle(facts.storedStage, period),
                       choice.sampleTitle, visits::mealShareSource(), visit.hyperglycaemia ? 1 : 0});

@@ -38,9 +38,9 @@ void runTrendReport(QWidget* parent, store::Database& db, const QDate& today);
 // What the dietitian chose for a prescription.
 struct PrescriptionChoice {
     qint64 visitId = 0;
-    QString sampleTitle;               // the menu or recipe named as the sample day
-    QList<visits::SampleMeal> sample;  // its meals
-    QString advice;                    // free text, line breaks kept
+    QString sampleTitle;              // the menu or recipe named as the sample day
+    QList<visits::SampleMeal> sample; // its meals
+    QString advice;                   // free text, line breaks kept
 };
 // The prescription of one visit. Throws ReportError; nothing when the visit is gone.
 void runPrescription(QWidget* parent, store::Database& db, const PrescriptionChoice& choice);

@@ -27,12 +27,14 @@ std::optional<GainAim> gainAim(const wg::GainClassRow& row, int day, qint64 gain
 QString gainAimText(const GainAim& aim, const QDate& until) {
     if (aim.over)
         return QStringLiteral("体重已高于%1的推荐范围，建议保持体重、控制增重")
-            .arg(until.isValid() ? QStringLiteral("下次随访（%1）时").arg(until.toString(QStringLiteral("yyyy-MM-dd")))
-                                 : QStringLiteral("四周后"));
+            .arg(until.isValid()
+                     ? QStringLiteral("下次随访（%1）时").arg(until.toString(QStringLiteral("yyyy-MM-dd")))
+                     : QStringLiteral("四周后"));
     return QStringLiteral("每周增重 %1–%2 kg（至%3）")
         .arg(wg::kilograms(aim.lowGPerWeek, 2), wg::kilograms(aim.highGPerWeek, 2),
-             until.isValid() ? QStringLiteral(" %1 下次随访").arg(until.toString(QStringLiteral("yyyy-MM-dd")))
-                             : QStringLiteral("四周后"));
+             until.isValid()
+                 ? QStringLiteral(" %1 下次随访").arg(until.toString(QStringLiteral("yyyy-MM-dd")))
+                 : QStringLiteral("四周后"));
 }
 
 namespace {
@@ -123,7 +125,8 @@ QList<MealShareLine> mealShares(bool hyperglycaemia) {
         const QString cell = row[hyperglycaemia ? 2 : 1];
         if (cell == QLatin1String("-"))
             continue;
-        lines.append({row[0], QString(cell).replace(QLatin1Char('-'), QStringLiteral("–")) + QStringLiteral(" %")});
+        lines.append(
+            {row[0], QString(cell).replace(QLatin1Char('-'), QStringLiteral("–")) + QStringLiteral(" %")});
     }
     return lines;
 }
@@ -150,7 +153,9 @@ QList<SampleMeal> sampleDay(const sheets::Sheet& menu) {
         QStringList foods;
         auto flush = [&] {
             if (!dish.isEmpty() || !foods.isEmpty())
-                dishes << (foods.isEmpty() ? dish : QStringLiteral("%1（%2）").arg(dish, foods.join(QStringLiteral("，"))));
+                dishes << (foods.isEmpty()
+                               ? dish
+                               : QStringLiteral("%1（%2）").arg(dish, foods.join(QStringLiteral("，"))));
             dish.clear();
             foods.clear();
         };

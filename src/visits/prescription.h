@@ -27,7 +27,8 @@ struct GainAim {
     qint64 highGPerWeek = 0;
     bool over = false;
 };
-std::optional<GainAim> gainAim(const profile::weightgain::GainClassRow& row, int day, qint64 gainG, int targetDay);
+std::optional<GainAim> gainAim(const profile::weightgain::GainClassRow& row, int day, qint64 gainG,
+                               int targetDay);
 // "每周增重 0.30–0.45 kg（至 2027-03-01 下次随访）" or "体重已高于下次随访时的推荐范围，建议保持体重、
 // 控制增重"; `until` names the next visit.
 QString gainAimText(const GainAim& aim, const QDate& until);
@@ -65,7 +66,7 @@ std::optional<QList<QStringList>> parseMealSplit(const QString& text, QString* e
 // ---- a sample day ----------------------------------------------------------------------
 
 struct SampleMeal {
-    QString meal;   // the sheet's section heading without its brackets
+    QString meal; // the sheet's section heading without its brackets
     QString dishes; // "牛奶（纯牛奶（代表值，全脂）250 g）；花卷（小麦粉（标准粉）70 g）"
 };
 QList<SampleMeal> sampleDay(const sheets::Sheet& menu);

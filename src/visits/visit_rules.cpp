@@ -50,9 +50,9 @@ std::optional<Refusal> measure(const QString& typed, const char* name, const cha
 } // namespace
 
 const QStringList& symptomNames() {
-    static const QStringList names{QStringLiteral("孕吐"),   QStringLiteral("便秘"), QStringLiteral("水肿"),
-                                   QStringLiteral("烧心"),   QStringLiteral("食欲差"),
-                                   QStringLiteral("腿抽筋")};
+    static const QStringList names{QStringLiteral("孕吐"),   QStringLiteral("便秘"),
+                                   QStringLiteral("水肿"),   QStringLiteral("烧心"),
+                                   QStringLiteral("食欲差"), QStringLiteral("腿抽筋")};
     return names;
 }
 
@@ -75,8 +75,9 @@ CheckResult checkVisit(const VisitForm& form, const VisitContext& context) {
         if (form.delivery > context.today)
             return refuse(Field::Delivery, QStringLiteral("分娩日期不能晚于今天。"));
         if (context.lastPeriod.isValid() && form.delivery <= context.lastPeriod)
-            return refuse(Field::Delivery, QStringLiteral("分娩日期应晚于末次月经日期（%1）。")
-                                               .arg(dateText(context.lastPeriod)));
+            return refuse(
+                Field::Delivery,
+                QStringLiteral("分娩日期应晚于末次月经日期（%1）。").arg(dateText(context.lastPeriod)));
         delivery = form.delivery;
         result.delivery = delivery;
     } else if (lactating && !delivery.isValid()) {
@@ -88,16 +89,19 @@ CheckResult checkVisit(const VisitForm& form, const VisitContext& context) {
     if (form.date > context.today)
         return refuse(Field::Date, QStringLiteral("随访日期不能晚于今天。"));
     if (pregnant && context.lastPeriod.isValid() && form.date < context.lastPeriod)
-        return refuse(Field::Date, QStringLiteral("随访日期不能早于末次月经日期（%1）。")
-                                       .arg(dateText(context.lastPeriod)));
+        return refuse(
+            Field::Date,
+            QStringLiteral("随访日期不能早于末次月经日期（%1）。").arg(dateText(context.lastPeriod)));
     if (lactating && form.date < delivery)
         return refuse(Field::Date,
                       QStringLiteral("随访日期不能早于分娩日期（%1）。").arg(dateText(delivery)));
     if (lactating && delivery.daysTo(form.date) > kMaxDaysAfterDelivery)
-        return refuse(Field::Date, QStringLiteral("随访日期距分娩日期（%1）超过三年，请核对随访日期或分娩日期。")
-                                       .arg(dateText(delivery)));
+        return refuse(Field::Date,
+                      QStringLiteral("随访日期距分娩日期（%1）超过三年，请核对随访日期或分娩日期。")
+                          .arg(dateText(delivery)));
     if (context.otherVisitDates.contains(form.date))
-        return refuse(Field::Date, QStringLiteral("%1 已有随访记录，请选择其他随访日期。").arg(dateText(form.date)));
+        return refuse(Field::Date,
+                      QStringLiteral("%1 已有随访记录，请选择其他随访日期。").arg(dateText(form.date)));
 
     Visit visit;
     visit.date = form.date;
@@ -126,7 +130,8 @@ CheckResult checkVisit(const VisitForm& form, const VisitContext& context) {
         {form.systolic, "收缩压", "mmHg", kSystolicRange, Field::Systolic, visit.systolic},
         {form.diastolic, "舒张压", "mmHg", kDiastolicRange, Field::Diastolic, visit.diastolic},
         {form.haemoglobin, "血红蛋白", "g/L", kHaemoglobinRange, Field::Haemoglobin, visit.haemoglobin},
-        {form.fastingGlucose, "空腹血糖", "mmol/L", kGlucoseRange, Field::FastingGlucose, visit.fastingGlucose},
+        {form.fastingGlucose, "空腹血糖", "mmol/L", kGlucoseRange, Field::FastingGlucose,
+         visit.fastingGlucose},
         {form.ogtt0, "OGTT 0 h 血糖", "mmol/L", kGlucoseRange, Field::Ogtt0, visit.ogtt0},
         {form.ogtt1, "OGTT 1 h 血糖", "mmol/L", kGlucoseRange, Field::Ogtt1, visit.ogtt1},
         {form.ogtt2, "OGTT 2 h 血糖", "mmol/L", kGlucoseRange, Field::Ogtt2, visit.ogtt2},
@@ -148,7 +153,8 @@ CheckResult checkVisit(const VisitForm& form, const VisitContext& context) {
     visit.multiple = form.multiple;
     visit.diagnosis = form.diagnosis.trimmed();
     if (visit.diagnosis.size() > kMaxDiagnosisLength)
-        return refuse(Field::Diagnosis, QStringLiteral("营养诊断不能超过 %1 个字。").arg(kMaxDiagnosisLength));
+        return refuse(Field::Diagnosis,
+                      QStringLiteral("营养诊断不能超过 %1 个字。").arg(kMaxDiagnosisLength));
 
     if (const auto refusal = measure(form.energyTarget, "能量目标", "kcal", kEnergyRange, Field::EnergyTarget,
                                      visit.energyTargetKcal))

@@ -20,9 +20,9 @@ struct Visit {
     qint64 id = 0;
     QDate date;
     double weightKg = 0;
-    std::optional<double> systolic;  // mmHg
-    std::optional<double> diastolic; // mmHg
-    std::optional<double> haemoglobin; // g/L
+    std::optional<double> systolic;       // mmHg
+    std::optional<double> diastolic;      // mmHg
+    std::optional<double> haemoglobin;    // g/L
     std::optional<double> fastingGlucose; // mmol/L
     std::optional<double> ogtt0;
     std::optional<double> ogtt1;
@@ -75,8 +75,21 @@ struct VisitContext {
 
 // The field a refusal is about, so the window can put the cursor there.
 enum class Field {
-    None, Date, Weight, Systolic, Diastolic, Haemoglobin, FastingGlucose, Ogtt0, Ogtt1, Ogtt2,
-    Note, Diagnosis, EnergyTarget, NextVisit, Delivery
+    None,
+    Date,
+    Weight,
+    Systolic,
+    Diastolic,
+    Haemoglobin,
+    FastingGlucose,
+    Ogtt0,
+    Ogtt1,
+    Ogtt2,
+    Note,
+    Diagnosis,
+    EnergyTarget,
+    NextVisit,
+    Delivery
 };
 
 struct CheckResult {

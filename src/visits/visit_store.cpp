@@ -94,7 +94,8 @@ void bindVisit(store::Query& q, const Visit& v) {
     q.bind(QStringLiteral("dt"), v.multiple ? 1 : 0);
     q.bind(QStringLiteral("zd"), v.diagnosis);
     q.bind(QStringLiteral("nlmb"), optionalValue(v.energyTargetKcal));
-    q.bind(QStringLiteral("xcrq"), v.nextVisit.isValid() ? QVariant(v.nextVisit.toString(kDateFormat)) : QVariant());
+    q.bind(QStringLiteral("xcrq"),
+           v.nextVisit.isValid() ? QVariant(v.nextVisit.toString(kDateFormat)) : QVariant());
 }
 
 void storeDelivery(store::Database& db, const QDate& delivery) {
@@ -173,9 +174,10 @@ bool addVisit(store::Database& db, const Visit& visit, const QDate& delivery) {
     if (count(db, QStringLiteral("select count(*) from sfjl where gb=0")) > 0)
         return false;
     store::Query q(db);
-    q.setSql(QStringLiteral("insert into sfjl (rq, tz, ssy, szy, hb, kfxt, ogtt0, ogtt1, ogtt2, zz, bz, gxt, px, "
-                            "dt, zd, nlmb, xcrq, gb) values (:rq, :tz, :ssy, :szy, :hb, :kfxt, :ogtt0, :ogtt1, "
-                            ":ogtt2, :zz, :bz, :gxt, :px, :dt, :zd, :nlmb, :xcrq, 0)"));
+    q.setSql(
+        QStringLiteral("insert into sfjl (rq, tz, ssy, szy, hb, kfxt, ogtt0, ogtt1, ogtt2, zz, bz, gxt, px, "
+                       "dt, zd, nlmb, xcrq, gb) values (:rq, :tz, :ssy, :szy, :hb, :kfxt, :ogtt0, :ogtt1, "
+                       ":ogtt2, :zz, :bz, :gxt, :px, :dt, :zd, :nlmb, :xcrq, 0)"));
     bindVisit(q, visit);
     q.execute();
     profile::recordWeightOfDay(db, visit.date, visit.weightKg);
@@ -187,9 +189,10 @@ bool addVisit(store::Database& db, const Visit& visit, const QDate& delivery) {
 bool correctVisit(store::Database& db, const Visit& visit, const QDate& delivery) {
     store::Transaction transaction(db);
     store::Query q(db);
-    q.setSql(QStringLiteral("update sfjl set rq=:rq, tz=:tz, ssy=:ssy, szy=:szy, hb=:hb, kfxt=:kfxt, "
-                            "ogtt0=:ogtt0, ogtt1=:ogtt1, ogtt2=:ogtt2, zz=:zz, bz=:bz, gxt=:gxt, px=:px, dt=:dt, "
-                            "zd=:zd, nlmb=:nlmb, xcrq=:xcrq where id=:id and gb=0"));
+    q.setSql(
+        QStringLiteral("update sfjl set rq=:rq, tz=:tz, ssy=:ssy, szy=:szy, hb=:hb, kfxt=:kfxt, "
+                       "ogtt0=:ogtt0, ogtt1=:ogtt1, ogtt2=:ogtt2, zz=:zz, bz=:bz, gxt=:gxt, px=:px, dt=:dt, "
+                       "zd=:zd, nlmb=:nlmb, xcrq=:xcrq where id=:id and gb=0"));
     bindVisit(q, visit);
     q.bind(QStringLiteral("id"), visit.id);
     if (q.execute() == 0)
@@ -243,7 +246,8 @@ CloseOutcome closeVisit(store::Database& db, qint64 id) {
             layer.bind(QStringLiteral("xh"), ++order);
             layer.bind(QStringLiteral("ceng"), fg::layerName(line.layer));
             layer.bind(QStringLiteral("zl"), line.grams);
-            layer.bind(QStringLiteral("tjl"), line.amount ? fg::amountText(*line.amount, line.reading) : QString());
+            layer.bind(QStringLiteral("tjl"),
+                       line.amount ? fg::amountText(*line.amount, line.reading) : QString());
             layer.bind(QStringLiteral("pj"), fg::verdictText(line.verdict));
             layer.execute();
         }
@@ -263,31 +267,37 @@ Survey surveyOf(store::Database& db, qint64 visitId) {
     q.open();
     for (q.first(); !q.eof(); q.next())
         survey.days.append(int(q.field(QStringLiteral("tsid")).asInt()));
-    q.setSql(QStringLiteral("select foodid, tc, swname, zl from sffoodcheck where sfid=:id order by tc, rowid"));
+    q.setSql(
+        QStringLiteral("select foodid, tc, swname, zl from sffoodcheck where sfid=:id order by tc, rowid"));
     q.bind(QStringLiteral("id"), visitId);
     q.open();
     for (q.first(); !q.eof(); q.next())
-        survey.entries.append({int(q.field(QStringLiteral("tc")).asInt()), q.field(QStringLiteral("foodid")).asString(),
-                               q.field(QStringLiteral("swname")).asString(), q.field(QStringLiteral("zl")).asDouble()});
-    q.setSql(QStringLiteral("select id, yyname, unit, srl, ckl, cz, dris from sfyysfx where sfid=:id order by id"));
+        survey.entries.append(
+            {int(q.field(QStringLiteral("tc")).asInt()), q.field(QStringLiteral("foodid")).asString(),
+             q.field(QStringLiteral("swname")).asString(), q.field(QStringLiteral("zl")).asDouble()});
+    q.setSql(QStringLiteral(
+        "select id, yyname, unit, srl, ckl, cz, dris from sfyysfx where sfid=:id order by id"));
     q.bind(QStringLiteral("id"), visitId);
     q.open();
     for (q.first(); !q.eof(); q.next())
-        survey.nutrients.append({int(q.field(QStringLiteral("id")).asInt()), q.field(QStringLiteral("yyname")).asString(),
-                                 q.field(QStringLiteral("unit")).asString(), q.field(QStringLiteral("srl")).asDouble(),
-                                 q.field(QStringLiteral("ckl")).asDouble(), q.field(QStringLiteral("cz")).asDouble(),
-                                 q.field(QStringLiteral("dris")).asDouble()});
+        survey.nutrients.append(
+            {int(q.field(QStringLiteral("id")).asInt()), q.field(QStringLiteral("yyname")).asString(),
+             q.field(QStringLiteral("unit")).asString(), q.field(QStringLiteral("srl")).asDouble(),
+             q.field(QStringLiteral("ckl")).asDouble(), q.field(QStringLiteral("cz")).asDouble(),
+             q.field(QStringLiteral("dris")).asDouble()});
     q.setSql(QStringLiteral("select id, value1 from sfsdrn where sfid=:id and id between 1 and 3"));
     q.bind(QStringLiteral("id"), visitId);
     q.open();
     for (q.first(); !q.eof(); q.next())
-        survey.shares[size_t(q.field(QStringLiteral("id")).asInt() - 1)] = q.field(QStringLiteral("value1")).asDouble();
+        survey.shares[size_t(q.field(QStringLiteral("id")).asInt() - 1)] =
+            q.field(QStringLiteral("value1")).asDouble();
     q.setSql(QStringLiteral("select ceng, zl, tjl, pj from sfceng where sfid=:id order by xh"));
     q.bind(QStringLiteral("id"), visitId);
     q.open();
     for (q.first(); !q.eof(); q.next())
-        survey.layers.append({q.field(QStringLiteral("ceng")).asString(), q.field(QStringLiteral("zl")).asDouble(),
-                              q.field(QStringLiteral("tjl")).asString(), q.field(QStringLiteral("pj")).asString()});
+        survey.layers.append(
+            {q.field(QStringLiteral("ceng")).asString(), q.field(QStringLiteral("zl")).asDouble(),
+             q.field(QStringLiteral("tjl")).asString(), q.field(QStringLiteral("pj")).asString()});
     return survey;
 }
 
@@ -341,7 +351,8 @@ QList<TrendPoint> trend(store::Database& db) {
         TrendPoint& p = points[*it];
         p.hasSurvey = true;
         if (q.field(QStringLiteral("ckl")).asDouble() != 0)
-            p.percent[size_t(q.field(QStringLiteral("id")).asInt() - 1)] = q.field(QStringLiteral("dris")).asDouble();
+            p.percent[size_t(q.field(QStringLiteral("id")).asInt() - 1)] =
+                q.field(QStringLiteral("dris")).asDouble();
     }
     q.setSql(QStringLiteral("select sfid, id, value1 from sfsdrn where id between 1 and 3"));
     q.open();
@@ -352,7 +363,8 @@ QList<TrendPoint> trend(store::Database& db) {
                 q.field(QStringLiteral("value1")).asDouble();
     }
     namespace fg = analysis::foodguide;
-    q.setSql(QStringLiteral("select sfid, sum(pj=:met) as met, sum(tjl<>'') as judged from sfceng group by sfid"));
+    q.setSql(
+        QStringLiteral("select sfid, sum(pj=:met) as met, sum(tjl<>'') as judged from sfceng group by sfid"));
     q.bind(QStringLiteral("met"), fg::verdictText(fg::Verdict::Within));
     q.open();
     for (q.first(); !q.eof(); q.next()) {

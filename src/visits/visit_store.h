@@ -84,9 +84,9 @@ struct SurveyLayer {
 };
 struct Survey {
     QList<int> days;
-    QList<SurveyEntry> entries; // by day, in stored order
+    QList<SurveyEntry> entries;      // by day, in stored order
     QList<SurveyNutrient> nutrients; // by id; empty when the visit closed without a survey
-    std::array<double, 3> shares{}; // energy from protein, fat, carbohydrate (%)
+    std::array<double, 3> shares{};  // energy from protein, fat, carbohydrate (%)
     QList<SurveyLayer> layers;
 };
 Survey surveyOf(store::Database& db, qint64 visitId);
@@ -106,7 +106,7 @@ inline constexpr int kIronId = 12;
 
 struct TrendPoint {
     Visit visit;
-    QString week;       // visitWeekText
+    QString week;         // visitWeekText
     int pregnancyDay = 0; // calendar days from the last period (pregnancy only)
     // For a pregnancy with her pre-pregnancy weight and height saved: the gain since then and
     // the verdict against the recommended band of that day.

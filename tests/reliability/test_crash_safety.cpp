@@ -511,19 +511,22 @@ QList<Operation> operations() {
             const qint64 open = number(db, QStringLiteral("select count(*) from sfjl where gb=0"));
             const qint64 days = number(db, QStringLiteral("select count(*) from ts"));
             const qint64 entries = number(db, QStringLiteral("select count(*) from foodcheck"));
-            const qint64 halfClosed = number(
-                db, QStringLiteral("select count(*) from sfjl where gb=1 and ("
-                                   "(select count(*) from sfts where sfid=sfjl.id) <> 3 or "
-                                   "(select count(*) from sffoodcheck where sfid=sfjl.id) <> 24 or "
-                                   "(select count(*) from sfyysfx where sfid=sfjl.id) <> 14 or "
-                                   "(select count(*) from sfsdrn where sfid=sfjl.id) <> 3)"));
-            const qint64 keptWhileOpen =
-                number(db, QStringLiteral("select count(*) from sfts where sfid in (select id from sfjl where gb=0)"));
-            const bool whole = open == 1 ? days == 3 && entries == 24 : open == 0 && days == 0 && entries == 0;
+            const qint64 halfClosed =
+                number(db, QStringLiteral("select count(*) from sfjl where gb=1 and ("
+                                          "(select count(*) from sfts where sfid=sfjl.id) <> 3 or "
+                                          "(select count(*) from sffoodcheck where sfid=sfjl.id) <> 24 or "
+                                          "(select count(*) from sfyysfx where sfid=sfjl.id) <> 14 or "
+                                          "(select count(*) from sfsdrn where sfid=sfjl.id) <> 3)"));
+            const qint64 keptWhileOpen = number(
+                db,
+                QStringLiteral("select count(*) from sfts where sfid in (select id from sfjl where gb=0)"));
+            const bool whole =
+                open == 1 ? days == 3 && entries == 24 : open == 0 && days == 0 && entries == 0;
             return whole && halfClosed == 0 && keptWhileOpen == 0
                        ? QString()
-                       : QStringLiteral("%1 open visits with %2 days and %3 entries; %4 closed visits without "
-                                        "their whole survey; %5 days kept with an open visit")
+                       : QStringLiteral(
+                             "%1 open visits with %2 days and %3 entries; %4 closed visits without "
+                             "their whole survey; %5 days kept with an open visit")
                              .arg(open)
                              .arg(days)
                              .arg(entries)

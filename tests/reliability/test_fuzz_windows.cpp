@@ -72,7 +72,8 @@ visits::Visit pregnantWithVisits(store::Database& db) {
         v.hyperglycaemia = true;
         visits::addVisit(db, v);
         q.setSql(QStringLiteral("delete from foodcheck; delete from ts; insert into ts (tsid) values (1); "
-                                "insert into foodcheck (tc, swname, zl) values (1, '稻米（代表值）', 150); insert into foodcheck (tc, swname, zl) "
+                                "insert into foodcheck (tc, swname, zl) values (1, '稻米（代表值）', 150); "
+                                "insert into foodcheck (tc, swname, zl) "
                                 "values (1, '鸡蛋（代表值）', 50)"));
         q.execute();
         visits::closeVisit(db, visits::openVisit(db)->id);

@@ -25,9 +25,9 @@ namespace reliability {
 namespace {
 
 // The tables a window may write; a refused input must leave every one as it was.
-const char* const kTables[] = {"personinf", "lstzpj", "lsyysfx", "sdrn",    "ts",      "foodcheck",
-                               "sps",       "Foodnurti", "tzjl",  "sfjl",   "sffm",    "sfts",
-                               "sffoodcheck", "sfyysfx", "sfsdrn", "sfceng"};
+const char* const kTables[] = {"personinf",   "lstzpj",    "lsyysfx", "sdrn",  "ts",   "foodcheck",
+                               "sps",         "Foodnurti", "tzjl",    "sfjl",  "sffm", "sfts",
+                               "sffoodcheck", "sfyysfx",   "sfsdrn",  "sfceng"};
 
 const QStringList& textPalette() {
     static const QStringList palette = [] {
@@ -264,7 +264,8 @@ void WindowFuzzer::step(QWidget* window, int /*depth*/) {
         // Every box but a question or a confirmation of work done (a save, a restore from a
         // backup) tells of a refusal or a failure.
         const bool done =
-            box.text == QStringLiteral("数据保存成功！") || box.text == QStringLiteral("已复制到当前膳食记录。") ||
+            box.text == QStringLiteral("数据保存成功！") ||
+            box.text == QStringLiteral("已复制到当前膳食记录。") ||
             box.text.startsWith(QStringLiteral("随访已结束。")) ||
             (box.kind == gui::MessageBox::Kind::Information && box.text.startsWith(QStringLiteral("已用 ")) &&
              box.text.contains(QStringLiteral("的备份恢复")));

@@ -114,11 +114,31 @@ void TestPrescription::guideAmountsOfHerStage_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("grains");
     QTest::addColumn<QString>("milk");
-    QTest::newRow("育龄") << "育龄" << "" << "备孕/孕早期" << "200–250" << "≥ 300";
-    QTest::newRow("孕中期") << "孕妇" << "中期" << "孕中期" << "200–250" << "300–500";
-    QTest::newRow("孕晚期") << "孕妇" << "晚期" << "孕晚期" << "225–275" << "300–500";
-    QTest::newRow("乳母") << "乳母" << "" << "哺乳期" << "225–275" << "300–500";
-    QTest::newRow("none") << "" << "" << "" << "" << "";
+    QTest::newRow("育龄") << "育龄"
+                          << ""
+                          << "备孕/孕早期"
+                          << "200–250"
+                          << "≥ 300";
+    QTest::newRow("孕中期") << "孕妇"
+                            << "中期"
+                            << "孕中期"
+                            << "200–250"
+                            << "300–500";
+    QTest::newRow("孕晚期") << "孕妇"
+                            << "晚期"
+                            << "孕晚期"
+                            << "225–275"
+                            << "300–500";
+    QTest::newRow("乳母") << "乳母"
+                          << ""
+                          << "哺乳期"
+                          << "225–275"
+                          << "300–500";
+    QTest::newRow("none") << ""
+                          << ""
+                          << ""
+                          << ""
+                          << "";
 }
 
 void TestPrescription::guideAmountsOfHerStage() {
@@ -144,13 +164,15 @@ void TestPrescription::guideAmountsOfHerStage() {
 
 void TestPrescription::sampleDayFromAMenu() {
     const QByteArray text = "标题 测试食谱\n阶段 孕中期\n【早餐】\n菜 牛奶\n  纯牛奶（代表值，全脂）  250\n"
-                            "菜 芹菜拌豆干\n  芹菜茎  80\n  豆腐干（代表值）  25\n【空】\n【午餐】\n菜 米饭\n  粳米（标一）  100\n";
+                            "菜 芹菜拌豆干\n  芹菜茎  80\n  豆腐干（代表值）  25\n【空】\n【午餐】\n菜 "
+                            "米饭\n  粳米（标一）  100\n";
     const sheets::Sheet sheet = sheets::parseSheet(text, QStringLiteral("test.txt"));
     const QList<SampleMeal> day = sampleDay(sheet);
     QCOMPARE(day.size(), 2); // the empty section is left out
     QCOMPARE(day[0].meal, QStringLiteral("早餐"));
     QCOMPARE(day[0].dishes,
-             QStringLiteral("牛奶（纯牛奶（代表值，全脂） 250 g）；芹菜拌豆干（芹菜茎 80 g，豆腐干（代表值） 25 g）"));
+             QStringLiteral(
+                 "牛奶（纯牛奶（代表值，全脂） 250 g）；芹菜拌豆干（芹菜茎 80 g，豆腐干（代表值） 25 g）"));
     QCOMPARE(day[1].dishes, QStringLiteral("米饭（粳米（标一） 100 g）"));
     QCOMPARE(menuStageFor(QStringLiteral("孕妇"), QStringLiteral("中期")), sheet.stage);
     QCOMPARE(menuStageFor(QStringLiteral("孕妇"), QStringLiteral("晚期")), QStringLiteral("孕后期"));

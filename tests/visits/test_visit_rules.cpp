@@ -47,34 +47,59 @@ void TestVisitRules::refusals_data() {
     QTest::addColumn<int>("refusedField");
     QTest::addColumn<QString>("named"); // a word the refusal must contain
 
-    QTest::newRow("date after today") << "date" << "2027-03-11" << int(Field::Date) << "随访日期";
-    QTest::newRow("date before the last period") << "date" << "2026-09-30" << int(Field::Date) << "末次月经";
-    QTest::newRow("date of another visit") << "date" << "2027-02-01" << int(Field::Date) << "已有随访";
-    QTest::newRow("weight missing") << "weight" << "" << int(Field::Weight) << "体重";
-    QTest::newRow("weight below range") << "weight" << "19.9" << int(Field::Weight) << "体重";
-    QTest::newRow("weight above range") << "weight" << "300.5" << int(Field::Weight) << "体重";
-    QTest::newRow("weight not a number") << "weight" << "六十" << int(Field::Weight) << "体重";
-    QTest::newRow("weight with exponent") << "weight" << "6e1" << int(Field::Weight) << "体重";
-    QTest::newRow("weight negative") << "weight" << "-60" << int(Field::Weight) << "体重";
-    QTest::newRow("systolic alone") << "systolic" << "120" << int(Field::Diastolic) << "舒张压";
-    QTest::newRow("diastolic alone") << "diastolic" << "80" << int(Field::Systolic) << "收缩压";
-    QTest::newRow("systolic too high") << "bp" << "260/80" << int(Field::Systolic) << "收缩压";
-    QTest::newRow("diastolic too low") << "bp" << "120/20" << int(Field::Diastolic) << "舒张压";
-    QTest::newRow("systolic not above diastolic") << "bp" << "90/90" << int(Field::Systolic) << "高于舒张压";
-    QTest::newRow("haemoglobin too low") << "haemoglobin" << "29" << int(Field::Haemoglobin) << "血红蛋白";
-    QTest::newRow("haemoglobin text") << "haemoglobin" << "abc" << int(Field::Haemoglobin) << "血红蛋白";
-    QTest::newRow("fasting glucose too high") << "glucose" << "35.1" << int(Field::FastingGlucose) << "空腹血糖";
-    QTest::newRow("ogtt 0 h too low") << "ogtt0" << "0.9" << int(Field::Ogtt0) << "OGTT 0 h";
-    QTest::newRow("ogtt 1 h text") << "ogtt1" << "x" << int(Field::Ogtt1) << "OGTT 1 h";
-    QTest::newRow("ogtt 2 h too high") << "ogtt2" << "40" << int(Field::Ogtt2) << "OGTT 2 h";
-    QTest::newRow("energy target too low") << "energy" << "799" << int(Field::EnergyTarget) << "能量目标";
-    QTest::newRow("energy target too high") << "energy" << "5001" << int(Field::EnergyTarget) << "能量目标";
+    QTest::newRow("date after today") << "date"
+                                      << "2027-03-11" << int(Field::Date) << "随访日期";
+    QTest::newRow("date before the last period") << "date"
+                                                 << "2026-09-30" << int(Field::Date) << "末次月经";
+    QTest::newRow("date of another visit") << "date"
+                                           << "2027-02-01" << int(Field::Date) << "已有随访";
+    QTest::newRow("weight missing") << "weight"
+                                    << "" << int(Field::Weight) << "体重";
+    QTest::newRow("weight below range") << "weight"
+                                        << "19.9" << int(Field::Weight) << "体重";
+    QTest::newRow("weight above range") << "weight"
+                                        << "300.5" << int(Field::Weight) << "体重";
+    QTest::newRow("weight not a number") << "weight"
+                                         << "六十" << int(Field::Weight) << "体重";
+    QTest::newRow("weight with exponent") << "weight"
+                                          << "6e1" << int(Field::Weight) << "体重";
+    QTest::newRow("weight negative") << "weight"
+                                     << "-60" << int(Field::Weight) << "体重";
+    QTest::newRow("systolic alone") << "systolic"
+                                    << "120" << int(Field::Diastolic) << "舒张压";
+    QTest::newRow("diastolic alone") << "diastolic"
+                                     << "80" << int(Field::Systolic) << "收缩压";
+    QTest::newRow("systolic too high") << "bp"
+                                       << "260/80" << int(Field::Systolic) << "收缩压";
+    QTest::newRow("diastolic too low") << "bp"
+                                       << "120/20" << int(Field::Diastolic) << "舒张压";
+    QTest::newRow("systolic not above diastolic") << "bp"
+                                                  << "90/90" << int(Field::Systolic) << "高于舒张压";
+    QTest::newRow("haemoglobin too low") << "haemoglobin"
+                                         << "29" << int(Field::Haemoglobin) << "血红蛋白";
+    QTest::newRow("haemoglobin text") << "haemoglobin"
+                                      << "abc" << int(Field::Haemoglobin) << "血红蛋白";
+    QTest::newRow("fasting glucose too high") << "glucose"
+                                              << "35.1" << int(Field::FastingGlucose) << "空腹血糖";
+    QTest::newRow("ogtt 0 h too low") << "ogtt0"
+                                      << "0.9" << int(Field::Ogtt0) << "OGTT 0 h";
+    QTest::newRow("ogtt 1 h text") << "ogtt1"
+                                   << "x" << int(Field::Ogtt1) << "OGTT 1 h";
+    QTest::newRow("ogtt 2 h too high") << "ogtt2"
+                                       << "40" << int(Field::Ogtt2) << "OGTT 2 h";
+    QTest::newRow("energy target too low") << "energy"
+                                           << "799" << int(Field::EnergyTarget) << "能量目标";
+    QTest::newRow("energy target too high") << "energy"
+                                            << "5001" << int(Field::EnergyTarget) << "能量目标";
     QTest::newRow("note too long") << "note" << QString(201, QChar(0x6ce8)) << int(Field::Note) << "备注";
-    QTest::newRow("diagnosis too long") << "diagnosis" << QString(201, QChar(0x8bca)) << int(Field::Diagnosis)
-                                        << "营养诊断";
-    QTest::newRow("next visit on the same day") << "next" << "2027-03-10" << int(Field::NextVisit) << "下次随访";
-    QTest::newRow("next visit before") << "next" << "2027-03-01" << int(Field::NextVisit) << "下次随访";
-    QTest::newRow("next visit after a year") << "next" << "2028-03-11" << int(Field::NextVisit) << "下次随访";
+    QTest::newRow("diagnosis too long")
+        << "diagnosis" << QString(201, QChar(0x8bca)) << int(Field::Diagnosis) << "营养诊断";
+    QTest::newRow("next visit on the same day") << "next"
+                                                << "2027-03-10" << int(Field::NextVisit) << "下次随访";
+    QTest::newRow("next visit before") << "next"
+                                       << "2027-03-01" << int(Field::NextVisit) << "下次随访";
+    QTest::newRow("next visit after a year") << "next"
+                                             << "2028-03-11" << int(Field::NextVisit) << "下次随访";
 }
 
 void TestVisitRules::refusals() {
@@ -178,14 +203,16 @@ void TestVisitRules::lactatingMotherNeedsHerDeliveryDate_data() {
     QTest::addColumn<QDate>("visitDate");
     QTest::addColumn<int>("refusedField"); // None: accepted
     QTest::newRow("none stored, none asked") << false << QDate() << QDate() << kToday << int(Field::Delivery);
-    QTest::newRow("typed after today") << true << QDate() << kToday.addDays(1) << kToday << int(Field::Delivery);
+    QTest::newRow("typed after today")
+        << true << QDate() << kToday.addDays(1) << kToday << int(Field::Delivery);
     QTest::newRow("typed before the last period")
         << true << QDate() << kLastPeriod.addDays(-1) << kToday << int(Field::Delivery);
     QTest::newRow("visit before the delivery")
         << true << QDate() << QDate(2027, 3, 1) << QDate(2027, 2, 28) << int(Field::Date);
     QTest::newRow("visit on the delivery day")
         << true << QDate() << QDate(2027, 3, 1) << QDate(2027, 3, 1) << int(Field::None);
-    QTest::newRow("stored, visit after") << false << QDate(2027, 1, 5) << QDate() << kToday << int(Field::None);
+    QTest::newRow("stored, visit after")
+        << false << QDate(2027, 1, 5) << QDate() << kToday << int(Field::None);
     QTest::newRow("stored, visit before")
         << false << QDate(2027, 1, 5) << QDate() << QDate(2027, 1, 4) << int(Field::Date);
 }
@@ -219,15 +246,17 @@ void TestVisitRules::weekText_data() {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("expected");
     // 143 days = 20 weeks and 3 days.
-    QTest::newRow("pregnant 20+3") << "孕妇" << QDate(2026, 10, 1) << QDate() << QDate(2026, 10, 1).addDays(143)
-                                   << "孕 20+3 周";
-    QTest::newRow("pregnant day 0") << "孕妇" << QDate(2026, 10, 1) << QDate() << QDate(2026, 10, 1) << "孕 0+0 周";
+    QTest::newRow("pregnant 20+3") << "孕妇" << QDate(2026, 10, 1) << QDate()
+                                   << QDate(2026, 10, 1).addDays(143) << "孕 20+3 周";
+    QTest::newRow("pregnant day 0") << "孕妇" << QDate(2026, 10, 1) << QDate() << QDate(2026, 10, 1)
+                                    << "孕 0+0 周";
     // Across a month end and February: calendar days, not 30-day months.
     QTest::newRow("pregnant across February")
         << "孕妇" << QDate(2027, 1, 31) << QDate() << QDate(2027, 3, 1) << "孕 4+1 周";
     QTest::newRow("lactating 6+2") << "乳母" << QDate() << QDate(2027, 1, 1) << QDate(2027, 1, 1).addDays(44)
                                    << "产后 6+2 周";
-    QTest::newRow("lactating without delivery") << "乳母" << QDate(2026, 1, 1) << QDate() << QDate(2027, 1, 1) << "";
+    QTest::newRow("lactating without delivery")
+        << "乳母" << QDate(2026, 1, 1) << QDate() << QDate(2027, 1, 1) << "";
     QTest::newRow("childbearing age") << "育龄" << QDate(2026, 1, 1) << QDate() << QDate(2027, 1, 1) << "";
     QTest::newRow("pregnant without last period") << "孕妇" << QDate() << QDate() << QDate(2027, 1, 1) << "";
 }

@@ -70,11 +70,13 @@ void fillWorkingDays(store::Database& db) {
 // A pregnant woman in her middle period, 160 cm and 55 kg before, last period 2026-10-01,
 // with references for energy, protein, calcium and iron set by hand.
 void pregnantProfile(store::Database& db) {
-    run(db, QStringLiteral("update personinf set name='王芳', csjd='孕妇', yq_jd='中期', mcyjrq='2026-10-01', "
-                           "yltz=55, high=160"));
+    run(db,
+        QStringLiteral("update personinf set name='王芳', csjd='孕妇', yq_jd='中期', mcyjrq='2026-10-01', "
+                       "yltz=55, high=160"));
     run(db, QStringLiteral("update lsyysfx set ckl=0"));
-    run(db, QStringLiteral("update lsyysfx set ckl=2000 where id=1; update lsyysfx set ckl=70 where id=2; "
-                           "update lsyysfx set ckl=1000 where id=11; update lsyysfx set ckl=20 where id=12;"));
+    run(db,
+        QStringLiteral("update lsyysfx set ckl=2000 where id=1; update lsyysfx set ckl=70 where id=2; "
+                       "update lsyysfx set ckl=1000 where id=11; update lsyysfx set ckl=20 where id=12;"));
 }
 
 } // namespace
@@ -181,7 +183,8 @@ void TestVisitStore::copyBackRestoresTheDays() {
     QVERIFY(addVisit(*db_, visitOn(QDate(2027, 1, 5), 58.2), QDate()));
     fillWorkingDays(*db_);
     const QString days = dump(*db_, QStringLiteral("select tsid from ts order by tsid"));
-    const QString entries = dump(*db_, QStringLiteral("select foodid, tc, swname, zl from foodcheck order by rowid"));
+    const QString entries =
+        dump(*db_, QStringLiteral("select foodid, tc, swname, zl from foodcheck order by rowid"));
     const qint64 id = openVisit(*db_)->id;
     closeVisit(*db_, id);
     // Something else in the working days meanwhile: replaced, not added to.
@@ -189,7 +192,8 @@ void TestVisitStore::copyBackRestoresTheDays() {
                              "values (7, '鸡蛋（代表值）', 10)"));
     copySurveyBack(*db_, id);
     QCOMPARE(dump(*db_, QStringLiteral("select tsid from ts order by tsid")), days);
-    QCOMPARE(dump(*db_, QStringLiteral("select foodid, tc, swname, zl from foodcheck order by rowid")), entries);
+    QCOMPARE(dump(*db_, QStringLiteral("select foodid, tc, swname, zl from foodcheck order by rowid")),
+             entries);
     // The kept survey stays with the visit.
     QCOMPARE(surveyOf(*db_, id).entries.size(), 3);
 }

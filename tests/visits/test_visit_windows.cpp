@@ -86,8 +86,9 @@ void TestVisitWindows::init() {
     const QDir projects(testsupport::sourcePath(QStringLiteral("data/reports")));
     for (const QString& f : {QStringLiteral("yfcf.rav"), QStringLiteral("sfqs.rav")})
         QVERIFY(QFile::copy(projects.filePath(f), QDir(fixture_->dir()).filePath(f)));
-    run(*db_, QStringLiteral("update personinf set name='王芳', csjd='孕妇', yq_jd='中期', mcyjrq='2026-10-01', "
-                             "yltz=55, high=160"));
+    run(*db_,
+        QStringLiteral("update personinf set name='王芳', csjd='孕妇', yq_jd='中期', mcyjrq='2026-10-01', "
+                       "yltz=55, high=160"));
     window_ = std::make_unique<VisitWindow>(nullptr, *db_);
 }
 
@@ -146,12 +147,24 @@ void TestVisitWindows::refusedFieldIsNamedAndNothingStored_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("named");
-    QTest::newRow("weight") << "WeightEdit" << "abc" << "体重";
-    QTest::newRow("haemoglobin") << "HaemoglobinEdit" << "500" << "血红蛋白";
-    QTest::newRow("glucose") << "GlucoseEdit" << "-1" << "空腹血糖";
-    QTest::newRow("ogtt 2 h") << "Ogtt2Edit" << "99" << "OGTT 2 h";
-    QTest::newRow("energy") << "EnergyTargetEdit" << "100" << "能量目标";
-    QTest::newRow("blood pressure half") << "SystolicEdit" << "120" << "舒张压";
+    QTest::newRow("weight") << "WeightEdit"
+                            << "abc"
+                            << "体重";
+    QTest::newRow("haemoglobin") << "HaemoglobinEdit"
+                                 << "500"
+                                 << "血红蛋白";
+    QTest::newRow("glucose") << "GlucoseEdit"
+                             << "-1"
+                             << "空腹血糖";
+    QTest::newRow("ogtt 2 h") << "Ogtt2Edit"
+                              << "99"
+                              << "OGTT 2 h";
+    QTest::newRow("energy") << "EnergyTargetEdit"
+                            << "100"
+                            << "能量目标";
+    QTest::newRow("blood pressure half") << "SystolicEdit"
+                                         << "120"
+                                         << "舒张压";
 }
 
 void TestVisitWindows::refusedFieldIsNamedAndNothingStored() {
@@ -244,8 +257,10 @@ void TestVisitWindows::prescriptionPrintsHerPage_data() {
     QTest::addColumn<bool>("hyperglycaemia");
     QTest::addColumn<QString>("meal");    // printed only with this split
     QTest::addColumn<QString>("notMeal"); // printed only with the other
-    QTest::newRow("general shares") << false << "25–30 %" << "10–15 %";
-    QTest::newRow("shares for hyperglycaemia") << true << "10–15 %" << "25–30 %";
+    QTest::newRow("general shares") << false << "25–30 %"
+                                    << "10–15 %";
+    QTest::newRow("shares for hyperglycaemia") << true << "10–15 %"
+                                               << "25–30 %";
 }
 
 void TestVisitWindows::prescriptionPrintsHerPage() {
@@ -278,10 +293,11 @@ void TestVisitWindows::prescriptionPrintsHerPage() {
     const auto& run = reports::ReportRunner::recorded().first();
     QCOMPARE(run.project, QStringLiteral("yfcf.rav"));
     QCOMPARE(run.pageCount, 1);
-    for (const QString& part : {QStringLiteral("王芳"), QStringLiteral("2027-03-10"), QStringLiteral("孕 22+6 周"),
-                                QStringLiteral("能量摄入不足"), QStringLiteral("2150 kcal/天"), QStringLiteral("2027-04-07"),
-                                QStringLiteral("叶酸 0.4 mg/天"), QStringLiteral("铁剂遵医嘱"), QStringLiteral("营养师签名"),
-                                QStringLiteral("200–250"), QStringLiteral("增重高于推荐范围")})
+    for (const QString& part :
+         {QStringLiteral("王芳"), QStringLiteral("2027-03-10"), QStringLiteral("孕 22+6 周"),
+          QStringLiteral("能量摄入不足"), QStringLiteral("2150 kcal/天"), QStringLiteral("2027-04-07"),
+          QStringLiteral("叶酸 0.4 mg/天"), QStringLiteral("铁剂遵医嘱"), QStringLiteral("营养师签名"),
+          QStringLiteral("200–250"), QStringLiteral("增重高于推荐范围")})
         QVERIFY2(run.text.contains(part), qPrintable(part));
     QVERIFY(run.text.contains(meal));
     QVERIFY(!run.text.contains(notMeal));

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         visit.diastolic = 72;
         visit.haemoglobin = 118 - 4 * v;
         visit.anaemia = v >= 2;
-        visit.diagnosis = v >= 2 ? QStringLiteral("钙、铁摄入不足；轻度贫血") : QStringLiteral("膳食基本均衡");
+        visit.diagnosis =
+            v >= 2 ? QStringLiteral("钙、铁摄入不足；轻度贫血") : QStringLiteral("膳食基本均衡");
         visit.energyTargetKcal = 2100 + 100 * (v >= 1);
         visit.nextVisit = v < 3 ? dates[v + 1] : QDate(2027, 4, 7);
         visits::addVisit(db, visit);
@@ -97,8 +98,9 @@ int main(int argc, char** argv) {
     visits::Visit last = visits::visitList(db).last();
     PrescriptionWindow page(nullptr, db, last);
     testsupport::child<QPlainTextEdit>(&page, "AdviceEdit")
-        ->setPlainText(QStringLiteral("叶酸 0.4 mg/天，持续至孕期结束\n铁剂：遵医嘱，与含钙食物间隔 2 小时服用\n"
-                                      "每日饮奶 300–500 ml，增加红肉和深色蔬菜"));
+        ->setPlainText(
+            QStringLiteral("叶酸 0.4 mg/天，持续至孕期结束\n铁剂：遵医嘱，与含钙食物间隔 2 小时服用\n"
+                           "每日饮奶 300–500 ml，增加红肉和深色蔬菜"));
     testsupport::child<QPushButton>(&page, "PreviewButton")->click();
     for (const auto& run : reports::ReportRunner::recorded())
         std::printf("%s: %d page(s), missing pictures: %s\n", qPrintable(run.project), run.pageCount,

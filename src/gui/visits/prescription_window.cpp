@@ -89,7 +89,8 @@ PrescriptionWindow::PrescriptionWindow(QWidget* opener, store::Database& db, con
     for (bool own : {true, false})
         for (const sheets::Sheet& m : menus)
             if ((m.stage == stage) == own)
-                SampleCombo->addItem(QStringLiteral("推荐食谱：%1").arg(m.title), QVariantList{Menu, m.title});
+                SampleCombo->addItem(QStringLiteral("推荐食谱：%1").arg(m.title),
+                                     QVariantList{Menu, m.title});
     for (const QString& name : diet::recipeNames(db_))
         SampleCombo->addItem(QStringLiteral("她的食谱：%1").arg(name), QVariantList{Recipe, name});
     if (SampleCombo->count() > 1)
@@ -129,8 +130,9 @@ void PrescriptionWindow::PreviewButtonClick() {
         diet::openRecipeItems(items, key);
         QStringList foods;
         for (items.first(); !items.eof(); items.next())
-            foods << QStringLiteral("%1 %2 g").arg(items.field(QStringLiteral("swname")).asString(),
-                                                   QString::number(items.field(QStringLiteral("zl")).asDouble(), 'g', 6));
+            foods << QStringLiteral("%1 %2 g").arg(
+                items.field(QStringLiteral("swname")).asString(),
+                QString::number(items.field(QStringLiteral("zl")).asDouble(), 'g', 6));
         choice.sampleTitle = key;
         if (!foods.isEmpty())
             choice.sample.append({QStringLiteral("全天"), foods.join(QStringLiteral("；"))});

@@ -52,15 +52,16 @@ VisitSurveyWindow::VisitSurveyWindow(QWidget* opener, store::Database& db, const
                             .arg(visit_.date.toString(QStringLiteral("yyyy-MM-dd")))
                             .arg(survey_.days.size())
                             .arg(survey_.entries.size()));
-    EntryTable = makeTable(this, "EntryTable", {QStringLiteral("天"), QStringLiteral("食物"), QStringLiteral("重量（g）")});
+    EntryTable = makeTable(this, "EntryTable",
+                           {QStringLiteral("天"), QStringLiteral("食物"), QStringLiteral("重量（g）")});
     NutrientTable = makeTable(this, "NutrientTable",
                               {QStringLiteral("营养素"), QStringLiteral("摄入量"), QStringLiteral("参考量"),
                                QStringLiteral("占参考 %")});
     SharesLabel = new QLabel(this);
     SharesLabel->setObjectName(QStringLiteral("SharesLabel"));
-    LayerTable = makeTable(this, "LayerTable",
-                           {QStringLiteral("膳食宝塔"), QStringLiteral("g/天"), QStringLiteral("推荐"),
-                            QStringLiteral("评价")});
+    LayerTable = makeTable(
+        this, "LayerTable",
+        {QStringLiteral("膳食宝塔"), QStringLiteral("g/天"), QStringLiteral("推荐"), QStringLiteral("评价")});
     CopyBackButton = new QPushButton(QStringLiteral("复制到当前膳食记录"), this);
     CopyBackButton->setObjectName(QStringLiteral("CopyBackButton"));
     CopyBackButton->setAutoDefault(false);
@@ -79,12 +80,14 @@ VisitSurveyWindow::VisitSurveyWindow(QWidget* opener, store::Database& db, const
     fill(NutrientTable, rows);
     rows.clear();
     for (const visits::SurveyLayer& l : std::as_const(survey_.layers))
-        rows << QStringList{l.name, number(l.grams, 1), l.amount.isEmpty() ? QStringLiteral("—") : l.amount, l.verdict};
+        rows << QStringList{l.name, number(l.grams, 1), l.amount.isEmpty() ? QStringLiteral("—") : l.amount,
+                            l.verdict};
     fill(LayerTable, rows);
-    SharesLabel->setText(survey_.nutrients.isEmpty()
-                             ? QStringLiteral("这次随访结束时膳食记录中没有食物，没有营养分析结果。")
-                             : QStringLiteral("供能比：蛋白质 %1 %，脂肪 %2 %，碳水化物 %3 %")
-                                   .arg(number(survey_.shares[0]), number(survey_.shares[1]), number(survey_.shares[2])));
+    SharesLabel->setText(
+        survey_.nutrients.isEmpty()
+            ? QStringLiteral("这次随访结束时膳食记录中没有食物，没有营养分析结果。")
+            : QStringLiteral("供能比：蛋白质 %1 %，脂肪 %2 %，碳水化物 %3 %")
+                  .arg(number(survey_.shares[0]), number(survey_.shares[1]), number(survey_.shares[2])));
 
     auto* right = new QVBoxLayout;
     right->addWidget(NutrientTable, 3);
@@ -108,12 +111,14 @@ VisitSurveyWindow::VisitSurveyWindow(QWidget* opener, store::Database& db, const
 
 void VisitSurveyWindow::CopyBackButtonClick() {
     if (survey_.days.isEmpty()) {
-        gui::MessageBox::warning(this, QStringLiteral("这次随访没有膳食记录可复制。"), QStringLiteral("提示"));
+        gui::MessageBox::warning(this, QStringLiteral("这次随访没有膳食记录可复制。"),
+                                 QStringLiteral("提示"));
         return;
     }
     const QString question =
         visits::workingDaysExist(db_)
-            ? QStringLiteral("当前膳食记录中已有记录。复制后，当前膳食记录将被这次随访的 %1 天记录替换。确定复制吗？")
+            ? QStringLiteral(
+                  "当前膳食记录中已有记录。复制后，当前膳食记录将被这次随访的 %1 天记录替换。确定复制吗？")
             : QStringLiteral("将这次随访的 %1 天记录复制到当前膳食记录吗？");
     if (gui::MessageBox::question(this, question.arg(survey_.days.size())) != gui::MessageBox::Answer::Yes)
         return;

@@ -25,7 +25,7 @@ private:
     QTableWidget* EntryTable;    // 天, 食物, 重量
     QTableWidget* NutrientTable; // 营养素, 摄入量, 参考量, 占参考 %
     QLabel* SharesLabel;
-    QTableWidget* LayerTable; // 层, g/天, 推荐, 评价
+    QTableWidget* LayerTable;    // 层, g/天, 推荐, 评价
     QPushButton* CopyBackButton; // 复制到当前膳食记录
     QPushButton* CloseButton;
 

@@ -70,7 +70,8 @@ VisitTrendWindow::VisitTrendWindow(QWidget* opener, store::Database& db) : QDial
                            {QStringLiteral("日期"), QStringLiteral("孕周/产后"), QStringLiteral("体重"),
                             QStringLiteral("增重"), QStringLiteral("推荐"), QStringLiteral("体重评价"),
                             QStringLiteral("能量 %"), QStringLiteral("蛋白质 %"), QStringLiteral("钙 %"),
-                            QStringLiteral("铁 %"), QStringLiteral("供能比 蛋白/脂肪/碳水"), QStringLiteral("宝塔达标")});
+                            QStringLiteral("铁 %"), QStringLiteral("供能比 蛋白/脂肪/碳水"),
+                            QStringLiteral("宝塔达标")});
     QStringList otherHeaders{QStringLiteral("日期")};
     QList<int> otherIds;
     for (const store::schema::Nutrient& n : store::schema::kNutrients)
@@ -155,10 +156,11 @@ VisitTrendWindow::VisitTrendWindow(QWidget* opener, store::Database& db) : QDial
     gain->chart = reports::visitGainChart(db_, facts, points_, common::today());
     lines->points = points_;
     const wg::GainClassRow* row = visits::gainClassOf(facts);
-    NoteLabel->setText(
-        (row && visits::pregnancyJudged(facts) ? QStringLiteral("孕前 %1。标准未给出逐周范围，图中%2。").arg(row->name, wg::bandDerivationText(*row))
-                                               : QString()) +
-        QStringLiteral("百分比取自各次随访结束时保存的膳食调查；圆圈为各次随访。"));
+    NoteLabel->setText((row && visits::pregnancyJudged(facts)
+                            ? QStringLiteral("孕前 %1。标准未给出逐周范围，图中%2。")
+                                  .arg(row->name, wg::bandDerivationText(*row))
+                            : QString()) +
+                       QStringLiteral("百分比取自各次随访结束时保存的膳食调查；圆圈为各次随访。"));
 }
 
 void VisitTrendWindow::PrintButtonClick() {

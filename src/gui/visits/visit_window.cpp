@@ -103,7 +103,8 @@ VisitWindow::VisitWindow(QWidget* opener, store::Database& db) : QDialog(opener)
     AnaemiaCheck->setObjectName(QStringLiteral("AnaemiaCheck"));
     MultipleCheck = new QCheckBox(QStringLiteral("多胎"), this);
     MultipleCheck->setObjectName(QStringLiteral("MultipleCheck"));
-    DiagnosisEdit = makeEdit(this, "DiagnosisEdit", QStringLiteral("营养诊断"), visits::kMaxDiagnosisLength + 20);
+    DiagnosisEdit =
+        makeEdit(this, "DiagnosisEdit", QStringLiteral("营养诊断"), visits::kMaxDiagnosisLength + 20);
     EnergyTargetEdit = makeEdit(this, "EnergyTargetEdit", QStringLiteral("kcal/天"));
     NextVisitCheck = new QCheckBox(QStringLiteral("下次随访"), this);
     NextVisitCheck->setObjectName(QStringLiteral("NextVisitCheck"));
@@ -173,7 +174,8 @@ VisitWindow::VisitWindow(QWidget* opener, store::Database& db) : QDialog(opener)
     gui::connectGuarded(CloseVisitButton, &QPushButton::clicked, this, &VisitWindow::CloseVisitButtonClick);
     gui::connectGuarded(SurveyButton, &QPushButton::clicked, this, &VisitWindow::SurveyButtonClick);
     gui::connectGuarded(TrendButton, &QPushButton::clicked, this, &VisitWindow::TrendButtonClick);
-    gui::connectGuarded(PrescriptionButton, &QPushButton::clicked, this, &VisitWindow::PrescriptionButtonClick);
+    gui::connectGuarded(PrescriptionButton, &QPushButton::clicked, this,
+                        &VisitWindow::PrescriptionButtonClick);
     gui::connectGuarded(VisitTable, &QTableWidget::itemSelectionChanged, this,
                         &VisitWindow::VisitTableSelectionChange);
     gui::connectGuarded(DateEdit, &QDateEdit::dateChanged, this, &VisitWindow::DateEditChange);
@@ -187,22 +189,25 @@ VisitWindow::VisitWindow(QWidget* opener, store::Database& db) : QDialog(opener)
 }
 
 bool VisitWindow::asksDelivery() const {
-    return facts_.storedStage == store::schema::storedText(store::schema::Stage::Lactating) && !delivery_.isValid();
+    return facts_.storedStage == store::schema::storedText(store::schema::Stage::Lactating) &&
+           !delivery_.isValid();
 }
 
 void VisitWindow::load(qint64 select) {
     delivery_ = visits::storedDelivery(db_);
     visits_ = visits::visitList(db_);
-    QString lastPeriod = facts_.lastPeriod.isValid() ? facts_.lastPeriod.toString(kDateFormat) : QStringLiteral("—");
-    QString header = QStringLiteral("%1 · %2")
-                         .arg(facts_.name.isEmpty() ? QStringLiteral("（未填写姓名）") : facts_.name,
-                              facts_.storedStage.isEmpty() ? QStringLiteral("（未保存个人信息）") : facts_.storedStage);
+    QString lastPeriod =
+        facts_.lastPeriod.isValid() ? facts_.lastPeriod.toString(kDateFormat) : QStringLiteral("—");
+    QString header = QStringLiteral("%1 · %2").arg(
+        facts_.name.isEmpty() ? QStringLiteral("（未填写姓名）") : facts_.name,
+        facts_.storedStage.isEmpty() ? QStringLiteral("（未保存个人信息）") : facts_.storedStage);
     if (facts_.storedStage == store::schema::storedText(store::schema::Stage::Pregnant))
         header += QStringLiteral(" · 末次月经 %1").arg(lastPeriod);
     if (delivery_.isValid())
         header += QStringLiteral(" · 分娩日期 %1").arg(delivery_.toString(kDateFormat));
     const std::optional<visits::Visit> open = visits::openVisit(db_);
-    header += open ? QStringLiteral("。进行中的随访：%1，当前膳食记录属于这次随访。").arg(open->date.toString(kDateFormat))
+    header += open ? QStringLiteral("。进行中的随访：%1，当前膳食记录属于这次随访。")
+                         .arg(open->date.toString(kDateFormat))
                    : QStringLiteral("。没有进行中的随访。");
     HeaderLabel->setText(header);
     DeliveryLabel->setVisible(asksDelivery());
@@ -214,10 +219,13 @@ void VisitWindow::load(qint64 select) {
     int selectRow = -1;
     for (int i = 0; i < visits_.size(); ++i) {
         const visits::Visit& v = visits_[i];
-        const QStringList cells{v.date.toString(kDateFormat),
-                                visits::visitWeekText(facts_.storedStage, facts_.lastPeriod, delivery_, v.date),
-                                QString::number(v.weightKg, 'f', 2), visits::bloodPressureText(v), v.diagnosis,
-                                v.closed ? QStringLiteral("已结束") : QStringLiteral("进行中")};
+        const QStringList cells{
+            v.date.toString(kDateFormat),
+            visits::visitWeekText(facts_.storedStage, facts_.lastPeriod, delivery_, v.date),
+            QString::number(v.weightKg, 'f', 2),
+            visits::bloodPressureText(v),
+            v.diagnosis,
+            v.closed ? QStringLiteral("已结束") : QStringLiteral("进行中")};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setData(Qt::UserRole, v.id);
@@ -246,8 +254,8 @@ std::optional<visits::Visit> VisitWindow::selectedVisit() const {
 void VisitWindow::clearForm() {
     VisitTable->clearSelection();
     DateEdit->setDate(common::today());
-    for (QLineEdit* e : {WeightEdit, SystolicEdit, DiastolicEdit, HaemoglobinEdit, GlucoseEdit, Ogtt0Edit, Ogtt1Edit,
-                         Ogtt2Edit, NoteEdit, DiagnosisEdit, EnergyTargetEdit})
+    for (QLineEdit* e : {WeightEdit, SystolicEdit, DiastolicEdit, HaemoglobinEdit, GlucoseEdit, Ogtt0Edit,
+                         Ogtt1Edit, Ogtt2Edit, NoteEdit, DiagnosisEdit, EnergyTargetEdit})
         e->clear();
     for (QCheckBox* c : std::as_const(SymptomChecks))
         c->setChecked(false);
@@ -298,7 +306,8 @@ void VisitWindow::VisitTableSelectionChange() {
 
 void VisitWindow::DateEditChange() {
     const QDate delivery = asksDelivery() ? DeliveryEdit->date() : delivery_;
-    WeekLabel->setText(visits::visitWeekText(facts_.storedStage, facts_.lastPeriod, delivery, DateEdit->date()));
+    WeekLabel->setText(
+        visits::visitWeekText(facts_.storedStage, facts_.lastPeriod, delivery, DateEdit->date()));
 }
 
 void VisitWindow::NewButtonClick() {
@@ -400,7 +409,8 @@ void VisitWindow::SaveButtonClick() {
     if (selected) {
         visit.id = selected->id;
         if (!visits::correctVisit(db_, visit, checked.delivery)) {
-            gui::MessageBox::warning(this, QStringLiteral("这次随访已结束或已被删除，未修改。"), QStringLiteral("提示"));
+            gui::MessageBox::warning(this, QStringLiteral("这次随访已结束或已被删除，未修改。"),
+                                     QStringLiteral("提示"));
             load(0);
             return;
         }
@@ -408,7 +418,8 @@ void VisitWindow::SaveButtonClick() {
         return;
     }
     if (!visits::addVisit(db_, visit, checked.delivery)) {
-        gui::MessageBox::warning(this, QStringLiteral("还有一次随访未结束，未保存。"), QStringLiteral("提示"));
+        gui::MessageBox::warning(this, QStringLiteral("还有一次随访未结束，未保存。"),
+                                 QStringLiteral("提示"));
         load(0);
         return;
     }
@@ -422,8 +433,9 @@ void VisitWindow::DeleteButtonClick() {
         gui::MessageBox::warning(this, QStringLiteral("请先选中要删除的随访。"), QStringLiteral("提示"));
         return;
     }
-    if (gui::MessageBox::question(this, QStringLiteral("确定删除 %1 的随访记录（含其膳食调查）吗？体重记录保留。")
-                                            .arg(v->date.toString(kDateFormat))) != gui::MessageBox::Answer::Yes)
+    if (gui::MessageBox::question(this,
+                                  QStringLiteral("确定删除 %1 的随访记录（含其膳食调查）吗？体重记录保留。")
+                                      .arg(v->date.toString(kDateFormat))) != gui::MessageBox::Answer::Yes)
         return;
     visits::deleteVisit(db_, v->id);
     load(0);
@@ -437,15 +449,17 @@ void VisitWindow::CloseVisitButtonClick() {
         return;
     }
     if (gui::MessageBox::question(
-            this, QStringLiteral("结束 %1 的随访？当前膳食记录和营养分析结果将随这次随访保存，膳食记录随后清空，"
-                                 "供下次膳食调查使用。")
-                      .arg(v->date.toString(kDateFormat))) != gui::MessageBox::Answer::Yes)
+            this,
+            QStringLiteral("结束 %1 的随访？当前膳食记录和营养分析结果将随这次随访保存，膳食记录随后清空，"
+                           "供下次膳食调查使用。")
+                .arg(v->date.toString(kDateFormat))) != gui::MessageBox::Answer::Yes)
         return;
     const visits::CloseOutcome outcome = visits::closeVisit(db_, v->id);
     load(v->id);
     if (outcome == visits::CloseOutcome::ClosedWithoutSurvey)
-        gui::MessageBox::information(this, QStringLiteral("随访已结束。当前膳食记录中没有食物，这次随访不含膳食调查。"),
-                                     QStringLiteral("提示"));
+        gui::MessageBox::information(
+            this, QStringLiteral("随访已结束。当前膳食记录中没有食物，这次随访不含膳食调查。"),
+            QStringLiteral("提示"));
     else if (outcome == visits::CloseOutcome::NotOpen)
         gui::MessageBox::warning(this, QStringLiteral("这次随访已结束或已被删除。"), QStringLiteral("提示"));
 }
@@ -453,9 +467,9 @@ void VisitWindow::CloseVisitButtonClick() {
 void VisitWindow::SurveyButtonClick() {
     const auto v = selectedVisit();
     if (!v || !v->closed) {
-        gui::MessageBox::warning(this,
-                                 QStringLiteral("请先选中已结束的随访。进行中随访的膳食调查就是当前膳食记录。"),
-                                 QStringLiteral("提示"));
+        gui::MessageBox::warning(
+            this, QStringLiteral("请先选中已结束的随访。进行中随访的膳食调查就是当前膳食记录。"),
+            QStringLiteral("提示"));
         return;
     }
     gui::openModal(FormVisitSurvey, this, db_, *v);
@@ -468,7 +482,8 @@ void VisitWindow::TrendButtonClick() {
 void VisitWindow::PrescriptionButtonClick() {
     const auto v = selectedVisit();
     if (!v) {
-        gui::MessageBox::warning(this, QStringLiteral("请先选中要开营养处方的随访。"), QStringLiteral("提示"));
+        gui::MessageBox::warning(this, QStringLiteral("请先选中要开营养处方的随访。"),
+                                 QStringLiteral("提示"));
         return;
     }
     gui::openModal(FormPrescription, this, db_, *v);

@@ -50,14 +50,14 @@ private:
     QDateEdit* NextVisitEdit;
     QLabel* DeliveryLabel;
     QDateEdit* DeliveryEdit;
-    QPushButton* NewButton;         // 新建
-    QPushButton* SaveButton;        // 保存
-    QPushButton* DeleteButton;      // 删除
-    QPushButton* CloseVisitButton;  // 结束随访
-    QPushButton* SurveyButton;      // 膳食调查
-    QPushButton* TrendButton;       // 随访趋势
+    QPushButton* NewButton;          // 新建
+    QPushButton* SaveButton;         // 保存
+    QPushButton* DeleteButton;       // 删除
+    QPushButton* CloseVisitButton;   // 结束随访
+    QPushButton* SurveyButton;       // 膳食调查
+    QPushButton* TrendButton;        // 随访趋势
     QPushButton* PrescriptionButton; // 营养处方
-    QPushButton* CloseButton;       // 关闭
+    QPushButton* CloseButton;        // 关闭
 
 public:
     void NewButtonClick();
