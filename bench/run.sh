@@ -82,7 +82,7 @@ awk -v a="$aw" -v ac="$ac" -v ar="$ar" 'BEGIN {
 
 # Each subsystem's benchmarks, where built: each gets the folder of the built benchmark
 # programs and the delivered store.
-for part in reports foods diet analysis profile clients backup; do
+for part in reports foods diet analysis profile clients backup visits; do
     if [ -f "$root/bench/$part/run.sh" ]; then
         { bash "$root/bench/$part/run.sh" "$PWD" "$store" || echo "bench/$part/run.sh failed"; } | collect
     fi

@@ -134,3 +134,80 @@ CREATE TABLE tzjl (
     bz TEXT
 );
 CREATE UNIQUE INDEX tzjl_rq ON tzjl (rq);
+
+-- Visits (随访记录): one row per clinic visit. Dates are "yyyy-MM-dd"; an optional measure
+-- is NULL when not taken. zz holds the ticked symptoms joined by "、". An open visit
+-- (gb = 0) owns the working diet record (ts, foodcheck); closing it moves that record
+-- with its analysis into the sf* tables below and sets gb = 1.
+CREATE TABLE sfjl (
+    id    INTEGER PRIMARY KEY,
+    rq    TEXT NOT NULL,
+    tz    REAL NOT NULL,
+    ssy   REAL,
+    szy   REAL,
+    hb    REAL,
+    kfxt  REAL,
+    ogtt0 REAL,
+    ogtt1 REAL,
+    ogtt2 REAL,
+    zz    TEXT,
+    bz    TEXT,
+    gxt   INTEGER NOT NULL DEFAULT 0,
+    px    INTEGER NOT NULL DEFAULT 0,
+    dt    INTEGER NOT NULL DEFAULT 0,
+    zd    TEXT,
+    nlmb  REAL,
+    xcrq  TEXT,
+    gb    INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX sfjl_rq ON sfjl (rq);
+-- A lactating mother's delivery date, asked once: one row at most.
+CREATE TABLE sffm (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    rq TEXT NOT NULL
+);
+-- A closed visit's diet survey: its days and entries as the working record held them, and
+-- the analysis as it stood when the visit closed.
+CREATE TABLE sfts (
+    sfid INTEGER NOT NULL,
+    tsid INTEGER NOT NULL
+);
+CREATE INDEX sfts_sfid ON sfts (sfid);
+CREATE TABLE sffoodcheck (
+    sfid   INTEGER NOT NULL,
+    foodid TEXT,
+    tc     INTEGER,
+    swname TEXT,
+    zl     REAL,
+    cc     INTEGER
+);
+CREATE INDEX sffoodcheck_sfid ON sffoodcheck (sfid);
+CREATE TABLE sfyysfx (
+    sfid   INTEGER NOT NULL,
+    id     INTEGER NOT NULL,
+    yyname TEXT,
+    unit   TEXT,
+    srl    REAL,
+    ckl    REAL,
+    cz     REAL,
+    dris   REAL
+);
+CREATE INDEX sfyysfx_sfid ON sfyysfx (sfid);
+CREATE TABLE sfsdrn (
+    sfid   INTEGER NOT NULL,
+    id     INTEGER NOT NULL,
+    yyname TEXT,
+    value1 REAL
+);
+CREATE INDEX sfsdrn_sfid ON sfsdrn (sfid);
+-- The food-guide layers of the survey: mean grams a day, the guide's amount as printed and
+-- the verdict word.
+CREATE TABLE sfceng (
+    sfid   INTEGER NOT NULL,
+    xh     INTEGER NOT NULL,
+    ceng   TEXT,
+    zl     REAL,
+    tjl    TEXT,
+    pj     TEXT
+);
+CREATE INDEX sfceng_sfid ON sfceng (sfid);

@@ -46,10 +46,11 @@ void drawWeightGainChart(QPainter& p, const QRectF& target, const WeightGainChar
     // Whole kilograms around the band and every weighing, with 0 always on the axis.
     double top = upper.last().y();
     double bottom = 0;
-    for (const QPointF& g : chart.gains) {
-        top = std::max(top, g.y());
-        bottom = std::min(bottom, g.y());
-    }
+    for (const QList<QPointF>* points : {&chart.gains, &chart.visits})
+        for (const QPointF& g : *points) {
+            top = std::max(top, g.y());
+            bottom = std::min(bottom, g.y());
+        }
     top = std::ceil(top + 1);
     bottom = std::floor(bottom);
     const double xMax = std::max<double>(wg::kTermWeek, chart.gains.isEmpty() ? 0 : chart.gains.last().x());
@@ -116,6 +117,16 @@ void drawWeightGainChart(QPainter& p, const QRectF& target, const WeightGainChar
     p.setBrush(kLine);
     for (const QPointF& point : std::as_const(line))
         p.drawEllipse(point, 3, 3);
+
+    // The visits: a hollow ring on the curve with the visit's number above it.
+    for (int i = 0; i < chart.visits.size(); ++i) {
+        const QPointF point = at(chart.visits[i].x(), chart.visits[i].y());
+        p.setBrush(Qt::white);
+        p.setPen(QPen(kToday, 2));
+        p.drawEllipse(point, 5.5, 5.5);
+        p.drawText(QRectF(point.x() - 15, point.y() - 7 - fm.height(), 30, fm.height()), Qt::AlignCenter,
+                   QString::number(i + 1));
+    }
     p.restore();
 }
 

@@ -25,6 +25,8 @@ struct WeightGainChart {
     profile::weightgain::GainClassRow row;
     QList<QPointF> gains;  // (week of pregnancy, may be fractional; gain in kg), by date
     double todayWeek = -1; // not marked when outside 0–40
+    // Visits, marked on the curve with their number (1 for the first): (week, gain in kg).
+    QList<QPointF> visits;
 };
 
 // The band's corners, week by week from 0 to term (kg).

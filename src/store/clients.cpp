@@ -139,7 +139,7 @@ QStringList quotedAll(const QStringList& names) {
 }
 
 // The tables whose rows make a record (beside her profile and the fixed rows).
-constexpr const char* kRecordTables[] = {"ts", "foodcheck", "sps", "tzjl"};
+constexpr const char* kRecordTables[] = {"ts", "foodcheck", "sps", "tzjl", "sfjl"};
 
 // Whether the store's `schemaName` holds any diet day, entry, recipe or weighing.
 bool holdsRecord(Database& db, const QString& schemaName) {

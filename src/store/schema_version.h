@@ -18,8 +18,9 @@ namespace schemaversion {
 
 // The version this program makes and reads. 0 is a store from before versions were kept.
 // 1: the weight log (tzjl). 2: the meal of each diet entry and recipe row (cc). 3: the shared
-// recipe library (sps_shared, shared store only).
-inline constexpr int kCurrent = 3;
+// recipe library (sps_shared, shared store only). 4: visits and their diet surveys (sfjl,
+// sffm, sfts, sffoodcheck, sfyysfx, sfsdrn, sfceng).
+inline constexpr int kCurrent = 4;
 
 // The version stored in an open handle's header.
 int read(sqlite3* handle);

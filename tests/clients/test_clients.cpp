@@ -1061,9 +1061,12 @@ private slots:
         {
             QFile f(shared);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            const qint64 page = f.size() / 4096 / 2;
-            f.seek(page * 4096 + 1000);
-            f.write(QByteArray(200, '\x5a'));
+            // The middle fifth of the file, every 512 bytes (no page is smaller): the foods'
+            // pages are most of it, whatever lies between them.
+            for (qint64 p = f.size() * 2 / 5; p < f.size() * 3 / 5; p += 512) {
+                f.seek(p);
+                f.write(QByteArray(200, '\x5a'));
+            }
         }
         // A fresh connection, as the next start (or the next client opened) makes.
         db_->close();

@@ -21,6 +21,7 @@
 #include "store/query.h"
 #include "store/row_set.h"
 #include "store/schema_version.h"
+#include "visits/visit_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -216,8 +217,8 @@ void dropMealColumn(store::Database& db, const QString& table, const QString& co
 // Back to the tables of `version` (0: before the weight log, 1: before meals).
 void downgrade(store::Database& db, int version = 0) {
     store::Transaction transaction(db);
-    if (version < 1)
-        run(db, QStringLiteral("drop table if exists tzjl"));
+    for (const QString& table : store::schemaversion::tablesAddedAfter(version))
+        run(db, QStringLiteral("drop table if exists %1").arg(table));
     dropMealColumn(db, QStringLiteral("foodcheck"), QStringLiteral("foodid, tc, swname, zl"));
     run(db, QStringLiteral("create index if not exists foodcheck_tc on foodcheck (tc)"));
     dropMealColumn(db, QStringLiteral("sps"), QStringLiteral("spname, sptime, foodid, swname, zl"));
@@ -593,6 +594,61 @@ QList<Operation> operations() {
                     return QStringLiteral("%1 library rows, not whole recipes of 20").arg(rows);
             }
             return oneOf(dump(db, kProfileTables), expected, "the other tables");
+        }};
+    // Closing a visit moves the working record and its analysis to the visit and empties the
+    // working days; a new visit then takes a copy back, in one transaction too. Every closed
+    // visit holds its whole survey; an open one leaves the working days whole.
+    ops << Operation{
+        "close a visit",
+        [](store::Database& db) {
+            run(db, QStringLiteral("update personinf set csjd='孕妇', yq_jd='中期', mcyjrq='2026-07-01', "
+                                   "yltz=55, high=160"));
+            run(db, QStringLiteral("delete from foodcheck; delete from ts;"));
+            addDays(db, 1, 3, 8);
+            visits::Visit v;
+            v.date = kToday.addDays(-400);
+            v.weightKg = 60;
+            visits::addVisit(db, v);
+        },
+        [](store::Database& db) {
+            for (int n = 1;; ++n) {
+                const auto open = visits::openVisit(db);
+                visits::closeVisit(db, open->id);
+                store::Transaction t(db);
+                visits::Visit next;
+                next.date = kToday.addDays(-400 + n);
+                next.weightKg = 60 + n % 10;
+                visits::addVisit(db, next);
+                visits::copySurveyBack(db, open->id);
+                t.commit();
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            const qint64 open = number(db, QStringLiteral("select count(*) from sfjl where gb=0"));
+            const qint64 days = number(db, QStringLiteral("select count(*) from ts"));
+            const qint64 entries = number(db, QStringLiteral("select count(*) from foodcheck"));
+            const qint64 halfClosed =
+                number(db, QStringLiteral("select count(*) from sfjl where gb=1 and ("
+                                          "(select count(*) from sfts where sfid=sfjl.id) <> 3 or "
+                                          "(select count(*) from sffoodcheck where sfid=sfjl.id) <> 24 or "
+                                          "(select count(*) from sfyysfx where sfid=sfjl.id) <> 14 or "
+                                          "(select count(*) from sfsdrn where sfid=sfjl.id) <> 3)"));
+            const qint64 keptWhileOpen = number(
+                db,
+                QStringLiteral("select count(*) from sfts where sfid in (select id from sfjl where gb=0)"));
+            const bool whole =
+                open == 1 ? days == 3 && entries == 24 : open == 0 && days == 0 && entries == 0;
+            return whole && halfClosed == 0 && keptWhileOpen == 0
+                       ? QString()
+                       : QStringLiteral(
+                             "%1 open visits with %2 days and %3 entries; %4 closed visits without "
+                             "their whole survey; %5 days kept with an open visit")
+                             .arg(open)
+                             .arg(days)
+                             .arg(entries)
+                             .arg(halfClosed)
+                             .arg(keptWhileOpen);
         }};
     ops << clientOperations();
     return ops;

@@ -30,6 +30,10 @@
 #include "gui/shell/password_window.h"
 #include "gui/shell/restore_window.h"
 #include "gui/shell/splash_window.h"
+#include "gui/visits/prescription_window.h"
+#include "gui/visits/visit_survey_window.h"
+#include "gui/visits/visit_trend_window.h"
+#include "gui/visits/visit_window.h"
 #include "gui/window_opener.h"
 #include "reports/report_runner.h"
 #include "store/backup.h"
@@ -37,6 +41,7 @@
 #include "store/key_change.h"
 #include "store/query.h"
 #include "store/row_set.h"
+#include "visits/visit_store.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -59,6 +64,32 @@ struct ClientsHolder : QObject {
     store::Database connection;
     store::ClientStores clients;
 };
+
+// A pregnant woman with a closed visit that kept a day of two entries, and a day in the
+// working record: what the visit windows need to show something. Returns the closed visit.
+visits::Visit pregnantWithVisits(store::Database& db) {
+    if (visits::visitList(db).isEmpty()) {
+        store::Query q(db);
+        q.setSql(QStringLiteral("update personinf set name='王芳', csjd='孕妇', yq_jd='中期', "
+                                "mcyjrq='2026-07-01', yltz=55, high=160"));
+        q.execute();
+        visits::Visit v;
+        v.date = QDate(2026, 11, 2);
+        v.weightKg = 60;
+        v.hyperglycaemia = true;
+        visits::addVisit(db, v);
+        q.setSql(QStringLiteral("delete from foodcheck; delete from ts; insert into ts (tsid) values (1); "
+                                "insert into foodcheck (tc, swname, zl) values (1, '稻米（代表值）', 150); "
+                                "insert into foodcheck (tc, swname, zl) "
+                                "values (1, '鸡蛋（代表值）', 50)"));
+        q.execute();
+        visits::closeVisit(db, visits::openVisit(db)->id);
+        q.setSql(QStringLiteral("insert into ts (tsid) values (1); insert into foodcheck (tc, swname, zl) "
+                                "values (1, '鸡蛋（代表值）', 60)"));
+        q.execute();
+    }
+    return visits::visitList(db).first();
+}
 
 using Factory = std::function<QWidget*(store::Database& db, QWidget* opener)>;
 
@@ -110,6 +141,24 @@ QList<WindowEntry> windows() {
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm3(opener, db); }},
         {"WeightGainWindow weight gain",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new WeightGainWindow(opener, db); }},
+        {"VisitWindow visits",
+         [](store::Database& db, QWidget* opener) -> QWidget* {
+             pregnantWithVisits(db);
+             return new VisitWindow(opener, db);
+         }},
+        {"VisitSurveyWindow visit survey",
+         [](store::Database& db, QWidget* opener) -> QWidget* {
+             return new VisitSurveyWindow(opener, db, pregnantWithVisits(db));
+         }},
+        {"VisitTrendWindow visit trend",
+         [](store::Database& db, QWidget* opener) -> QWidget* {
+             pregnantWithVisits(db);
+             return new VisitTrendWindow(opener, db);
+         }},
+        {"PrescriptionWindow prescription",
+         [](store::Database& db, QWidget* opener) -> QWidget* {
+             return new PrescriptionWindow(opener, db, pregnantWithVisits(db));
+         }},
         {"TForm6 recipe pictures",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm6(opener, db); }},
         {"TForm9 about",

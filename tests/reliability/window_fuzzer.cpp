@@ -26,8 +26,9 @@ namespace reliability {
 namespace {
 
 // The tables a window may write; a refused input must leave every one as it was.
-const char* const kTables[] = {"personinf", "lstzpj", "lsyysfx",    "sdrn",     "ts",
-                               "foodcheck", "sps",    "sps_shared", "Foodnurti"};
+const char* const kTables[] = {"personinf",   "lstzpj",    "lsyysfx", "sdrn",       "ts",   "foodcheck",
+                               "sps",         "sps_shared", "Foodnurti", "tzjl",  "sfjl", "sffm",
+                               "sfts",        "sffoodcheck", "sfyysfx", "sfsdrn", "sfceng"};
 
 const QStringList& textPalette() {
     static const QStringList palette = [] {
@@ -283,6 +284,8 @@ void WindowFuzzer::step(QWidget* window, int /*depth*/) {
         // backup) tells of a refusal or a failure.
         const bool done =
             box.text == QStringLiteral("数据保存成功！") ||
+            box.text == QStringLiteral("已复制到当前膳食记录。") ||
+            box.text.startsWith(QStringLiteral("随访已结束。")) ||
             (box.kind == gui::MessageBox::Kind::Information && box.text.startsWith(QStringLiteral("已用 ")) &&
              box.text.contains(QStringLiteral("的备份恢复")));
         if (box.kind != gui::MessageBox::Kind::Question && !done) {

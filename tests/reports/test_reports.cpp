@@ -160,7 +160,7 @@ private slots:
         QDir::setCurrent(fixture_->dir());
         const QDir projects(testsupport::sourcePath(QStringLiteral("data/reports")));
         const QStringList files = projects.entryList({QStringLiteral("*.rav")});
-        QCOMPARE(files.size(), 7);
+        QCOMPARE(files.size(), 9);
         for (const QString& f : files)
             QVERIFY(QFile::copy(projects.filePath(f), QDir(fixture_->dir()).filePath(f)));
         db_ = fixture_->open();

@@ -568,8 +568,17 @@ void TestStoreFaults::aDamagedSharedStoreIsToldWhenAClientIsOpened() {
     {
         QFile f(fixture.path());
         QVERIFY(f.open(QIODevice::ReadWrite));
-        f.seek(at >= 0 ? at : f.size() / 4096 / 2 * 4096 + 1000);
-        f.write(QByteArray(200, '\x5a'));
+        if (at >= 0) {
+            f.seek(at);
+            f.write(QByteArray(200, '\x5a'));
+        } else {
+            // The middle fifth of the file, every 512 bytes (no page is smaller): the foods'
+            // pages are most of it, whatever lies between them.
+            for (qint64 p = f.size() * 2 / 5; p < f.size() * 3 / 5; p += 512) {
+                f.seek(p);
+                f.write(QByteArray(200, '\x5a'));
+            }
+        }
     }
     gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::No);
     const bool opened = gui::guarded(&w, [&] { w.openClient(her.id); });

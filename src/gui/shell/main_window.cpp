@@ -1,4 +1,5 @@
 #include "gui/shell/main_window.h"
+#include "gui/visits/visit_window.h"
 
 #include "common/clock.h"
 #include "common/paths.h"
@@ -51,6 +52,7 @@ constexpr gui::ButtonPlace kButtons[] = {
     // Added later, in free space to the right, so the buttons above keep their places.
     {"Image14", "客户管理(&K)", 600, 165, 160, 43, 162, 165},
     {"Image15", "帮助(&H)", 600, 253, 160, 43, 250, 253},
+    {"VisitsButton", "随访记录(&V)", 600, 344, 160, 43, 341, 344},
 };
 
 void drawMainBackground(QPainter& p, const QRect& r) {
@@ -100,9 +102,12 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     Image1->setGeometry(rect());
 
     const QList<gui::ImageButton*> buttons = gui::placeButtons(
-        this, kButtons, {&Image8, &Image9, &Image10, &Image11, &Image12, &Image13, &Image14, &Image15});
-    // In the order of a day's work: the client, her profile, her diet, the tables, then the rest.
-    const QList<QWidget*> tabOrder{Image14, Image8, Image9, Image10, Image11, Image12, Image15, Image13};
+        this, kButtons,
+        {&Image8, &Image9, &Image10, &Image11, &Image12, &Image13, &Image14, &Image15, &VisitsButton});
+    // In the order of a day's work: the client, her profile, her diet, her visits, the tables,
+    // then the rest.
+    const QList<QWidget*> tabOrder{Image14, Image8, Image9,  VisitsButton, Image10,
+                                   Image11, Image12, Image15, Image13};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     Image1->restoresOnMouseMove(buttons);
@@ -117,6 +122,7 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
     gui::connectGuarded(Image15, &gui::ImageButton::clicked, this, &TForm1::Image15Click);
     // F1 opens the guide over whichever window has the keyboard.
     gui::installHelpKey(this);
+    gui::connectGuarded(VisitsButton, &gui::ImageButton::clicked, this, &TForm1::VisitsButtonClick);
 
     clients_ = std::make_unique<store::ClientStores>(ADOConnection1, common::dataDir(), common::storePath(),
                                                      config_.value(common::Config::Key::StorePassword));
@@ -240,6 +246,10 @@ void TForm1::Image10Click() {
 }
 void TForm1::Image11Click() {
     gui::openModal(Form6, this, ADOConnection1);
+}
+
+void TForm1::VisitsButtonClick() {
+    gui::openModal(FormVisits, this, ADOConnection1);
 }
 
 void TForm1::Image12Click() {

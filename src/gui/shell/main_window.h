@@ -37,6 +37,7 @@ private:
     gui::ImageButton* Image13; // 退出
     gui::ImageButton* Image14; // 客户管理
     gui::ImageButton* Image15; // 帮助
+    gui::ImageButton* VisitsButton; // 随访记录
 
 public:
     // The clients of the data folder, worked on through the connection.
@@ -57,6 +58,7 @@ public:
     // 设置密码 (from 系统信息): every store and backup of the data folder under a new key.
     // Returns whether it was changed.
     bool setPassword();
+    void VisitsButtonClick();
 
     // Opens the store and makes the automatic backup copy, once, on the calling (GUI)
     // thread. A missing, damaged or wrongly keyed store is found now rather than in the

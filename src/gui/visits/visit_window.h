@@ -1,0 +1,87 @@
+#pragma once
+
+#include "visits/visit_store.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace store {
+class Database;
+}
+
+// 随访记录: the open client's visits. Each visit's date, week, weight (also written into the
+// weight log), measures, symptoms, flags, diagnosis, energy target and next date; one visit
+// at a time is open and the working diet record is its survey. 结束随访 keeps the survey
+// with the visit and empties the working days; a closed visit's survey opens read-only.
+class VisitWindow : public QDialog {
+    Q_OBJECT
+public:
+    VisitWindow(QWidget* opener, store::Database& db);
+
+private:
+    QLabel* HeaderLabel;
+    QTableWidget* VisitTable; // 日期, 孕周, 体重, 血压, 诊断, 状态
+    QDateEdit* DateEdit;
+    QLabel* WeekLabel;
+    QLineEdit* WeightEdit;
+    QLineEdit* SystolicEdit;
+    QLineEdit* DiastolicEdit;
+    QLineEdit* HaemoglobinEdit;
+    QLineEdit* GlucoseEdit;
+    QLineEdit* Ogtt0Edit;
+    QLineEdit* Ogtt1Edit;
+    QLineEdit* Ogtt2Edit;
+    QList<QCheckBox*> SymptomChecks; // SymptomCheck1…6
+    QLineEdit* NoteEdit;
+    QCheckBox* HyperglycaemiaCheck;
+    QCheckBox* AnaemiaCheck;
+    QCheckBox* MultipleCheck;
+    QLineEdit* DiagnosisEdit;
+    QLineEdit* EnergyTargetEdit;
+    QCheckBox* NextVisitCheck;
+    QDateEdit* NextVisitEdit;
+    QLabel* DeliveryLabel;
+    QDateEdit* DeliveryEdit;
+    QPushButton* NewButton;          // 新建
+    QPushButton* SaveButton;         // 保存
+    QPushButton* DeleteButton;       // 删除
+    QPushButton* CloseVisitButton;   // 结束随访
+    QPushButton* SurveyButton;       // 膳食调查
+    QPushButton* TrendButton;        // 随访趋势
+    QPushButton* PrescriptionButton; // 营养处方
+    QPushButton* CloseButton;        // 关闭
+
+public:
+    void NewButtonClick();
+    void SaveButtonClick();
+    void DeleteButtonClick();
+    void CloseVisitButtonClick();
+    void SurveyButtonClick();
+    void TrendButtonClick();
+    void PrescriptionButtonClick();
+    void VisitTableSelectionChange();
+    void DateEditChange();
+
+private:
+    void load(qint64 select);
+    void showVisit(const visits::Visit& visit);
+    void clearForm();
+    std::optional<visits::Visit> selectedVisit() const;
+    QWidget* fieldWidget(visits::Field field) const;
+    bool asksDelivery() const;
+
+    store::Database& db_;
+    visits::ClientFacts facts_;
+    QDate delivery_;
+    QList<visits::Visit> visits_;
+};
+
+extern VisitWindow* FormVisits;

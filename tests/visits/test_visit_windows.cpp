@@ -1,0 +1,308 @@
+// The visit windows driven as a user does: a visit typed and saved (its weight in the log),
+// a refused field telling its name with nothing stored, a visit closed with its survey,
+// the survey opened read-only and copied back, the trend, and the prescription printed.
+#include "fixture_store.h"
+#include "named_child.h"
+
+#include "common/clock.h"
+#include "gui/message_box.h"
+#include "gui/visits/prescription_window.h"
+#include "gui/visits/visit_survey_window.h"
+#include "gui/visits/visit_trend_window.h"
+#include "gui/visits/visit_window.h"
+#include "gui/window_opener.h"
+#include "profile/weight_log.h"
+#include "reports/report_runner.h"
+#include "store/database.h"
+#include "store/query.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+using testsupport::child;
+using testsupport::FixtureStore;
+
+namespace {
+
+const QDate kToday(2027, 3, 10);
+const QDate kLastPeriod(2026, 10, 1);
+
+void run(store::Database& db, const QString& sql) {
+    store::Query q(db);
+    q.setSql(sql);
+    q.execute();
+}
+
+qint64 count(store::Database& db, const QString& sql) {
+    store::Query q(db);
+    q.setSql(sql);
+    q.open();
+    return q.scalar().asInt();
+}
+
+} // namespace
+
+class TestVisitWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void savesAVisitWithItsWeight();
+    void refusedFieldIsNamedAndNothingStored_data();
+    void refusedFieldIsNamedAndNothingStored();
+    void closeThenSurveyReadOnlyAndCopyBack();
+    void trendShowsEveryVisit();
+    void prescriptionPrintsHerPage_data();
+    void prescriptionPrintsHerPage();
+
+private:
+    void typeVisit(const QString& weight);
+    std::unique_ptr<FixtureStore> fixture_;
+    std::unique_ptr<store::Database> db_;
+    std::unique_ptr<VisitWindow> window_;
+    QString previousDir_;
+};
+
+void TestVisitWindows::init() {
+    common::setTodayOverride(kToday);
+    gui::MessageBox::setRecording(true);
+    gui::MessageBox::clearRecord();
+    fixture_ = std::make_unique<FixtureStore>();
+    db_ = fixture_->open();
+    previousDir_ = QDir::currentPath();
+    QDir::setCurrent(fixture_->dir());
+    const QDir projects(testsupport::sourcePath(QStringLiteral("data/reports")));
+    for (const QString& f : {QStringLiteral("yfcf.rav"), QStringLiteral("sfqs.rav")})
+        QVERIFY(QFile::copy(projects.filePath(f), QDir(fixture_->dir()).filePath(f)));
+    run(*db_,
+        QStringLiteral("update personinf set name='王芳', csjd='孕妇', yq_jd='中期', mcyjrq='2026-10-01', "
+                       "yltz=55, high=160"));
+    window_ = std::make_unique<VisitWindow>(nullptr, *db_);
+}
+
+void TestVisitWindows::cleanup() {
+    window_.reset();
+    gui::setModalHook({});
+    reports::ReportRunner::setRecording(false);
+    reports::ReportRunner::clearRecord();
+    QDir::setCurrent(previousDir_);
+    db_.reset();
+    fixture_.reset();
+    gui::MessageBox::setRecording(false);
+    common::setTodayOverride({});
+}
+
+void TestVisitWindows::typeVisit(const QString& weight) {
+    child<QPushButton>(window_.get(), "NewButton")->click();
+    child<QDateEdit>(window_.get(), "DateEdit")->setDate(kToday);
+    child<QLineEdit>(window_.get(), "WeightEdit")->setText(weight);
+}
+
+void TestVisitWindows::savesAVisitWithItsWeight() {
+    typeVisit(QStringLiteral("61.5"));
+    // 2026-10-01 to 2027-03-10 is 160 days: 22 weeks and 6 days.
+    QCOMPARE(child<QLabel>(window_.get(), "WeekLabel")->text(), QStringLiteral("孕 22+6 周"));
+    child<QLineEdit>(window_.get(), "SystolicEdit")->setText(QStringLiteral("118"));
+    child<QLineEdit>(window_.get(), "DiastolicEdit")->setText(QStringLiteral("75"));
+    child<QCheckBox>(window_.get(), "SymptomCheck2")->setChecked(true);
+    child<QCheckBox>(window_.get(), "AnaemiaCheck")->setChecked(true);
+    child<QLineEdit>(window_.get(), "DiagnosisEdit")->setText(QStringLiteral("缺铁性贫血"));
+    child<QCheckBox>(window_.get(), "NextVisitCheck")->setChecked(true);
+    child<QDateEdit>(window_.get(), "NextVisitEdit")->setDate(kToday.addDays(28));
+    child<QPushButton>(window_.get(), "SaveButton")->click();
+    QVERIFY2(gui::MessageBox::shownTexts().isEmpty(), qPrintable(gui::MessageBox::shownTexts().join('\n')));
+
+    QCOMPARE(count(*db_, QStringLiteral("select count(*) from sfjl where gb=0 and px=1 and zz='便秘' and "
+                                        "ssy=118 and szy=75 and xcrq='2027-04-07'")),
+             1);
+    const QList<profile::LoggedWeight> log = profile::loggedWeights(*db_);
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.first().date, kToday);
+    QCOMPARE(log.first().weightKg, 61.5);
+    auto* table = child<QTableWidget>(window_.get(), "VisitTable");
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("孕 22+6 周"));
+    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("进行中"));
+
+    // A second new visit while this one is open is refused.
+    typeVisit(QStringLiteral("62"));
+    child<QPushButton>(window_.get(), "SaveButton")->click();
+    QCOMPARE(gui::MessageBox::shownTexts().size(), 1);
+    QCOMPARE(count(*db_, QStringLiteral("select count(*) from sfjl")), 1);
+}
+
+void TestVisitWindows::refusedFieldIsNamedAndNothingStored_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("weight") << "WeightEdit"
+                            << "abc"
+                            << "体重";
+    QTest::newRow("haemoglobin") << "HaemoglobinEdit"
+                                 << "500"
+                                 << "血红蛋白";
+    QTest::newRow("glucose") << "GlucoseEdit"
+                             << "-1"
+                             << "空腹血糖";
+    QTest::newRow("ogtt 2 h") << "Ogtt2Edit"
+                              << "99"
+                              << "OGTT 2 h";
+    QTest::newRow("energy") << "EnergyTargetEdit"
+                            << "100"
+                            << "能量目标";
+    QTest::newRow("blood pressure half") << "SystolicEdit"
+                                         << "120"
+                                         << "舒张压";
+}
+
+void TestVisitWindows::refusedFieldIsNamedAndNothingStored() {
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    typeVisit(QStringLiteral("61.5"));
+    child<QLineEdit>(window_.get(), edit)->setText(text);
+    child<QPushButton>(window_.get(), "SaveButton")->click();
+    const QStringList shown = gui::MessageBox::shownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(named), qPrintable(shown.first()));
+    QCOMPARE(count(*db_, QStringLiteral("select count(*) from sfjl")), 0);
+    QCOMPARE(count(*db_, QStringLiteral("select count(*) from tzjl")), 0);
+}
+
+void TestVisitWindows::closeThenSurveyReadOnlyAndCopyBack() {
+    typeVisit(QStringLiteral("61.5"));
+    child<QPushButton>(window_.get(), "SaveButton")->click();
+    run(*db_, QStringLiteral("delete from foodcheck; delete from ts; insert into ts (tsid) values (1); "
+                             "insert into foodcheck (tc, swname, zl) values (1, '稻米（代表值）', 250)"));
+    auto* table = child<QTableWidget>(window_.get(), "VisitTable");
+    table->selectRow(0);
+    gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::Yes);
+    child<QPushButton>(window_.get(), "CloseVisitButton")->click();
+    QCOMPARE(count(*db_, QStringLiteral("select count(*) from foodcheck")), 0);
+    QCOMPARE(count(*db_, QStringLiteral("select count(*) from sffoodcheck")), 1);
+    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("已结束"));
+
+    // A closed visit is not changed by 保存.
+    table->selectRow(0);
+    child<QLineEdit>(window_.get(), "WeightEdit")->setText(QStringLiteral("70"));
+    gui::MessageBox::clearRecord();
+    child<QPushButton>(window_.get(), "SaveButton")->click();
+    QCOMPARE(gui::MessageBox::shownTexts().size(), 1);
+    QCOMPARE(count(*db_, QStringLiteral("select count(*) from sfjl where tz=61.5")), 1);
+
+    // Checked after the hook: a failed comparison cannot return from inside it.
+    QStringList seen;
+    gui::setModalHook([&](QDialog* dialog) {
+        auto* survey = qobject_cast<VisitSurveyWindow*>(dialog);
+        if (!survey)
+            return 0;
+        auto* entries = child<QTableWidget>(survey, "EntryTable");
+        auto* nutrients = child<QTableWidget>(survey, "NutrientTable");
+        seen << QString::number(entries->rowCount()) << entries->item(0, 1)->text()
+             << QString::number(entries->editTriggers() == QAbstractItemView::NoEditTriggers)
+             << QString::number(nutrients->rowCount()) << nutrients->item(0, 1)->text();
+        gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::Yes);
+        child<QPushButton>(survey, "CopyBackButton")->click();
+        return 0;
+    });
+    table->selectRow(0);
+    child<QPushButton>(window_.get(), "SurveyButton")->click();
+    // One entry of rice, read-only, 14 nutrients; 250 g of rice is 865 kcal.
+    QCOMPARE(seen, QStringList({QStringLiteral("1"), QStringLiteral("稻米（代表值）"), QStringLiteral("1"),
+                                QStringLiteral("14"), QStringLiteral("865.00")}));
+    QCOMPARE(count(*db_, QStringLiteral("select count(*) from foodcheck where tc=1 and zl=250")), 1);
+    QCOMPARE(count(*db_, QStringLiteral("select count(*) from ts")), 1);
+}
+
+void TestVisitWindows::trendShowsEveryVisit() {
+    typeVisit(QStringLiteral("61.5"));
+    child<QPushButton>(window_.get(), "SaveButton")->click();
+    QStringList seen;
+    gui::setModalHook([&](QDialog* dialog) {
+        auto* trend = qobject_cast<VisitTrendWindow*>(dialog);
+        if (!trend)
+            return 0;
+        auto* rows = child<QTableWidget>(trend, "TrendTable");
+        seen << QString::number(rows->rowCount()) << rows->item(0, 1)->text() << rows->item(0, 3)->text()
+             << rows->item(0, 6)->text();
+        reports::ReportRunner::setRecording(true, QDir::current().filePath(QStringLiteral("pdf")));
+        child<QPushButton>(trend, "PrintButton")->click();
+        return 0;
+    });
+    child<QPushButton>(window_.get(), "TrendButton")->click();
+    // One visit, its week, its gain (61.5 − 55 kg) and no survey while it is open.
+    QCOMPARE(seen, QStringList({QStringLiteral("1"), QStringLiteral("孕 22+6 周"), QStringLiteral("6.5"),
+                                QStringLiteral("—")}));
+    QCOMPARE(reports::ReportRunner::recorded().size(), 1);
+    const auto& run = reports::ReportRunner::recorded().first();
+    QCOMPARE(run.project, QStringLiteral("sfqs.rav"));
+    QVERIFY(run.text.contains(QStringLiteral("孕 22+6 周")));
+    QVERIFY(run.missingPictures.isEmpty());
+    QVERIFY(QFile::exists(run.pdfPath));
+}
+
+void TestVisitWindows::prescriptionPrintsHerPage_data() {
+    QTest::addColumn<bool>("hyperglycaemia");
+    QTest::addColumn<QString>("meal");    // printed only with this split
+    QTest::addColumn<QString>("notMeal"); // printed only with the other
+    QTest::newRow("general shares") << false << "25–30 %"
+                                    << "10–15 %";
+    QTest::newRow("shares for hyperglycaemia") << true << "10–15 %"
+                                               << "25–30 %";
+}
+
+void TestVisitWindows::prescriptionPrintsHerPage() {
+    QFETCH(bool, hyperglycaemia);
+    QFETCH(QString, meal);
+    QFETCH(QString, notMeal);
+    typeVisit(QStringLiteral("61.5"));
+    child<QCheckBox>(window_.get(), "HyperglycaemiaCheck")->setChecked(hyperglycaemia);
+    child<QLineEdit>(window_.get(), "DiagnosisEdit")->setText(QStringLiteral("能量摄入不足"));
+    child<QLineEdit>(window_.get(), "EnergyTargetEdit")->setText(QStringLiteral("2150"));
+    child<QCheckBox>(window_.get(), "NextVisitCheck")->setChecked(true);
+    child<QDateEdit>(window_.get(), "NextVisitEdit")->setDate(QDate(2027, 4, 7));
+    child<QPushButton>(window_.get(), "SaveButton")->click();
+    child<QTableWidget>(window_.get(), "VisitTable")->selectRow(0);
+    reports::ReportRunner::setRecording(true, QDir::current().filePath(QStringLiteral("pdf")));
+    QString firstSample;
+    gui::setModalHook([&](QDialog* dialog) {
+        auto* page = qobject_cast<PrescriptionWindow*>(dialog);
+        if (!page)
+            return 0;
+        firstSample = child<QComboBox>(page, "SampleCombo")->currentText();
+        child<QPlainTextEdit>(page, "AdviceEdit")->setPlainText(QStringLiteral("叶酸 0.4 mg/天\n铁剂遵医嘱"));
+        child<QPushButton>(page, "PreviewButton")->click();
+        return 0;
+    });
+    child<QPushButton>(window_.get(), "PrescriptionButton")->click();
+    // Her own stage's menus come first.
+    QVERIFY2(firstSample.contains(QStringLiteral("孕中期")), qPrintable(firstSample));
+    QCOMPARE(reports::ReportRunner::recorded().size(), 1);
+    const auto& run = reports::ReportRunner::recorded().first();
+    QCOMPARE(run.project, QStringLiteral("yfcf.rav"));
+    QCOMPARE(run.pageCount, 1);
+    for (const QString& part :
+         {QStringLiteral("王芳"), QStringLiteral("2027-03-10"), QStringLiteral("孕 22+6 周"),
+          QStringLiteral("能量摄入不足"), QStringLiteral("2150 kcal/天"), QStringLiteral("2027-04-07"),
+          QStringLiteral("叶酸 0.4 mg/天"), QStringLiteral("铁剂遵医嘱"), QStringLiteral("营养师签名"),
+          QStringLiteral("200–250"), QStringLiteral("增重高于推荐范围")})
+        QVERIFY2(run.text.contains(part), qPrintable(part));
+    QVERIFY(run.text.contains(meal));
+    QVERIFY(!run.text.contains(notMeal));
+    QVERIFY(QFile::exists(run.pdfPath));
+}
+
+QTEST_MAIN(TestVisitWindows)
+#include "test_visit_windows.moc"
