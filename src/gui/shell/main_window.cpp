@@ -51,8 +51,8 @@ constexpr gui::ButtonPlace kButtons[] = {
     {"Image13", "退出(&X)", 660, 471, 104, 54, 466, 469},
     // Added later, in free space to the right, so the buttons above keep their places.
     {"Image14", "客户管理(&K)", 600, 165, 160, 43, 162, 165},
-    {"Image15", "帮助(&H)", 600, 253, 160, 43, 250, 253},
-    {"VisitsButton", "随访记录(&V)", 600, 344, 160, 43, 341, 344},
+    {"VisitsButton", "随访记录(&V)", 600, 253, 160, 43, 250, 253},
+    {"Image15", "帮助(&H)", 600, 344, 160, 43, 341, 344},
 };
 
 void drawMainBackground(QPainter& p, const QRect& r) {
