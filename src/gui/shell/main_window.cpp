@@ -103,7 +103,7 @@ TForm1::TForm1(const common::Config& config, QWidget* parent)
 
     const QList<gui::ImageButton*> buttons = gui::placeButtons(
         this, kButtons,
-        {&Image8, &Image9, &Image10, &Image11, &Image12, &Image13, &Image14, &Image15, &VisitsButton});
+        {&Image8, &Image9, &Image10, &Image11, &Image12, &Image13, &Image14, &VisitsButton, &Image15});
     // In the order of a day's work: the client, her profile, her diet, her visits, the tables,
     // then the rest.
     const QList<QWidget*> tabOrder{Image14, Image8, Image9,  VisitsButton, Image10,
