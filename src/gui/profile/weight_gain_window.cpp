@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
+#include "gui/widgets/weight_gain_chart_widget.h"
 #include "profile/profile_store.h"
 #include "profile/rules.h"
 #include "reports/weight_gain_chart.h"
@@ -25,18 +26,6 @@ WeightGainWindow* FormWeightGain = nullptr;
 namespace wg = profile::weightgain;
 
 namespace {
-
-class ChartWidget : public QWidget {
-public:
-    using QWidget::QWidget;
-    reports::WeightGainChart chart;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        reports::drawWeightGainChart(p, QRectF(rect()), chart);
-    }
-};
 
 QLabel* makeLabel(QWidget* parent, const char* name, bool wrap = true) {
     auto* label = new QLabel(parent);
@@ -95,7 +84,7 @@ WeightGainWindow::WeightGainWindow(QWidget* opener, store::Database& db) : QDial
     DeleteButton = makeButton(this, "DeleteButton", QStringLiteral("删除"));
     CloseButton = makeButton(this, "CloseButton", QStringLiteral("关闭"));
 
-    auto* chart = new ChartWidget(this);
+    auto* chart = new gui::WeightGainChartWidget(this);
     Chart = chart;
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setMinimumSize(440, 300);
@@ -200,7 +189,7 @@ void WeightGainWindow::load() {
         LogTable->selectRow(selectRow);
     LogTable->blockSignals(false);
 
-    auto* chart = static_cast<ChartWidget*>(Chart);
+    auto* chart = static_cast<gui::WeightGainChartWidget*>(Chart);
     chart->chart.row = row;
     chart->chart.gains.clear();
     for (const profile::LoggedWeight& e : std::as_const(log_))

@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "gui/error_guard.h"
+#include "gui/widgets/weight_gain_chart_widget.h"
 #include "reports/visit_reports.h"
 #include "store/schema.h"
 
@@ -18,18 +19,6 @@ VisitTrendWindow* FormVisitTrend = nullptr;
 namespace wg = profile::weightgain;
 
 namespace {
-
-class GainChartWidget : public QWidget {
-public:
-    using QWidget::QWidget;
-    reports::WeightGainChart chart;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        reports::drawWeightGainChart(p, QRectF(rect()), chart);
-    }
-};
 
 class PercentChartWidget : public QWidget {
 public:
@@ -81,7 +70,7 @@ VisitTrendWindow::VisitTrendWindow(QWidget* opener, store::Database& db) : QDial
             otherHeaders << QString::fromUtf8(n.name) + QStringLiteral(" %");
         }
     NutrientTable = makeTable(this, "NutrientTable", otherHeaders);
-    auto* gain = new GainChartWidget(this);
+    auto* gain = new gui::WeightGainChartWidget(this);
     GainChart = gain;
     GainChart->setObjectName(QStringLiteral("GainChart"));
     GainChart->setMinimumSize(420, 260);
