@@ -133,9 +133,20 @@ cat "$work/run.log"
 
 data="$home/.local/share/nurelle"
 [ -f "$data/yfdb.dbz" ] || fail "no store was copied to $data"
-cmp -s "$data/yfdb.dbz" "$prefix/share/nurelle/yfdb.dbz" || fail "the copied store differs from the delivered one"
+# The first start puts the copy under a key of this installation's own, kept in the settings
+# file: the copy is no longer the delivered bytes, and only the user can read either.
+! cmp -s "$data/yfdb.dbz" "$prefix/share/nurelle/yfdb.dbz" || fail "the copied store is still under the delivered key"
 [ "$(stat -c %U "$data/yfdb.dbz")" = nobody ] || fail "the copied store is not the user's"
 [ -d "$home/.config/nurelle" ] || fail "no settings folder under $home/.config"
+settings="$home/.config/nurelle/nurelle.ini"
+[ -f "$settings" ] || fail "no settings file holds the installation's key ($settings)"
+grep -q '^StorePassword=.' "$settings" || fail "the settings file holds no key"
+for f in "$data" "$home/.config/nurelle"; do
+    [ "$(stat -c %a "$f")" = 700 ] || fail "$f is not private to the user ($(stat -c %a "$f"))"
+done
+for f in "$data/yfdb.dbz" "$settings"; do
+    [ "$(stat -c %a "$f")" = 600 ] || fail "$f is not private to the user ($(stat -c %a "$f"))"
+done
 # The start-up backup reads the store through its key: a backup shows the copy opened.
 ls "$data/backup/"* > /dev/null 2>&1 || fail "the store was not opened (no start-up backup in $data/backup)"
 
