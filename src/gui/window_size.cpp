@@ -33,6 +33,8 @@ void EdgeLayout::apply(QSize windowSize) {
             r.setHeight(r.height() + dy);
         else if (bottom)
             r.moveTop(r.top() + dy);
+        if (reshape_)
+            r = reshape_(h.control, h.design, r, windowSize);
         if (auto* button = qobject_cast<ImageButton*>(h.control)) {
             // A button may stand raised by the mouse: its tops move with it, and it keeps
             // whichever of them it stands at.

@@ -6,6 +6,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+#include <utility>
+
 class QWidget;
 
 namespace gui {
@@ -23,6 +26,12 @@ public:
     void hold(QWidget* control, Qt::Edges edges);
     // Places every held control for the window's size now.
     void apply(QSize windowSize);
+    // A window whose arrangement changes with its size (not only stretches) gives the final
+    // place of a control: from its design place, the place its edges give it, and the
+    // window's size. The buttons' hover tops follow the place given.
+    using Reshape = std::function<QRect(const QWidget* control, const QRect& design, const QRect& held,
+                                        QSize windowSize)>;
+    void setReshape(Reshape reshape) { reshape_ = std::move(reshape); }
 
 private:
     struct Held {
@@ -33,6 +42,7 @@ private:
     };
     QSize design_;
     QList<Held> held_;
+    Reshape reshape_;
 };
 
 // Makes a frameless window resizable (a size grip in its corner; the window's design

@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSet>
+#include <QSizeGrip>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
@@ -92,7 +94,11 @@ private slots:
     void sizeRemembered_data();
     void sizeRemembered();
     void raisedButtonRestsWhereItMoved();
-    void dietGridRowsAtLaptopSize();
+    void dietGridRows_data();
+    void dietGridRows();
+    void dietGridTallerWhenNarrow();
+    void dietControlsApart_data();
+    void dietControlsApart();
     void altClicksTheButton();
     void altLetterShownUnderlined();
     void f1OpensTheGuide();
@@ -336,8 +342,20 @@ void TestWindowFit::raisedButtonRestsWhereItMoved() {
     QCOMPARE(save->y(), rest + 97);
 }
 
-// At the size of a 1366 × 768 laptop screen the entry grid shows many more rows.
-void TestWindowFit::dietGridRowsAtLaptopSize() {
+void TestWindowFit::dietGridRows_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("leastRows");
+    // A maximised window on a 1366 × 768 laptop screen, with and without its title bar and
+    // the desktop's panel.
+    QTest::newRow("1366x700") << QSize(1366, 700) << 12;
+    QTest::newRow("1366x768") << QSize(1366, 768) << 12;
+    QTest::newRow("smallest wide") << QSize(1200, 700) << 12;
+}
+
+// At the size of a laptop screen the entry grid shows a long day whole.
+void TestWindowFit::dietGridRows() {
+    QFETCH(QSize, size);
+    QFETCH(int, leastRows);
     FixtureStore fixture;
     auto db = fixture.open();
     TForm8 w(nullptr, *db);
@@ -346,13 +364,79 @@ void TestWindowFit::dietGridRowsAtLaptopSize() {
     auto* grid = testsupport::child<QTableView>(w, "DBGrid1");
     const int rowHeight = grid->verticalHeader()->defaultSectionSize();
     const int designRows = grid->viewport()->height() / rowHeight;
-    w.resize(1366, 768);
-    QTRY_COMPARE(w.size(), QSize(1366, 768));
+    w.resize(size);
+    QTRY_COMPARE(w.size(), size);
     const int rows = grid->viewport()->height() / rowHeight;
-    qInfo("entry grid rows: %d at 798x618, %d at 1366x768", designRows, rows);
-    // Every pixel of the added height goes to the grid.
-    QCOMPARE(grid->height(), 166 + 150);
-    QVERIFY(rows >= designRows + 150 / rowHeight);
+    qInfo("entry grid rows: %d at 798x618, %d at %dx%d", designRows, rows, size.width(), size.height());
+    QVERIFY2(rows >= leastRows, qPrintable(QString::number(rows)));
+    // The grid runs down to the totals line, and that stays just above the bottom buttons.
+    auto* totals = testsupport::child<QLabel>(w, "TotalsLabel");
+    QVERIFY(totals->geometry().top() > grid->geometry().bottom());
+    QVERIFY(totals->geometry().top() - grid->geometry().bottom() < 8);
+    const int buttonsTop = testsupport::child<QWidget>(w, "Button1")->geometry().top();
+    QVERIFY(buttonsTop > totals->geometry().bottom());
+    QVERIFY(buttonsTop - totals->geometry().bottom() < 60);
+    // The entry boxes stand right of the grid, the first at its top.
+    auto* kinds = testsupport::child<QWidget>(w, "ComboBox1");
+    QVERIFY(kinds->geometry().left() > grid->geometry().right());
+    QVERIFY(kinds->geometry().top() - grid->geometry().top() < 60);
+}
+
+// Grown taller but not wide enough for the entry column, every pixel of the added height
+// goes to the grid.
+void TestWindowFit::dietGridTallerWhenNarrow() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    TForm8 w(nullptr, *db);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* grid = testsupport::child<QTableView>(w, "DBGrid1");
+    const QRect design = grid->geometry();
+    w.resize(1199, 768);
+    QTRY_COMPARE(w.size(), QSize(1199, 768));
+    QCOMPARE(grid->geometry(), design.adjusted(0, 0, 1199 - 798, 768 - 618));
+}
+
+void TestWindowFit::dietControlsApart_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("design") << QSize(798, 618);
+    QTest::newRow("narrow, taller") << QSize(1199, 700);
+    QTest::newRow("smallest wide") << QSize(1200, 618);
+    QTest::newRow("1366x700") << QSize(1366, 700);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+}
+
+// No visible control covers another, and each stands whole inside the window.
+void TestWindowFit::dietControlsApart() {
+    QFETCH(QSize, size);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    TForm8 w(nullptr, *db);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(size);
+    QTRY_COMPARE(w.size(), size);
+    moveOver(testsupport::child<QWidget>(w, "Image1")); // buttons at rest
+    QList<QWidget*> shown;
+    for (QWidget* c : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible() && c->objectName() != QLatin1String("Image1") &&
+            c->objectName() != QLatin1String("qt_size_grip") && !qobject_cast<QSizeGrip*>(c))
+            shown << c;
+    QVERIFY(shown.size() > 15);
+    // The arrow panels are laid over their own lists' buttons on purpose.
+    const QSet<QString> over{"Panel1+ComboBox1", "Panel2+ComboBox2"};
+    for (QWidget* a : shown) {
+        QVERIFY2(w.rect().contains(a->geometry()), qPrintable(a->objectName()));
+        if (auto* label = qobject_cast<QLabel*>(a))
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+        for (QWidget* b : shown) {
+            if (a == b || over.contains(a->objectName() + "+" + b->objectName()) ||
+                over.contains(b->objectName() + "+" + a->objectName()))
+                continue;
+            QVERIFY2(!a->geometry().intersects(b->geometry()),
+                     qPrintable(a->objectName() + " / " + b->objectName()));
+        }
+    }
 }
 
 void TestWindowFit::altClicksTheButton() {

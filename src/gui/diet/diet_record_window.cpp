@@ -74,10 +74,45 @@ constexpr QRect kWeightBox{324, 370, 76, 28};
 constexpr QRect kMealBox{560, 370, 210, 28};
 constexpr QRect kConversion{206, 404, 344, 30};
 
+// From this width on the entry block (the recipe buttons, the kind, food, meal and weight
+// boxes, the conversion line, 添加 and 删除) stands as a column right of the entry grid, its top
+// at the grid's, and the grid runs down to the bottom buttons: a maximised window on a laptop
+// screen then shows a long day whole. Narrower windows keep the block below the grid.
+constexpr int kWideFrom = 1200;
+constexpr QRect kEntryBlock{206, 296, 564, 138};
+constexpr int kBottomLine = 474; // the line above the bottom buttons, in the design
+
+bool isWide(QSize window) {
+    return window.width() >= kWideFrom;
+}
+
+// How far a part of the entry block moves from its design place; `rightPart` for what
+// stands in the right half of the block, which keeps to the window's right edge.
+QPoint entryBlockMove(QSize window, bool rightPart) {
+    const int dx = window.width() - 798;
+    if (isWide(window))
+        return {dx, kEntryGrid.top() - kEntryBlock.top()};
+    return {rightPart ? dx : 0, window.height() - 618};
+}
+
+// The entry grid in a wide window, and the totals line under it and the entry column.
+QRect wideTotals(QSize window) {
+    const int top = kBottomLine + window.height() - 618 - 8 - kTotals.height();
+    return {kTotals.left(), top, kTotals.width() + window.width() - 798, kTotals.height()};
+}
+
+QRect wideEntryGrid(QSize window) {
+    const int columnLeft = kEntryBlock.left() + entryBlockMove(window, false).x();
+    return {kEntryGrid.left(), kEntryGrid.top(), columnLeft - 20 - kEntryGrid.left(),
+            wideTotals(window).top() - 2 - kEntryGrid.top()};
+}
+
 void drawDietBackground(QPainter& p, const QRect& r) {
     using namespace gui::theme;
     // In a grown window what stands below the entry grid keeps to the bottom edge.
     const int dy = r.height() - 618;
+    const QPoint left = entryBlockMove(r.size(), false);
+    const QPoint right = entryBlockMove(r.size(), true);
     p.setPen(kRose);
     p.setFont(font(24, true));
     p.drawText(QRect(28, 16, 400, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("食物信息管理"));
@@ -91,16 +126,16 @@ void drawDietBackground(QPainter& p, const QRect& r) {
 
     p.setPen(kText);
     p.setFont(font(14));
-    p.drawText(QRect(206, kKindBox.top() + dy, 66, kKindBox.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("食物类别"));
-    p.drawText(QRect(490 + r.width() - 798, kFoodBox.top() + dy, 66, kFoodBox.height()),
+    p.drawText(QRect(206, kKindBox.top(), 66, kKindBox.height()).translated(left),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("食物类别"));
+    p.drawText(QRect(490, kFoodBox.top(), 66, kFoodBox.height()).translated(right),
                Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("食物名称"));
-    p.drawText(QRect(490 + r.width() - 798, kMealBox.top() + dy, 66, kMealBox.height()),
+    p.drawText(QRect(490, kMealBox.top(), 66, kMealBox.height()).translated(right),
                Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("餐次"));
 
     p.setPen(QPen(QColor(0xEB, 0xC9, 0xD2), 1));
-    p.drawLine(206, 322 + dy, r.width() - 28, 322 + dy);
-    p.drawLine(28, 474 + dy, r.width() - 28, 474 + dy);
+    p.drawLine(206 + left.x(), 322 + left.y(), r.width() - 28, 322 + left.y());
+    p.drawLine(28, kBottomLine + dy, r.width() - 28, kBottomLine + dy);
     paintFrame(p, r);
 }
 
@@ -343,12 +378,28 @@ void TForm8::holdEdges() {
             edges_->hold(w, (w->y() > belowEntries ? Qt::BottomEdge : Qt::TopEdge) |
                                 (w->x() >= rightPart ? Qt::RightEdge : Qt::LeftEdge));
     }
+    edges_->setReshape([this, rightPart](const QWidget* w, const QRect& design, const QRect& held,
+                                         QSize window) {
+        if (!isWide(window))
+            return held;
+        if (w == DBGrid1)
+            return wideEntryGrid(window);
+        if (w == TotalsLabel)
+            return wideTotals(window);
+        const bool inBlock = design.left() >= kEntryBlock.left() && design.top() >= kEntryBlock.top() &&
+                             design.bottom() < kBottomLine;
+        if (!inBlock)
+            return held;
+        return design.translated(entryBlockMove(window, design.left() >= rightPart));
+    });
 }
 
 void TForm8::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (edges_)
+    if (edges_) {
         edges_->apply(size());
+        fitEntryColumns(); // the name column takes the grid's new width
+    }
 }
 
 TForm8::~TForm8() = default;
