@@ -700,25 +700,25 @@ void TestDietWindows::buttonsStandAndHover_data() {
     QTest::addColumn<int>("hoverTop");
     QTest::addColumn<int>("restTop");
     QTest::newRow("Image12") << "Image12"
-                             << "增加一天" << 436 << 433 << 436;
+                             << "增加一天(N)" << 436 << 433 << 436;
     QTest::newRow("Image13") << "Image13"
-                             << "删除一天" << 438 << 433 << 436;
+                             << "删除一天(E)" << 438 << 433 << 436;
     QTest::newRow("Image8") << "Image8"
-                            << "添加" << 404 << 401 << 404;
+                            << "添加(A)" << 404 << 401 << 404;
     QTest::newRow("Image9") << "Image9"
-                            << "删除" << 403 << 401 << 404;
+                            << "删除(D)" << 403 << 401 << 404;
     QTest::newRow("Button1") << "Button1"
-                             << "历史食谱" << 513 << 510 << 513;
+                             << "历史食谱(H)" << 513 << 510 << 513;
     QTest::newRow("Image3") << "Image3"
-                            << "食物成分" << 514 << 510 << 513;
+                            << "食物成分(F)" << 514 << 510 << 513;
     QTest::newRow("Image4") << "Image4"
-                            << "快速查询" << 513 << 510 << 513;
+                            << "快速查询(Q)" << 513 << 510 << 513;
     QTest::newRow("Image5") << "Image5"
-                            << "退出" << 513 << 510 << 513;
+                            << "退出(X)" << 513 << 510 << 513;
     QTest::newRow("Image6") << "Image6"
-                            << "营养分析" << 483 << 480 << 483;
+                            << "营养分析(Y)" << 483 << 480 << 483;
     QTest::newRow("Image7") << "Image7"
-                            << "食谱打印" << 544 << 541 << 543;
+                            << "食谱打印(P)" << 544 << 541 << 543;
     QTest::newRow("Image2") << "Image2"
                             << "✕" << 28 << 25 << 28;
     QTest::newRow("Image10 has no hover") << "Image10"

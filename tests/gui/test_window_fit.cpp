@@ -100,6 +100,7 @@ private slots:
     void dietControlsApart_data();
     void dietControlsApart();
     void altClicksTheButton();
+    void dietAltLetters();
     void altLetterShownUnderlined();
     void f1OpensTheGuide();
     void guideCoversTheDay();
@@ -451,6 +452,47 @@ void TestWindowFit::altClicksTheButton() {
     QCOMPARE(all->shortcut(), QKeySequence(Qt::ALT | Qt::Key_A));
     // Alt+X is 退出: the window closes as the button closes it.
     QTest::keyClick(testsupport::child<QLineEdit>(w, "Edit1"), Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(!w.isVisible());
+}
+
+// In the diet record Alt and a button's letter do what a click does, from whichever box
+// has the focus; no two buttons share a letter.
+void TestWindowFit::dietAltLetters() {
+    FixtureStore fixture;
+    auto db = fixture.open();
+    TForm8 w(nullptr, *db);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QSet<QKeySequence> keys;
+    int labelled = 0;
+    for (gui::ImageButton* b : w.findChildren<gui::ImageButton*>()) {
+        if (b->shortcut().isEmpty())
+            continue;
+        ++labelled;
+        QVERIFY2(!keys.contains(b->shortcut()), qPrintable(b->objectName()));
+        keys.insert(b->shortcut());
+    }
+    QCOMPARE(labelled, 10); // all but the close mark and the two list arrows
+    auto* days = testsupport::child<QTableView>(w, "DBGrid2");
+    QCOMPARE(days->model()->rowCount(), 0);
+    // Alt+N adds a day, typed in the weight box, whose own filter refuses letters.
+    QTest::keyClick(testsupport::child<QLineEdit>(w, "LabeledEdit1"), Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(days->model()->rowCount(), 1);
+    QVERIFY(testsupport::child<QLineEdit>(w, "LabeledEdit1")->text().isEmpty());
+    // Alt+A adds the typed food to that day.
+    auto* names = testsupport::child<QComboBox>(w, "ComboBox2");
+    const QString food = names->itemText(0);
+    QVERIFY(!food.isEmpty());
+    names->setEditText(food);
+    testsupport::child<QLineEdit>(w, "LabeledEdit1")->setText(QStringLiteral("50"));
+    QTest::keyClick(names->lineEdit(), Qt::Key_A, Qt::AltModifier);
+    auto* entries = testsupport::child<QTableView>(w, "DBGrid1");
+    QCOMPARE(entries->model()->rowCount(), 1);
+    QCOMPARE(entries->model()->index(0, 0).data().toString(), food);
+    QVERIFY(gui::MessageBox::shown().isEmpty());
+    // Alt+X leaves.
+    QTest::keyClick(names->lineEdit(), Qt::Key_X, Qt::AltModifier);
     QTRY_VERIFY(!w.isVisible());
 }
 

@@ -49,18 +49,19 @@ TForm8* Form8 = nullptr;
 namespace {
 
 // Design tops, hover tops and rest tops as the window has always had them: 删除一天
-// stands two pixels low until the mouse first crosses the background, 食谱打印 one.
+// stands two pixels low until the mouse first crosses the background, 食谱打印 one. Each
+// labelled button answers Alt and its letter; the letters differ within the window.
 constexpr gui::ButtonPlace kButtons[] = {
-    {"Image12", "增加一天", 28, 436, 72, 32, 433, 436},
-    {"Image13", "删除一天", 106, 438, 72, 32, 433, 436},
-    {"Image8", "添加", 560, 404, 100, 30, 401, 404},
-    {"Image9", "删除", 670, 403, 100, 30, 401, 404},
-    {"Button1", "历史食谱", 206, 513, 130, 32, 510, 513},
-    {"Image3", "食物成分", 347, 514, 130, 32, 510, 513},
-    {"Image4", "快速查询", 488, 513, 130, 32, 510, 513},
-    {"Image5", "退出", 670, 513, 100, 32, 510, 513},
-    {"Image6", "营养分析", 28, 483, 150, 32, 480, 483},
-    {"Image7", "食谱打印", 28, 544, 150, 32, 541, 543},
+    {"Image12", "增加一天(&N)", 28, 436, 72, 32, 433, 436},
+    {"Image13", "删除一天(&E)", 106, 438, 72, 32, 433, 436},
+    {"Image8", "添加(&A)", 560, 404, 100, 30, 401, 404},
+    {"Image9", "删除(&D)", 670, 403, 100, 30, 401, 404},
+    {"Button1", "历史食谱(&H)", 206, 513, 130, 32, 510, 513},
+    {"Image3", "食物成分(&F)", 347, 514, 130, 32, 510, 513},
+    {"Image4", "快速查询(&Q)", 488, 513, 130, 32, 510, 513},
+    {"Image5", "退出(&X)", 670, 513, 100, 32, 510, 513},
+    {"Image6", "营养分析(&Y)", 28, 483, 150, 32, 480, 483},
+    {"Image7", "食谱打印(&P)", 28, 544, 150, 32, 541, 543},
     {"Image2", "✕", 752, 28, 26, 26, 25, 28},
 };
 
