@@ -4,6 +4,7 @@
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/shell/password_window.h"
+#include "gui/widgets/list_table.h"
 #include "gui/window_opener.h"
 #include "store/clients.h"
 #include "store/schema.h"
@@ -58,10 +59,10 @@ QString weekText(const store::ClientEntry& e) {
 QString leftOutText(const QList<store::LeftOut>& leftOut) {
     using Kind = store::LeftOut::Kind;
     const QList<QPair<Kind, QString>> kinds{{Kind::Table, QStringLiteral("其他数据表")},
-                                           {Kind::Column, QStringLiteral("多余的数据列")},
-                                           {Kind::View, QStringLiteral("视图")},
-                                           {Kind::Trigger, QStringLiteral("触发器")},
-                                           {Kind::Index, QStringLiteral("索引")}};
+                                            {Kind::Column, QStringLiteral("多余的数据列")},
+                                            {Kind::View, QStringLiteral("视图")},
+                                            {Kind::Trigger, QStringLiteral("触发器")},
+                                            {Kind::Index, QStringLiteral("索引")}};
     QStringList lines;
     for (const auto& [kind, word] : kinds) {
         QStringList names;
@@ -122,15 +123,9 @@ ClientListWindow::ClientListWindow(QWidget* opener, store::ClientStores& clients
     EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setPlaceholderText(QStringLiteral("新建或重命名时的姓名"));
 
-    GridClients = new QTableWidget(0, 4, this);
-    GridClients->setObjectName(QStringLiteral("GridClients"));
-    GridClients->setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("阶段"),
-                                            QStringLiteral("孕周/产后"), QStringLiteral("最近记录日期")});
-    GridClients->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridClients->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridClients->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridClients->verticalHeader()->hide();
-    GridClients->horizontalHeader()->setStretchLastSection(true);
+    GridClients = gui::listTable(this, "GridClients",
+                                 {QStringLiteral("姓名"), QStringLiteral("阶段"), QStringLiteral("孕周/产后"),
+                                  QStringLiteral("最近记录日期")});
     GridClients->installEventFilter(this);
 
     auto button = [this](const char* name, const QString& text) {
@@ -344,9 +339,10 @@ void ClientListWindow::importClick() {
             // Only her rows are taken; what else the file held is named, so that nothing is
             // dropped without a word.
             if (!leftOut.isEmpty())
-                MessageBox::information(this, QStringLiteral("已导入客户“%1”。文件中的以下内容不属于客户记录，"
-                                                             "没有导入：\n%2")
-                                                  .arg(e.name, leftOutText(leftOut)));
+                MessageBox::information(this,
+                                        QStringLiteral("已导入客户“%1”。文件中的以下内容不属于客户记录，"
+                                                       "没有导入：\n%2")
+                                            .arg(e.name, leftOutText(leftOut)));
         } catch (const store::ClientError& e) {
             if (e.kind() != store::ClientError::Kind::NameTaken)
                 throw;

@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
+#include "gui/widgets/list_table.h"
 #include "gui/widgets/weight_gain_chart_widget.h"
 #include "profile/profile_store.h"
 #include "profile/rules.h"
@@ -55,16 +56,9 @@ WeightGainWindow::WeightGainWindow(QWidget* opener, store::Database& db) : QDial
     BmiLabel = makeLabel(this, "BmiLabel");
     RecommendationLabel = makeLabel(this, "RecommendationLabel");
 
-    LogTable = new QTableWidget(0, 5, this);
-    LogTable->setObjectName(QStringLiteral("LogTable"));
-    LogTable->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("孕周"),
-                                         QStringLiteral("体重（kg）"), QStringLiteral("较孕前增重（kg）"),
-                                         QStringLiteral("备注")});
-    LogTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LogTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    LogTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LogTable->verticalHeader()->hide();
-    LogTable->horizontalHeader()->setStretchLastSection(true);
+    LogTable = gui::listTable(this, "LogTable",
+                              {QStringLiteral("日期"), QStringLiteral("孕周"), QStringLiteral("体重（kg）"),
+                               QStringLiteral("较孕前增重（kg）"), QStringLiteral("备注")});
     LogTable->setMinimumWidth(380);
 
     DateEdit = new QDateEdit(common::today(), this);

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
+#include "gui/widgets/list_table.h"
 #include "gui/window_opener.h"
 #include "store/backup.h"
 
@@ -43,15 +44,9 @@ RestoreWindow::RestoreWindow(QWidget* opener, Setup setup) : QDialog(opener), se
     if (setup_.current >= 0 && setup_.current < ComboStore->count())
         ComboStore->setCurrentIndex(setup_.current);
 
-    GridBackups = new QTableWidget(0, 3, this);
-    GridBackups->setObjectName(QStringLiteral("GridBackups"));
-    GridBackups->setHorizontalHeaderLabels(
-        {QStringLiteral("备份时间"), QStringLiteral("大小"), QStringLiteral("能否完整打开")});
-    GridBackups->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridBackups->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridBackups->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridBackups->verticalHeader()->hide();
-    GridBackups->horizontalHeader()->setStretchLastSection(true);
+    GridBackups =
+        gui::listTable(this, "GridBackups",
+                       {QStringLiteral("备份时间"), QStringLiteral("大小"), QStringLiteral("能否完整打开")});
 
     ButtonRestoreCopy = new QPushButton(QStringLiteral("恢复"), this);
     ButtonRestoreCopy->setObjectName(QStringLiteral("ButtonRestoreCopy"));

@@ -64,6 +64,7 @@ PrescriptionWindow::PrescriptionWindow(QWidget* opener, store::Database& db, con
     SampleCombo->setObjectName(QStringLiteral("SampleCombo"));
     AdviceEdit = new QPlainTextEdit(this);
     AdviceEdit->setObjectName(QStringLiteral("AdviceEdit"));
+    AdviceEdit->setTabChangesFocus(true); // a tab in the advice is never wanted; Tab goes on
     AdviceEdit->setPlaceholderText(QStringLiteral("建议，如营养补充剂：叶酸 0.4 mg/天……"));
     PreviewButton = new QPushButton(QStringLiteral("预览"), this);
     PreviewButton->setObjectName(QStringLiteral("PreviewButton"));

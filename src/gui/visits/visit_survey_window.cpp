@@ -2,6 +2,7 @@
 
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
+#include "gui/widgets/list_table.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,17 +14,6 @@
 VisitSurveyWindow* FormVisitSurvey = nullptr;
 
 namespace {
-
-QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* table = new QTableWidget(0, int(headers.size()), parent);
-    table->setObjectName(QLatin1String(name));
-    table->setHorizontalHeaderLabels(headers);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    return table;
-}
 
 void fill(QTableWidget* table, const QList<QStringList>& rows) {
     table->setRowCount(int(rows.size()));
@@ -52,14 +42,14 @@ VisitSurveyWindow::VisitSurveyWindow(QWidget* opener, store::Database& db, const
                             .arg(visit_.date.toString(QStringLiteral("yyyy-MM-dd")))
                             .arg(survey_.days.size())
                             .arg(survey_.entries.size()));
-    EntryTable = makeTable(this, "EntryTable",
-                           {QStringLiteral("天"), QStringLiteral("食物"), QStringLiteral("重量（g）")});
-    NutrientTable = makeTable(this, "NutrientTable",
-                              {QStringLiteral("营养素"), QStringLiteral("摄入量"), QStringLiteral("参考量"),
-                               QStringLiteral("占参考 %")});
+    EntryTable = gui::listTable(this, "EntryTable",
+                                {QStringLiteral("天"), QStringLiteral("食物"), QStringLiteral("重量（g）")});
+    NutrientTable = gui::listTable(this, "NutrientTable",
+                                   {QStringLiteral("营养素"), QStringLiteral("摄入量"),
+                                    QStringLiteral("参考量"), QStringLiteral("占参考 %")});
     SharesLabel = new QLabel(this);
     SharesLabel->setObjectName(QStringLiteral("SharesLabel"));
-    LayerTable = makeTable(
+    LayerTable = gui::listTable(
         this, "LayerTable",
         {QStringLiteral("膳食宝塔"), QStringLiteral("g/天"), QStringLiteral("推荐"), QStringLiteral("评价")});
     CopyBackButton = new QPushButton(QStringLiteral("复制到当前膳食记录"), this);

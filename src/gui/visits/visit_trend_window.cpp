@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "gui/error_guard.h"
+#include "gui/widgets/list_table.h"
 #include "gui/widgets/weight_gain_chart_widget.h"
 #include "reports/visit_reports.h"
 #include "store/schema.h"
@@ -32,16 +33,6 @@ protected:
     }
 };
 
-QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* table = new QTableWidget(0, int(headers.size()), parent);
-    table->setObjectName(QLatin1String(name));
-    table->setHorizontalHeaderLabels(headers);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->verticalHeader()->hide();
-    return table;
-}
-
 QString percent(const visits::TrendPoint& t, int id) {
     if (!t.hasSurvey || !t.percent[size_t(id - 1)])
         return QStringLiteral("—");
@@ -55,12 +46,12 @@ VisitTrendWindow::VisitTrendWindow(QWidget* opener, store::Database& db) : QDial
     setWindowTitle(QStringLiteral("随访趋势"));
     resize(1040, 700);
 
-    TrendTable = makeTable(this, "TrendTable",
-                           {QStringLiteral("日期"), QStringLiteral("孕周/产后"), QStringLiteral("体重"),
-                            QStringLiteral("增重"), QStringLiteral("推荐"), QStringLiteral("体重评价"),
-                            QStringLiteral("能量 %"), QStringLiteral("蛋白质 %"), QStringLiteral("钙 %"),
-                            QStringLiteral("铁 %"), QStringLiteral("供能比 蛋白/脂肪/碳水"),
-                            QStringLiteral("宝塔达标")});
+    TrendTable = gui::listTable(this, "TrendTable",
+                                {QStringLiteral("日期"), QStringLiteral("孕周/产后"), QStringLiteral("体重"),
+                                 QStringLiteral("增重"), QStringLiteral("推荐"), QStringLiteral("体重评价"),
+                                 QStringLiteral("能量 %"), QStringLiteral("蛋白质 %"), QStringLiteral("钙 %"),
+                                 QStringLiteral("铁 %"), QStringLiteral("供能比 蛋白/脂肪/碳水"),
+                                 QStringLiteral("宝塔达标")});
     QStringList otherHeaders{QStringLiteral("日期")};
     QList<int> otherIds;
     for (const store::schema::Nutrient& n : store::schema::kNutrients)
@@ -69,7 +60,7 @@ VisitTrendWindow::VisitTrendWindow(QWidget* opener, store::Database& db) : QDial
             otherIds << n.id;
             otherHeaders << QString::fromUtf8(n.name) + QStringLiteral(" %");
         }
-    NutrientTable = makeTable(this, "NutrientTable", otherHeaders);
+    NutrientTable = gui::listTable(this, "NutrientTable", otherHeaders);
     auto* gain = new gui::WeightGainChartWidget(this);
     GainChart = gain;
     GainChart->setObjectName(QStringLiteral("GainChart"));

@@ -6,6 +6,7 @@
 #include "gui/visits/prescription_window.h"
 #include "gui/visits/visit_survey_window.h"
 #include "gui/visits/visit_trend_window.h"
+#include "gui/widgets/list_table.h"
 #include "gui/window_opener.h"
 #include "store/database.h"
 #include "store/schema.h"
@@ -65,16 +66,10 @@ VisitWindow::VisitWindow(QWidget* opener, store::Database& db) : QDialog(opener)
     HeaderLabel->setObjectName(QStringLiteral("HeaderLabel"));
     HeaderLabel->setWordWrap(true);
 
-    VisitTable = new QTableWidget(0, 6, this);
-    VisitTable->setObjectName(QStringLiteral("VisitTable"));
-    VisitTable->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("孕周/产后"),
-                                           QStringLiteral("体重（kg）"), QStringLiteral("血压"),
-                                           QStringLiteral("营养诊断"), QStringLiteral("状态")});
-    VisitTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    VisitTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    VisitTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    VisitTable->verticalHeader()->hide();
-    VisitTable->horizontalHeader()->setStretchLastSection(true);
+    VisitTable =
+        gui::listTable(this, "VisitTable",
+                       {QStringLiteral("日期"), QStringLiteral("孕周/产后"), QStringLiteral("体重（kg）"),
+                        QStringLiteral("血压"), QStringLiteral("营养诊断"), QStringLiteral("状态")});
     VisitTable->setMinimumWidth(430);
 
     DateEdit = makeDate(this, "DateEdit");
