@@ -65,6 +65,36 @@ void recordWeightOfDay(store::Database& db, const QDate& date, double weightKg) 
     transaction.commit();
 }
 
+void moveWeighingOfDay(store::Database& db, const QDate& from, double weightKg, const QDate& to) {
+    if (from == to)
+        return;
+    store::Transaction transaction(db);
+    store::Query query(db);
+    query.setSql(QStringLiteral("select id, tz, bz from tzjl where rq=:rq"));
+    query.bind(QStringLiteral("rq"), dateText(from));
+    query.open();
+    if (query.eof() ||
+        qRound64(query.field(QStringLiteral("tz")).asDouble() * 1000) != qRound64(weightKg * 1000))
+        return;
+    const qint64 id = query.field(QStringLiteral("id")).asInt();
+    const QString note = query.field(QStringLiteral("bz")).asString();
+    query.close();
+    if (dayTaken(db, to, id)) {
+        query.setSql(QStringLiteral("update tzjl set bz=:bz where rq=:rq and coalesce(bz, '')=''"));
+        query.bind(QStringLiteral("bz"), note);
+        query.bind(QStringLiteral("rq"), dateText(to));
+        query.execute();
+        query.close();
+        query.setSql(QStringLiteral("delete from tzjl where id=:id"));
+    } else {
+        query.setSql(QStringLiteral("update tzjl set rq=:rq where id=:id"));
+        query.bind(QStringLiteral("rq"), dateText(to));
+    }
+    query.bind(QStringLiteral("id"), id);
+    query.execute();
+    transaction.commit();
+}
+
 bool addWeight(store::Database& db, const LoggedWeight& entry) {
     store::Transaction transaction(db);
     if (dayTaken(db, entry.date, 0))

@@ -27,6 +27,12 @@ QList<LoggedWeight> loggedWeights(store::Database& db);
 // (its note is kept): never a second entry for one day. Joins an open transaction.
 void recordWeightOfDay(store::Database& db, const QDate& date, double weightKg);
 
+// The weighing recorded on `from` goes to `to`, when that day's entry still holds
+// `weightKg` (what was recorded there, not since corrected by hand): a weighing follows the
+// visit whose date is corrected. Where `to` has an entry already, that one stays, taking
+// the moved entry's note when it has none of its own. Joins an open transaction.
+void moveWeighingOfDay(store::Database& db, const QDate& from, double weightKg, const QDate& to);
+
 // A new entry; false (nothing written) when the day already has one.
 bool addWeight(store::Database& db, const LoggedWeight& entry);
 // Changes an entry's date, weight and note; false (nothing written) when the new date is

@@ -188,6 +188,7 @@ bool addVisit(store::Database& db, const Visit& visit, const QDate& delivery) {
 
 bool correctVisit(store::Database& db, const Visit& visit, const QDate& delivery) {
     store::Transaction transaction(db);
+    const std::optional<Visit> before = openVisit(db);
     store::Query q(db);
     q.setSql(
         QStringLiteral("update sfjl set rq=:rq, tz=:tz, ssy=:ssy, szy=:szy, hb=:hb, kfxt=:kfxt, "
@@ -197,6 +198,9 @@ bool correctVisit(store::Database& db, const Visit& visit, const QDate& delivery
     q.bind(QStringLiteral("id"), visit.id);
     if (q.execute() == 0)
         return false;
+    // A date typed wrong at first: the weighing the visit wrote goes with it.
+    if (before && before->id == visit.id)
+        profile::moveWeighingOfDay(db, before->date, before->weightKg, visit.date);
     profile::recordWeightOfDay(db, visit.date, visit.weightKg);
     storeDelivery(db, delivery);
     transaction.commit();

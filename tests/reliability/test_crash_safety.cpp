@@ -650,6 +650,35 @@ QList<Operation> operations() {
                              .arg(halfClosed)
                              .arg(keptWhileOpen);
         }};
+    // Correcting an open visit's date and weight moves its weighing in the weight log in the
+    // same transaction: the log holds one weighing, on the visit's day, of its weight.
+    ops << Operation{
+        "correct a visit's date",
+        [](store::Database& db) {
+            run(db, QStringLiteral("update personinf set csjd='孕妇', yq_jd='中期', mcyjrq='2026-07-01', "
+                                   "yltz=55, high=160"));
+            run(db, QStringLiteral("delete from tzjl"));
+            visits::Visit v;
+            v.date = kToday.addDays(-20);
+            v.weightKg = 60;
+            visits::addVisit(db, v);
+        },
+        [](store::Database& db) {
+            for (int n = 1;; ++n) {
+                visits::Visit v = *visits::openVisit(db);
+                v.date = kToday.addDays(-20 + n % 7);
+                v.weightKg = 60 + n % 5;
+                visits::correctVisit(db, v);
+            }
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            const QString visit = dump(db, {QStringLiteral("select rq, tz from sfjl where gb=0")});
+            const QString log = dump(db, {QStringLiteral("select rq, tz from tzjl")});
+            return visit == log
+                       ? QString()
+                       : QStringLiteral("the visit is\n%1but the weight log holds\n%2").arg(visit, log);
+        }};
     ops << clientOperations();
     return ops;
 }
@@ -777,51 +806,50 @@ QList<Operation> clientOperations() {
                      }};
     // A handed-over file taken in again and again: each file in clients/ is a whole client
     // with every day of the file, whatever moment the kill came.
-    ops << Operation{"import a client",
-                     [](store::Database& db) {
-                         store::ClientStores clients = clientsOf(db);
-                         const store::ClientEntry a = clients.create(QStringLiteral("王芳"));
-                         clients.open(a.id);
-                         for (int day = 1; day <= 2; ++day) {
-                             store::Transaction t(db);
-                             run(db, QStringLiteral("insert into ts (tsid) values (%1)").arg(day));
-                             for (int i = 0; i < 3; ++i)
-                                 run(db,
-                                     QStringLiteral("insert into foodcheck (tc, swname, zl) values (%1, :n, 50)")
-                                         .arg(day),
-                                     {{QStringLiteral("n"), kRice}});
-                             t.commit();
-                         }
-                         clients.open(QString());
-                         clients.exportTo(a.id, QFileInfo(db.path()).absoluteDir().filePath(
-                                                    QStringLiteral("handover.dbz")));
-                         QDir(clients.clientsFolder()).removeRecursively();
-                     },
-                     [](store::Database& db) {
-                         store::ClientStores clients = clientsOf(db);
-                         const QString file =
-                             QFileInfo(db.path()).absoluteDir().filePath(QStringLiteral("handover.dbz"));
-                         const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
-                         for (int i = 0;; ++i)
-                             clients.importFrom(file, QStringLiteral("转入%1-%2").arg(stamp).arg(i));
-                     },
-                     [](const QString&) { return QStringList{}; },
-                     [](store::Database& db, const QStringList&) {
-                         store::ClientStores clients = clientsOf(db);
-                         const int listed = int(clients.list().size()); // clears what was cut short
-                         QString problem;
-                         const int whole = wholeClientsIn(clients.clientsFolder(), &problem);
-                         if (whole >= 0 && whole != listed)
-                             problem = QStringLiteral("%1 whole clients, %2 listed").arg(whole).arg(listed);
-                         const QDir dir(clients.clientsFolder());
-                         for (const QString& f : dir.entryList({QStringLiteral("*.dbz")}, QDir::Files)) {
-                             store::Database own(dir.filePath(f), testsupport::defaultPassword());
-                             if (number(own, QStringLiteral("select count(*) from ts")) != 2 && problem.isEmpty())
-                                 problem = QStringLiteral("client %1 lacks days of the file").arg(f);
-                         }
-                         QDir(clients.clientsFolder()).removeRecursively(); // each round afresh
-                         return problem;
-                     }};
+    ops << Operation{
+        "import a client",
+        [](store::Database& db) {
+            store::ClientStores clients = clientsOf(db);
+            const store::ClientEntry a = clients.create(QStringLiteral("王芳"));
+            clients.open(a.id);
+            for (int day = 1; day <= 2; ++day) {
+                store::Transaction t(db);
+                run(db, QStringLiteral("insert into ts (tsid) values (%1)").arg(day));
+                for (int i = 0; i < 3; ++i)
+                    run(db,
+                        QStringLiteral("insert into foodcheck (tc, swname, zl) values (%1, :n, 50)").arg(day),
+                        {{QStringLiteral("n"), kRice}});
+                t.commit();
+            }
+            clients.open(QString());
+            clients.exportTo(a.id,
+                             QFileInfo(db.path()).absoluteDir().filePath(QStringLiteral("handover.dbz")));
+            QDir(clients.clientsFolder()).removeRecursively();
+        },
+        [](store::Database& db) {
+            store::ClientStores clients = clientsOf(db);
+            const QString file = QFileInfo(db.path()).absoluteDir().filePath(QStringLiteral("handover.dbz"));
+            const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+            for (int i = 0;; ++i)
+                clients.importFrom(file, QStringLiteral("转入%1-%2").arg(stamp).arg(i));
+        },
+        [](const QString&) { return QStringList{}; },
+        [](store::Database& db, const QStringList&) {
+            store::ClientStores clients = clientsOf(db);
+            const int listed = int(clients.list().size()); // clears what was cut short
+            QString problem;
+            const int whole = wholeClientsIn(clients.clientsFolder(), &problem);
+            if (whole >= 0 && whole != listed)
+                problem = QStringLiteral("%1 whole clients, %2 listed").arg(whole).arg(listed);
+            const QDir dir(clients.clientsFolder());
+            for (const QString& f : dir.entryList({QStringLiteral("*.dbz")}, QDir::Files)) {
+                store::Database own(dir.filePath(f), testsupport::defaultPassword());
+                if (number(own, QStringLiteral("select count(*) from ts")) != 2 && problem.isEmpty())
+                    problem = QStringLiteral("client %1 lacks days of the file").arg(f);
+            }
+            QDir(clients.clientsFolder()).removeRecursively(); // each round afresh
+            return problem;
+        }};
     // Two clients put aside and brought back in turn: each is in clients/ or in deleted/,
     // never in both, never lost.
     ops << Operation{

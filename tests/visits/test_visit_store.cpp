@@ -86,6 +86,8 @@ class TestVisitStore : public QObject {
 private slots:
     void init();
     void oneOpenVisitAndItsWeight();
+    void aCorrectedDateTakesItsWeighing_data();
+    void aCorrectedDateTakesItsWeighing();
     void closingKeepsTheSurveyAndEmptiesTheWorkingDays();
     void closingWithoutEntriesKeepsNoAnalysis();
     void copyBackRestoresTheDays();
@@ -125,6 +127,45 @@ void TestVisitStore::oneOpenVisitAndItsWeight() {
     QCOMPARE(*read.systolic, 118.0);
     QVERIFY(!read.haemoglobin);
     QCOMPARE(read.diagnosis, QStringLiteral("测试"));
+}
+
+// The open visit of 2027-01-05 weighed 58.2 kg; its date is corrected to 2027-01-07.
+void TestVisitStore::aCorrectedDateTakesItsWeighing_data() {
+    QTest::addColumn<QString>("noteOn5");  // typed on the visit's log entry afterwards
+    QTest::addColumn<double>("handOn5");   // the entry's weight corrected by hand (0: not)
+    QTest::addColumn<QString>("entryOn7"); // an entry of 62 kg on the new day: its note, or "-" for none
+    QTest::addColumn<double>("newWeight");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("to a day not weighed") << QString() << 0.0 << "-" << 58.2 << "2027-01-07|58.2||\n";
+    QTest::newRow("its note goes with it") << "门诊" << 0.0 << "-" << 58.2 << "2027-01-07|58.2|门诊|\n";
+    QTest::newRow("weight corrected as well") << QString() << 0.0 << "-" << 58.6 << "2027-01-07|58.6||\n";
+    QTest::newRow("the day weighed already") << "门诊" << 0.0 << "" << 58.2 << "2027-01-07|58.2|门诊|\n";
+    QTest::newRow("the day weighed, with a note")
+        << "门诊" << 0.0 << "家中称" << 58.2 << "2027-01-07|58.2|家中称|\n";
+    QTest::newRow("corrected by hand since: stays")
+        << QString() << 58.0 << "-" << 58.2 << "2027-01-05|58||\n2027-01-07|58.2||\n";
+}
+
+void TestVisitStore::aCorrectedDateTakesItsWeighing() {
+    QFETCH(QString, noteOn5);
+    QFETCH(double, handOn5);
+    QFETCH(QString, entryOn7);
+    QFETCH(double, newWeight);
+    QFETCH(QString, log);
+    QVERIFY(addVisit(*db_, visitOn(QDate(2027, 1, 5), 58.2), QDate()));
+    profile::LoggedWeight on5 = profile::loggedWeights(*db_).first();
+    on5.note = noteOn5;
+    if (handOn5 > 0)
+        on5.weightKg = handOn5;
+    QVERIFY(profile::correctWeight(*db_, on5));
+    if (entryOn7 != QStringLiteral("-"))
+        QVERIFY(profile::addWeight(*db_, {0, QDate(2027, 1, 7), 62.0, entryOn7}));
+
+    Visit v = *openVisit(*db_);
+    v.date = QDate(2027, 1, 7);
+    v.weightKg = newWeight;
+    QVERIFY(correctVisit(*db_, v, QDate()));
+    QCOMPARE(dump(*db_, QStringLiteral("select rq, tz, coalesce(bz, '') from tzjl order by rq")), log);
 }
 
 void TestVisitStore::closingKeepsTheSurveyAndEmptiesTheWorkingDays() {
