@@ -92,7 +92,8 @@ QStringList shown(QTableView* grid) {
         QStringList cells;
         for (int c = 0; c < m->columnCount(); ++c)
             // What she sees, less the meal column that these cases do not set.
-            if (!grid->isColumnHidden(c) && m->headerData(c, Qt::Horizontal).toString() != QStringLiteral("餐次"))
+            if (!grid->isColumnHidden(c) &&
+                m->headerData(c, Qt::Horizontal).toString() != QStringLiteral("餐次"))
                 cells << m->index(r, c).data().toString();
         out << cells.join(QLatin1Char('/'));
     }
@@ -210,6 +211,8 @@ private slots:
     void weightBoxEditingKeys_data();
     void weightBoxEditingKeys();
     void deletingEntries();
+    void deletingInMealOrder_data();
+    void deletingInMealOrder();
     void inPlaceWeightEdit_data();
     void inPlaceWeightEdit();
     void buttonsCheckBeforeOpening();
@@ -246,6 +249,8 @@ private slots:
     void entryColumnsShowWholeTexts();
     void mealsKeptPerDayAndOrdered();
     void oldEntriesShowNoMeal();
+    void mealChangedInTheGrid_data();
+    void mealChangedInTheGrid();
     void recipeKeepsMeals();
     void purchasedWeightStoredAsEdible_data();
     void purchasedWeightStoredAsEdible();
@@ -572,6 +577,43 @@ void TestDietWindows::deletingEntries() {
     click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from foodcheck")), QStringList{"2"});
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+// The grid shows the day in meal order, not in the order of typing: the entry deleted is
+// the one chosen in the grid, by 删除 and by the Delete key.
+void TestDietWindows::deletingInMealOrder_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QStringList>("left"); // in the order of typing
+    // Typed: rice 晚餐, egg 早餐, apple 午餐; shown: egg, apple, rice.
+    QTest::newRow("first shown, typed second") << 0 << false << QStringList{kRice, kApple};
+    QTest::newRow("second shown, typed last") << 1 << false << QStringList{kRice, kEgg};
+    QTest::newRow("last shown, typed first") << 2 << false << QStringList{kEgg, kApple};
+    QTest::newRow("first shown, by the Delete key") << 0 << true << QStringList{kRice, kApple};
+}
+
+void TestDietWindows::deletingInMealOrder() {
+    QFETCH(int, row);
+    QFETCH(bool, byKey);
+    QFETCH(QStringList, left);
+    Diet d;
+    d.addDays(1);
+    auto* meal = testsupport::child<QComboBox>(d.w, "ComboBoxMeal");
+    const QList<QPair<QString, QString>> typed{{kRice, "晚餐"}, {kEgg, "早餐"}, {kApple, "午餐"}};
+    for (const auto& [food, mealName] : typed) {
+        chooseMeal(meal, mealName);
+        d.enter(food, QStringLiteral("100"));
+    }
+    QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
+    QCOMPARE(shown(grid), (QStringList{kEgg + "/100", kApple + "/100", kRice + "/100"}));
+    clickRow(grid, row);
+    if (byKey) {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Delete);
+    } else {
+        click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
+    }
+    QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")), left);
 }
 
 void TestDietWindows::inPlaceWeightEdit_data() {
@@ -1618,6 +1660,68 @@ void TestDietWindows::mealsKeptPerDayAndOrdered() {
         stored << q.field(QStringLiteral("swname")).asString() + "/" +
                       q.field(QStringLiteral("cc")).asString();
     QCOMPARE(stored, (QStringList{kRice + "/5", kEgg + "/1", kApple + "/4"}));
+}
+
+// The meal of an entry is corrected in the grid: the list opens on the cell, the arrows
+// and Enter pick, and the day stays in meal order.
+void TestDietWindows::mealChangedInTheGrid_data() {
+    QTest::addColumn<int>("row");   // in the grid: rice 早餐, egg 午餐, apple 晚餐
+    QTest::addColumn<int>("steps"); // Down presses in the list (Up when below 0)
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("stored"); // name/meal in the order of entry
+    QTest::newRow("egg to 午加餐") << 1 << 1
+                                   << QStringList{kRice + "/早餐", kEgg + "/午加餐", kApple + "/晚餐"}
+                                   << QStringList{kRice + "/1", kEgg + "/4", kApple + "/5"};
+    QTest::newRow("rice to 晚加餐, last")
+        << 0 << 5 << QStringList{kEgg + "/午餐", kApple + "/晚餐", kRice + "/晚加餐"}
+        << QStringList{kRice + "/6", kEgg + "/3", kApple + "/5"};
+    QTest::newRow("apple to 早加餐, second")
+        << 2 << -3 << QStringList{kRice + "/早餐", kApple + "/早加餐", kEgg + "/午餐"}
+        << QStringList{kRice + "/1", kEgg + "/3", kApple + "/2"};
+    QTest::newRow("the same meal again: nothing written")
+        << 1 << 0 << QStringList{kRice + "/早餐", kEgg + "/午餐", kApple + "/晚餐"}
+        << QStringList{kRice + "/1", kEgg + "/3", kApple + "/5"};
+}
+
+void TestDietWindows::mealChangedInTheGrid() {
+    QFETCH(int, row);
+    QFETCH(int, steps);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, stored);
+    Diet d;
+    d.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+    d.addDays(1);
+    auto* meal = testsupport::child<QComboBox>(d.w, "ComboBoxMeal");
+    const QList<QPair<QString, QString>> day{{kRice, "早餐"}, {kEgg, "午餐"}, {kApple, "晚餐"}};
+    for (const auto& [food, mealName] : day) {
+        chooseMeal(meal, mealName);
+        d.enter(food, QStringLiteral("100"));
+    }
+    MessageBox::clearRecord();
+
+    QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
+    const QModelIndex cell = grid->model()->index(row, 2);
+    grid->setCurrentIndex(cell);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QComboBox* editor = nullptr;
+    QTRY_VERIFY((editor = grid->viewport()->findChild<QComboBox*>(QStringLiteral("MealEditor"))) &&
+                editor->view()->isVisible());
+    QCOMPARE(editor->currentText(), day[row].second);
+    for (int i = 0; i < qAbs(steps); ++i)
+        QTest::keyClick(editor->view(), steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(editor->view(), Qt::Key_Return);
+    const QPointer<QComboBox> closing(editor);
+    QTRY_VERIFY(closing.isNull() || !closing->isVisible());
+
+    QVERIFY2(MessageBox::shownTexts().isEmpty(), qPrintable(MessageBox::shownTexts().join(' ')));
+    QStringList seen;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        seen << grid->model()->index(r, 0).data().toString() + "/" +
+                    grid->model()->index(r, 2).data().toString();
+    QCOMPARE(seen, shown);
+    QCOMPARE(rows(*d.db, QStringLiteral("select swname, cc from foodcheck order by rowid")), stored);
+    QCOMPARE(testsupport::child<store::RowSet>(d.w, "ADOTable_ts")->state(), store::RowSet::State::Browse);
 }
 
 // Entries written before meals were kept show 未注明, before the meals of the day.

@@ -42,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTest>
 
 #include <QComboBox>
@@ -196,7 +197,8 @@ QList<WindowEntry> windowCatalogue() {
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm14(opener, db); }},
         {"ClientListWindow clients",
          [](store::Database& db, QWidget* opener) -> QWidget* {
-             static ClientsHolder* holder = nullptr;
+             // One per opener; gone with it (each test makes its opener anew).
+             static QPointer<ClientsHolder> holder;
              if (!holder || holder->parent() != opener)
                  holder = new ClientsHolder(opener, db);
              store::ClientStores& clients = holder->clients;

@@ -1,11 +1,15 @@
 #include "gui/diet/diet_grids.h"
 
+#include "diet/meals.h"
 #include "gui/error_guard.h"
 #include "store/row_set.h"
+#include "store/row_set_model.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 
 namespace gui::diet {
 
@@ -42,16 +46,56 @@ void styleGrid(QTableView* grid) {
     grid->setTabKeyNavigation(false);
 }
 
+QWidget* MealDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("MealEditor"));
+    box->addItems(::diet::mealNames());
+    auto* self = const_cast<MealDelegate*>(this);
+    connect(box, &QComboBox::activated, self, [self, box] {
+        emit self->commitData(box);
+        emit self->closeEditor(box);
+    });
+    // The list opens with the editor: a pick (click, or the arrows and Enter) is the edit.
+    QTimer::singleShot(0, box, &QComboBox::showPopup);
+    return box;
+}
+
+void MealDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* box = static_cast<QComboBox*>(editor);
+    const std::optional<int> meal = ::diet::mealNumber(index.data(Qt::EditRole));
+    box->setCurrentIndex(meal ? *meal - 1 : -1); // 未注明: nothing picked yet
+}
+
+void MealDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    const int picked = static_cast<QComboBox*>(editor)->currentIndex();
+    if (picked >= 0 && ::diet::mealNumber(index.data(Qt::EditRole)) != picked + 1)
+        model->setData(index, QString::number(picked + 1), Qt::EditRole);
+}
+
 namespace {
 
-// Selects `row` in the grid without letting the selection change travel back.
-void selectRow(QTableView* grid, int row, bool& syncing) {
+// A grid over a sorted set shows its rows in another order than the set holds them.
+int gridRowOf(const QTableView* grid, int setRow) {
+    const auto* sorted = dynamic_cast<const store::RowSetModel*>(grid->model());
+    return sorted && setRow >= 0 ? sorted->gridRow(setRow) : setRow;
+}
+
+int setRowOf(const QTableView* grid, int gridRow) {
+    const auto* sorted = dynamic_cast<const store::RowSetModel*>(grid->model());
+    return sorted && gridRow >= 0 ? sorted->rowSetRow(gridRow) : gridRow;
+}
+
+// Selects the set's row `setRow` in the grid without letting the selection change travel
+// back.
+void selectRow(QTableView* grid, int setRow, bool& syncing) {
     QAbstractItemModel* model = grid->model();
     if (!model)
         return;
     syncing = true;
+    const int row = setRow >= 0 && setRow < model->rowCount() ? gridRowOf(grid, setRow) : -1;
     if (row >= 0 && row < model->rowCount()) {
-        const QModelIndex index = model->index(row, 0);
+        // The column the user is in stays: Down in the meal column goes on in it.
+        const QModelIndex index = model->index(row, qMax(0, grid->currentIndex().column()));
         grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                            QItemSelectionModel::Rows);
         grid->scrollTo(index);
@@ -67,9 +111,11 @@ void bindGridToRowSet(QTableView* grid, store::RowSet* rows) {
     auto syncing = std::make_shared<bool>(false);
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
                      [grid, rows, syncing](const QModelIndex& current) {
-                         if (*syncing || !current.isValid() || current.row() == rows->currentRow())
+                         if (*syncing || !current.isValid())
                              return;
-                         gui::guarded(grid, [&] { rows->setCurrentRow(current.row()); });
+                         const int setRow = setRowOf(grid, current.row());
+                         if (setRow != rows->currentRow())
+                             gui::guarded(grid, [&] { rows->setCurrentRow(setRow); });
                      });
     auto follow = [grid, rows, syncing] { selectRow(grid, rows->currentRow(), *syncing); };
     QObject::connect(rows, &store::RowSet::currentRowChanged, grid, follow);

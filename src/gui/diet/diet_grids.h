@@ -6,6 +6,7 @@
 // store::ResultTableModel.
 
 #include <QString>
+#include <QStyledItemDelegate>
 
 class QTableView;
 
@@ -26,5 +27,16 @@ void styleGrid(QTableView* grid);
 // Keeps the grid's selected row and the row set's current row the same, both ways, also
 // after the set reloads or gains or loses rows.
 void bindGridToRowSet(QTableView* grid, store::RowSet* rows);
+
+// The editor of a grid's meal column: a list of the meals, opened at once with the stored
+// meal picked. It commits the meal's number (1..6) as soon as one is picked.
+class MealDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
 
 } // namespace gui::diet

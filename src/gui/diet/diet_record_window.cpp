@@ -199,7 +199,7 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
     entriesModel_->setDisplay(2, [](const QVariant& stored) { return diet::mealName(stored); });
     // Kept in meal order as entries are added or changed, not only when the day is read.
     entriesModel_->sort(2, Qt::AscendingOrder);
-    for (int column : {0, 1})
+    for (int column : {0, 1, 2})
         entriesModel_->setEditable(column, [this](int row, const QString& field, const QString& text) {
             bool kept = false;
             gui::guarded(nullptr, [&] { kept = commitEntryEdit(row, field, text); });
@@ -207,6 +207,7 @@ TForm8::TForm8(QWidget* opener, store::Database& db)
         });
     DBGrid1->setModel(entriesModel_);
     gui::diet::styleGrid(DBGrid1);
+    DBGrid1->setItemDelegateForColumn(2, new gui::diet::MealDelegate(DBGrid1));
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
     // Widths follow the contents (fitEntryColumns), measured once per change of the rows.
@@ -379,20 +380,20 @@ void TForm8::holdEdges() {
             edges_->hold(w, (w->y() > belowEntries ? Qt::BottomEdge : Qt::TopEdge) |
                                 (w->x() >= rightPart ? Qt::RightEdge : Qt::LeftEdge));
     }
-    edges_->setReshape([this, rightPart](const QWidget* w, const QRect& design, const QRect& held,
-                                         QSize window) {
-        if (!isWide(window))
-            return held;
-        if (w == DBGrid1)
-            return wideEntryGrid(window);
-        if (w == TotalsLabel)
-            return wideTotals(window);
-        const bool inBlock = design.left() >= kEntryBlock.left() && design.top() >= kEntryBlock.top() &&
-                             design.bottom() < kBottomLine;
-        if (!inBlock)
-            return held;
-        return design.translated(entryBlockMove(window, design.left() >= rightPart));
-    });
+    edges_->setReshape(
+        [this, rightPart](const QWidget* w, const QRect& design, const QRect& held, QSize window) {
+            if (!isWide(window))
+                return held;
+            if (w == DBGrid1)
+                return wideEntryGrid(window);
+            if (w == TotalsLabel)
+                return wideTotals(window);
+            const bool inBlock = design.left() >= kEntryBlock.left() && design.top() >= kEntryBlock.top() &&
+                                 design.bottom() < kBottomLine;
+            if (!inBlock)
+                return held;
+            return design.translated(entryBlockMove(window, design.left() >= rightPart));
+        });
 }
 
 void TForm8::resizeEvent(QResizeEvent* event) {
@@ -646,6 +647,11 @@ bool TForm8::commitEntryEdit(int row, const QString& field, const QString& text)
         if (const diet::EntryProblem problem = diet::checkWeight(text); problem != diet::EntryProblem::None)
             return refuse(gui::diet::entryProblemText(problem));
         value = common::trimmed(text).toDouble();
+    } else if (field == QLatin1String("cc")) {
+        const std::optional<int> meal = diet::mealNumber(text);
+        if (!meal)
+            return refuse(QStringLiteral("请选择餐次！"));
+        value = *meal;
     } else {
         const diet::EntryProblem problem = diet::checkEntryName(db_, text);
         if (problem != diet::EntryProblem::None)
