@@ -129,6 +129,19 @@ int main(int argc, char** argv) {
     ok &= shootScreen(w, out.filePath(QStringLiteral("diet_completion.png")));
     w.foodNameCompleter()->popup()->hide();
 
+    // An entry's meal corrected in the grid: the list open on its 餐次 cell.
+    auto* grid = testsupport::child<QTableView>(w, "DBGrid1");
+    if (grid->model()->rowCount() > 0) {
+        const QModelIndex cell = grid->model()->index(0, 2);
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTest::qWait(200);
+        ok &= shootScreen(w, out.filePath(QStringLiteral("diet_meal_edit.png")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+
     TForm16 browser(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_t"),
                     *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
     ok &= shoot(browser, out.filePath(QStringLiteral("diet_recipe_browser.png")));

@@ -52,8 +52,8 @@ namespace {
 // stands two pixels low until the mouse first crosses the background, 食谱打印 one. Each
 // labelled button answers Alt and its letter; the letters differ within the window.
 constexpr gui::ButtonPlace kButtons[] = {
-    {"Image12", "增加一天(&N)", 28, 436, 72, 32, 433, 436},
-    {"Image13", "删除一天(&E)", 106, 438, 72, 32, 433, 436},
+    {"Image12", "增加一天(&N)", 28, 436, 84, 32, 433, 436},
+    {"Image13", "删除一天(&E)", 116, 438, 84, 32, 433, 436},
     {"Image8", "添加(&A)", 560, 404, 100, 30, 401, 404},
     {"Image9", "删除(&D)", 670, 403, 100, 30, 401, 404},
     {"Button1", "历史食谱(&H)", 206, 513, 130, 32, 510, 513},

@@ -145,7 +145,7 @@ TForm9::TForm9(QWidget* parent, const common::Config& config, std::function<bool
     LabelDefaultPassword->setVisible(config.usesDeliveredPassword());
     ButtonSetPassword = new QPushButton(QStringLiteral("设置密码"), this);
     ButtonSetPassword->setObjectName(QStringLiteral("ButtonSetPassword"));
-    ButtonSetPassword->setGeometry(236, 110, 76, 24);
+    ButtonSetPassword->setGeometry(228, 110, 84, 24);
     ButtonSetPassword->setEnabled(bool(setPassword_));
     gui::connectGuarded(ButtonSetPassword, &QPushButton::clicked, this, &TForm9::setPasswordClick);
 }

@@ -2,6 +2,7 @@
 
 #include "gui/theme.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,10 +92,30 @@ void ImageButton::restore() {
     }
 }
 
+namespace {
+
+QRectF faceOf(const QRect& rect) {
+    return QRectF(rect).adjusted(1, 1, -2, -3);
+}
+
+} // namespace
+
+QRectF ImageButton::labelRect() const {
+    return faceOf(rect()).adjusted(4, 2, -4, -2);
+}
+
+QFont ImageButton::labelFont() const {
+    int pixelSize = std::clamp(static_cast<int>(faceOf(rect()).height() * 0.36), 13, 20);
+    QFont font = theme::font(pixelSize, true);
+    while (pixelSize > 12 && QFontMetricsF(font).horizontalAdvance(shownLabel_) > labelRect().width())
+        font = theme::font(--pixelSize, true);
+    return font;
+}
+
 void ImageButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = QRectF(rect()).adjusted(1, 1, -2, -3);
+    const QRectF face = faceOf(rect());
     constexpr qreal radius = 6;
 
     // A soft shadow below the face.
@@ -109,11 +130,9 @@ void ImageButton::paintEvent(QPaintEvent*) {
     path.addRoundedRect(face, radius, radius);
     painter.fillPath(path, gradient);
 
-    const int pixelSize = std::clamp(static_cast<int>(face.height() * 0.36), 13, 20);
-    painter.setFont(theme::font(pixelSize, true));
+    painter.setFont(labelFont());
     painter.setPen(Qt::white);
-    painter.drawText(face.adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
-                     label_);
+    painter.drawText(labelRect(), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, label_);
 
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);

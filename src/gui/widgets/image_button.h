@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QKeySequence>
 #include <QWidget>
 
@@ -25,6 +26,11 @@ public:
 
     // The label as shown, without the '&' mark.
     const QString& label() const { return shownLabel_; }
+    // The font the label is drawn in: sized by the face, and smaller (to 12 px at the
+    // least) where the label would not fit on one line.
+    QFont labelFont() const;
+    // The part of the button the label is drawn in.
+    QRectF labelRect() const;
     // Alt and the marked letter; empty without one.
     QKeySequence shortcut() const { return shortcut_; }
 
