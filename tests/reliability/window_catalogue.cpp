@@ -134,8 +134,12 @@ QList<WindowEntry> windowCatalogue() {
          }},
         {"TForm3 profile",
          [](store::Database& db, QWidget* opener) -> QWidget* { return new TForm3(opener, db); }},
+        // Opened from the profile window only after it saved a pregnant woman's profile.
         {"WeightGainWindow weight gain",
-         [](store::Database& db, QWidget* opener) -> QWidget* { return new WeightGainWindow(opener, db); }},
+         [](store::Database& db, QWidget* opener) -> QWidget* {
+             pregnantWithVisits(db);
+             return new WeightGainWindow(opener, db);
+         }},
         {"VisitWindow visits",
          [](store::Database& db, QWidget* opener) -> QWidget* {
              pregnantWithVisits(db);

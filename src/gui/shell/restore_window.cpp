@@ -101,6 +101,7 @@ void RestoreWindow::reload() {
                              new QTableWidgetItem(c.whole ? QStringLiteral("完整")
                                                           : QStringLiteral("无法完整打开，不能用来恢复")));
     }
+    GridBackups->resizeColumnsToContents(); // each time on one line
     if (!copies.isEmpty())
         GridBackups->selectRow(0);
     LabelNote->setText(
