@@ -94,6 +94,19 @@ void Database::open() {
     if (!sharedPath_.isEmpty()) {
         QString failure;
         rc = attachShared(db, &failure);
+        // A shared store that no start of this build has opened yet (a store file named on
+        // the command line is the first): brought up to date on a connection of its own, as
+        // a start would; the attached schema follows.
+        if (rc == SQLITE_OK && mode_ == Mode::OpenExisting &&
+            schemaversion::read(db, kSharedSchema) < schemaversion::kCurrent) {
+            try {
+                Database own(sharedPath_, QString::fromUtf8(password_));
+                own.handle();
+            } catch (const Error&) {
+                sqlite3_close(db);
+                throw;
+            }
+        }
         if (rc != SQLITE_OK) {
             sqlite3_close(db);
             // Her store has just opened with the same key: a shared store that cannot be

@@ -193,10 +193,11 @@ void backUp(Database& db, int toVersion) {
 
 } // namespace
 
-int read(sqlite3* handle) {
+int read(sqlite3* handle, const char* schema) {
     sqlite3_stmt* stmt = nullptr;
     int version = 0;
-    if (sqlite3_prepare_v2(handle, "PRAGMA user_version;", -1, &stmt, nullptr) == SQLITE_OK &&
+    const QByteArray pragma = QByteArray("PRAGMA ") + schema + ".user_version;";
+    if (sqlite3_prepare_v2(handle, pragma.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW)
         version = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);

@@ -22,8 +22,9 @@ namespace schemaversion {
 // sffm, sfts, sffoodcheck, sfyysfx, sfsdrn, sfceng).
 inline constexpr int kCurrent = 4;
 
-// The version stored in an open handle's header.
-int read(sqlite3* handle);
+// The version stored in the header of an open handle's store, or of the store attached to
+// it under `schema`.
+int read(sqlite3* handle, const char* schema = "main");
 
 // Marks a freshly made store (from data/schema.sql) as being at kCurrent.
 void stamp(Database& db);

@@ -116,6 +116,7 @@ private slots:
     void version1StoreGainsMealsKeepingEntries();
     void sharedRecipeLibraryOnlyInTheSharedStore_data();
     void sharedRecipeLibraryOnlyInTheSharedStore();
+    void attachedSharedStoreIsBroughtUpToDate();
 };
 
 void TestSchemaVersion::freshStoreIsCurrent() {
@@ -291,6 +292,35 @@ void TestSchemaVersion::sharedRecipeLibraryOnlyInTheSharedStore() {
     QCOMPARE(q.scalar().asString(), QStringLiteral("早餐/馒头/100.0"));
     // Copied before the upgrade, client store or not.
     QCOMPARE(upgradeBackups(path).size(), 1);
+}
+
+// Her store opened with a shared store beside it that no start of this build has opened
+// (a store file named on the command line): the shared store is upgraded too, so the
+// shared recipe library is there to read.
+void TestSchemaVersion::attachedSharedStoreIsBroughtUpToDate() {
+    QTemporaryDir dir;
+    const QString shared = QDir(dir.path()).filePath(QStringLiteral("yfdb.dbz"));
+    const QString hers = QDir(dir.path()).filePath(QStringLiteral("client.dbz"));
+    {
+        Database db(shared, testsupport::defaultPassword(), Database::Mode::CreateIfMissing);
+        db.exec(readText(testsupport::sourcePath(QStringLiteral("data/schema.sql"))));
+        db.exec(QStringLiteral("DROP TABLE sps_shared; PRAGMA user_version = 2;"));
+        Database client(hers, testsupport::defaultPassword(), Database::Mode::CreateIfMissing);
+        client.exec(readText(testsupport::sourcePath(QStringLiteral("data/schema.sql"))));
+        client.exec(QStringLiteral("DROP TABLE sps_shared; DROP TABLE Foodnurti; DROP TABLE foodkind; "
+                                   "DROP TABLE app_pj;"));
+        store::schemaversion::stamp(client);
+    }
+    Database db(hers, testsupport::defaultPassword());
+    db.setPaths(hers, shared);
+    QCOMPARE(store::schemaversion::read(db.handle(), Database::kSharedSchema),
+             store::schemaversion::kCurrent);
+    db.exec(QStringLiteral("INSERT INTO sps_shared (spname, swname, zl) VALUES ('早餐', '馒头', 100);"));
+    store::Query q(db);
+    q.setSql(QStringLiteral("select count(*) from shared.sps_shared"));
+    q.open();
+    QCOMPARE(q.scalar().asInt(), 1);
+    QCOMPARE(upgradeBackups(shared).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSchemaVersion)
