@@ -7,9 +7,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace reports {
+
+QString roundedFigure(double value, int decimals) {
+    // The double nearest a stored 1.15 lies below it and the one nearest 1.35 above, so
+    // rounding the binary value would print one as 1.1 and the other as 1.4. The value is
+    // read as the decimal it stands for, at 15 significant digits as the store's figures
+    // are written, and that decimal is rounded half away from zero, as a reader does.
+    constexpr int kDigits = 15;
+    if (!std::isfinite(value) || decimals < 0 || decimals > 6)
+        return QString::number(value, 'f', std::max(0, decimals));
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*e", kDigits - 1, std::fabs(value)); // d.dddde±x
+    const char* digits = text;
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    // The significant digits that reach the last decimal printed.
+    const int kept = exponent + 1 + decimals;
+    qint64 units = 0; // the figure in units of the last decimal printed
+    if (kept >= kDigits)
+        return QString::number(value, 'f', decimals); // exact already at this precision
+    int index = 0;
+    for (int taken = 0; taken < kept; ++index) {
+        if (digits[index] == '.')
+            continue;
+        units = units * 10 + (digits[index] - '0');
+        ++taken;
+    }
+    if (kept >= 0) {
+        if (digits[index] == '.')
+            ++index;
+        if (digits[index] >= '5')
+            ++units;
+    }
+    QString out = QString::number(units).rightJustified(decimals + 1, QLatin1Char('0'));
+    if (decimals > 0)
+        out.insert(out.size() - decimals, QLatin1Char('.'));
+    // A figure that rounds to nothing has no sign: "-0" reads as a loss.
+    if (value < 0 && units != 0)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
 
 QString numberApart(double value, int decimals, const QList<double>& bounds) {
     // Rounding is monotonic, so a figure never lands on the wrong side of a bound; at
@@ -18,15 +60,15 @@ QString numberApart(double value, int decimals, const QList<double>& bounds) {
     constexpr int kMostDecimals = 6;
     int d = std::max(0, decimals);
     const auto clashes = [&](int places) {
-        const QString figure = QString::number(value, 'f', places);
+        const QString figure = roundedFigure(value, places);
         for (double bound : bounds)
-            if (bound != value && QString::number(bound, 'f', places) == figure)
+            if (bound != value && roundedFigure(bound, places) == figure)
                 return true;
         return false;
     };
     while (d < kMostDecimals && clashes(d))
         ++d;
-    return QString::number(value, 'f', d);
+    return roundedFigure(value, d);
 }
 
 namespace {

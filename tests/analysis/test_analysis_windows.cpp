@@ -96,6 +96,8 @@ private slots:
     void analysisRunsReportOfTheStage();
     void reportFollowsTheStoredStage_data();
     void reportFollowsTheStoredStage();
+    void reportPrintsTheHandFigures_data();
+    void reportPrintsTheHandFigures();
     void reportShowsEnergyByMeal_data();
     void reportShowsEnergyByMeal();
     void uncountedEntriesAreNeverSilent();
@@ -361,6 +363,76 @@ void TestAnalysisWindows::reportFollowsTheStoredStage() {
     // The energy advice speaks of breast-feeding only to a lactating mother.
     QCOMPARE(run.text.contains(QStringLiteral("哺乳期")), milk);
     QCOMPARE(run.text.contains(QStringLiteral("乳汁")), milk);
+}
+
+void TestAnalysisWindows::reportPrintsTheHandFigures_data() {
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("project");
+    QTest::newRow("育龄") << QStringLiteral("育龄") << QString() << QStringLiteral("yyfx.rav");
+    QTest::newRow("孕妇 中期") << QStringLiteral("孕妇") << QStringLiteral("中期") << QStringLiteral("yyfx_yf.rav");
+    QTest::newRow("乳母") << QStringLiteral("乳母") << QString() << QStringLiteral("yyfx_rm.rav");
+}
+
+// Two days of food and an empty one, worked out by hand from the fixture's food table:
+// the analysis and the summary print the figures a dietitian gets with her calculator,
+// rounded half up at the printed precision.
+void TestAnalysisWindows::reportPrintsTheHandFigures() {
+    QFETCH(QString, stage);
+    QFETCH(QString, period);
+    QFETCH(QString, project);
+    FixtureStore fixture;
+    WorkFolder folder(fixture.dir());
+    writeProjects(kAnalysisProjects + QStringList{QStringLiteral("sumrep.rav")});
+    auto db = fixture.open();
+    run(*db, QStringLiteral("update personinf set name='李娜', csjd=:s, yq_jd=:p"),
+        {{QStringLiteral("s"), stage}, {QStringLiteral("p"), period}});
+    // Per 100 g: rice 346 kcal, protein 7.9 g, fat 0.9 g, B1 0.15 mg; egg 139 kcal, 13.1 g,
+    // 8.6 g, 0.09 mg; apple 53 kcal, 0.4 g, 0.2 g, 0.02 mg.
+    // Rice 150 g + egg 50 g on day 1, apple 200 g on day 3, day 2 empty: divided by 2.
+    //   energy  (519 + 69.5 + 106) / 2   = 347.25 kcal
+    //   protein (11.85 + 6.55 + 0.8) / 2 = 9.6 g
+    //   fat     (1.35 + 4.3 + 0.4) / 2   = 3.025, kept as 3.02 g
+    //   B1      (0.225 + 0.045 + 0.04) / 2 = 0.155, kept as 0.15 mg
+    addDay(*db, 1);
+    addDay(*db, 2);
+    addDay(*db, 3);
+    addEntry(*db, 1, kRice, 150);
+    addEntry(*db, 1, QStringLiteral("鸡蛋（代表值）"), 50);
+    addEntry(*db, 3, QStringLiteral("苹果（代表值）"), 200);
+    setAllReferences(*db, 0);
+    setReference(*db, 1, 347.6); // 347.25 - 347.6 = -0.35: no difference at whole kcal
+    setReference(*db, 2, 80);
+    setReference(*db, 3, 58.33);
+    setReference(*db, 8, 1.5);
+
+    QVERIFY(openAndRun<TForm13>(Form13, *db) != -1);
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
+    QCOMPARE(ReportRunner::recorded().size(), 1);
+    const ReportRunner::RecordedRun analysed = ReportRunner::recorded().first();
+    QCOMPARE(analysed.project, project);
+    QCOMPARE(analysisField(*db, QStringLiteral("srl"), 8), 0.15);
+    QCOMPARE(analysisField(*db, QStringLiteral("cz"), 8), -1.35);
+    QVERIFY2(analysed.text.contains(QStringLiteral("统计天数 2 天")), qPrintable(analysed.text));
+    QVERIFY2(analysed.text.contains(QStringLiteral("第 2 天无记录，未计入")), qPrintable(analysed.text));
+    // name, unit, mean, reference, difference, percent, UL, appraisal
+    for (const QString& line : {QStringLiteral("能量\tkcal\t347\t347.6\t0\t100\t—\t适宜"),
+                                QStringLiteral("蛋白质\tg\t9.6\t80.0\t-70.4\t12\t—\t▼ 偏低"),
+                                QStringLiteral("脂肪\tg\t3.0\t58.3\t-55.3\t5\t—\t▼ 偏低"),
+                                QStringLiteral("维生素B1\tmg\t0.2\t1.5\t-1.4\t10\t—\t▼ 偏低")})
+        QVERIFY2(analysed.text.contains(line), qPrintable(line + QLatin1Char('\n') + analysed.text));
+
+    // The summary: each entry's amounts and the daily means at the same precision.
+    ReportRunner::clearRecord();
+    QVERIFY(openAndRun<TForm14>(Form14, *db) != -1);
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(errorTexts()));
+    QCOMPARE(ReportRunner::recorded().size(), 1);
+    const QString summary = ReportRunner::recorded().first().text;
+    // food, weight, energy, carbohydrate, fat, protein, A, E, B1
+    for (const QString& line : {kRice + QStringLiteral("\t150.0\t519\t115.8\t1.4\t11.9\t0\t1\t0.2\t"),
+                                QStringLiteral("鸡蛋（代表值）\t50.0\t70\t1.2\t4.3\t6.6\t128\t1\t0.0\t"),
+                                QStringLiteral("日均（2 天）\t\t347\t72.2\t3.0\t9.6\t72\t1\t0.2\t")})
+        QVERIFY2(summary.contains(line), qPrintable(line + QLatin1Char('\n') + summary));
 }
 
 void TestAnalysisWindows::reportShowsEnergyByMeal_data() {

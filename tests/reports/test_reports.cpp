@@ -34,6 +34,9 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <cmath>
+#include <cstdlib>
+
 using reports::ConnectionRows;
 using reports::ReportError;
 using reports::ReportRunner;
@@ -142,6 +145,19 @@ QString pdfText(const QString& path) {
     return text;
 }
 
+// A figure the store keeps with two decimals, rounded by hand to `places` (0 to 2): half
+// away from zero on its hundredths, counted as whole numbers.
+QString halfUp(double stored, int places) {
+    const qint64 hundredths = std::llround(stored * 100);
+    const qint64 step = places == 0 ? 100 : places == 1 ? 10 : 1;
+    const qint64 magnitude = (std::llabs(hundredths) + step / 2) / step;
+    const qint64 scale = places == 0 ? 1 : places == 1 ? 10 : 100;
+    QString text = QString::number(magnitude / scale);
+    if (places > 0)
+        text += QLatin1Char('.') + QString::number(magnitude % scale).rightJustified(places, QLatin1Char('0'));
+    return (hundredths < 0 && magnitude != 0 ? QStringLiteral("-") : QString()) + text;
+}
+
 // The files of a folder, whatever their names (a temporary file left behind shows).
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -247,6 +263,24 @@ private slots:
         QTest::newRow("a loss") << -1.0 / 7 << 2 << normal << "-0.14";
         QTest::newRow("noise beyond six decimals") << 0.29 + 1e-12 << 2 << normal << "0.290000";
         QTest::newRow("other bounds") << 1.0 / 6 << 2 << QList<double>{0.15, 0.17} << "0.167";
+        // A stored figure rounds as a reader rounds it, half away from zero, whichever side
+        // of the hundredth the double holding it happens to fall.
+        const QList<double> none;
+        QTest::newRow("1.15 to one decimal") << 1.15 << 1 << none << "1.2";
+        QTest::newRow("1.25 to one decimal") << 1.25 << 1 << none << "1.3";
+        QTest::newRow("0.15 to one decimal") << 0.15 << 1 << none << "0.2";
+        QTest::newRow("11.85 to one decimal") << 11.85 << 1 << none << "11.9";
+        QTest::newRow("6.55 to one decimal") << 6.55 << 1 << none << "6.6";
+        QTest::newRow("0.045 to two decimals") << 0.045 << 2 << none << "0.05";
+        QTest::newRow("2.5 whole") << 2.5 << 0 << none << "3";
+        QTest::newRow("0.14999 stays below") << 0.14999 << 1 << none << "0.1";
+        QTest::newRow("-1.35 to one decimal") << -1.35 << 1 << none << "-1.4";
+        QTest::newRow("1.15 kept apart from 1.2") << 1.15 << 1 << QList<double>{1.2} << "1.15";
+        // A small difference that rounds to nothing has no sign.
+        QTest::newRow("-0.4 whole") << -0.4 << 0 << none << "0";
+        QTest::newRow("-0.04 to one decimal") << -0.04 << 1 << none << "0.0";
+        QTest::newRow("-0.05 to one decimal") << -0.05 << 1 << none << "-0.1";
+        QTest::newRow("a large figure") << 123456.785 << 2 << none << "123456.79";
     }
 
     void numberApart() {
@@ -650,7 +684,7 @@ private slots:
                 const store::Field field(q.rows().value(q.rows().currentRow(), c));
                 cells << (c == 1           ? field.asString()
                           : field.isNull() ? QStringLiteral("—")
-                                           : QString::number(field.asDouble(), 'f', places[c]));
+                                           : halfUp(field.asDouble(), places[c]));
             }
             QVERIFY2(run.text.contains(cells.join(QLatin1Char('\t'))), qPrintable(cells.join(' ')));
         }
