@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cmath>
 
 namespace analysis {
 
@@ -42,6 +43,12 @@ bool parseShare(const QString& cell, std::optional<ShareRange>* out) {
 
 QString figure(double v) {
     return QString::number(v, 'g', 6);
+}
+
+// A share to one decimal, half away from zero: what the report prints, and so what is
+// judged, or 30.04 % would print as 30.0 % marked above 25～30 %.
+double shownShare(double share) {
+    return std::round(share * 10) / 10;
 }
 
 } // namespace
@@ -145,7 +152,7 @@ MealShares mealShares(const QVector<MealEnergy>& energies, const MealSplit& spli
                 with << diet::mealNames().at(m);
         if (!with.isEmpty())
             row.meal += QStringLiteral("（含%1）").arg(with.join(QStringLiteral("、")));
-        row.share = shareSums[static_cast<size_t>(g)] / result.days;
+        row.share = shownShare(shareSums[static_cast<size_t>(g)] / result.days);
         if (split.shares[g]) {
             const ShareRange& r = *split.shares[g];
             row.recommended = r.low == r.high ? QStringLiteral("%1 %").arg(figure(r.low))
@@ -159,7 +166,7 @@ MealShares mealShares(const QVector<MealEnergy>& energies, const MealSplit& spli
     if (shareSums[kUnmarked] > 0) {
         MealShareRow row;
         row.meal = diet::unmarkedMealName();
-        row.share = shareSums[kUnmarked] / result.days;
+        row.share = shownShare(shareSums[kUnmarked] / result.days);
         result.rows << row;
     }
     return result;

@@ -47,7 +47,8 @@ struct MealEnergy {
 // One row of the report's table.
 struct MealShareRow {
     QString meal;        // e.g. "早餐（含早加餐）", "未注明"
-    double share = 0;    // percent of the day's energy, the mean over the counted days
+    double share = 0;    // percent of the day's energy, the mean over the counted days, to one
+                         // decimal (half away from zero): as printed, and as judged
     QString recommended; // e.g. "25～30 %", empty where there is none
     QString mark;        // 偏低, 适宜, 偏高, or empty where there is no recommendation
 };

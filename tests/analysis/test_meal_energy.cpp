@@ -90,6 +90,16 @@ void TestMealEnergy::shares_data() {
         << "general" << QVector<MealEnergy>{at(1, 1, 100), at(1, 5, 900), at(2, 1, 3000), at(2, 5, 1000)} << 2
         << QStringList{"早餐（含早加餐）|42.500000|25～30 %|偏高", "午餐（含午加餐）|0.000000|30～40 %|偏低",
                        "晚餐（含晚加餐）|57.500000|30～35 %|偏高"};
+    // A share is judged as it prints, to one decimal: 30.04 % prints 30.0 % and is within
+    // 25～30 %, 24.96 % prints 25.0 % and is within too.
+    QTest::newRow("just over a bound, printed on it")
+        << "general" << QVector<MealEnergy>{at(1, 1, 300.4), at(1, 3, 350), at(1, 5, 349.6)} << 1
+        << QStringList{"早餐（含早加餐）|30.000000|25～30 %|适宜", "午餐（含午加餐）|35.000000|30～40 %|适宜",
+                       "晚餐（含晚加餐）|35.000000|30～35 %|适宜"};
+    QTest::newRow("just under a bound, printed on it")
+        << "general" << QVector<MealEnergy>{at(1, 1, 249.6), at(1, 3, 400), at(1, 5, 350.4)} << 1
+        << QStringList{"早餐（含早加餐）|25.000000|25～30 %|适宜", "午餐（含午加餐）|40.000000|30～40 %|适宜",
+                       "晚餐（含晚加餐）|35.000000|30～35 %|适宜"};
     QTest::newRow("no energy at all") << "general" << QVector<MealEnergy>{at(1, 3, 0)} << 0 << QStringList{};
 }
 
