@@ -370,7 +370,8 @@ void TestAnalysisWindows::reportPrintsTheHandFigures_data() {
     QTest::addColumn<QString>("period");
     QTest::addColumn<QString>("project");
     QTest::newRow("育龄") << QStringLiteral("育龄") << QString() << QStringLiteral("yyfx.rav");
-    QTest::newRow("孕妇 中期") << QStringLiteral("孕妇") << QStringLiteral("中期") << QStringLiteral("yyfx_yf.rav");
+    QTest::newRow("孕妇 中期") << QStringLiteral("孕妇") << QStringLiteral("中期")
+                               << QStringLiteral("yyfx_yf.rav");
     QTest::newRow("乳母") << QStringLiteral("乳母") << QString() << QStringLiteral("yyfx_rm.rav");
 }
 

@@ -154,7 +154,8 @@ QString halfUp(double stored, int places) {
     const qint64 scale = places == 0 ? 1 : places == 1 ? 10 : 100;
     QString text = QString::number(magnitude / scale);
     if (places > 0)
-        text += QLatin1Char('.') + QString::number(magnitude % scale).rightJustified(places, QLatin1Char('0'));
+        text +=
+            QLatin1Char('.') + QString::number(magnitude % scale).rightJustified(places, QLatin1Char('0'));
     return (hundredths < 0 && magnitude != 0 ? QStringLiteral("-") : QString()) + text;
 }
 
