@@ -2,6 +2,7 @@
 
 #include "reports/charts.h"
 #include "reports/report_document.h"
+#include "reports/template.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -95,7 +96,7 @@ void drawEnergyPie(QPainter& painter, const QRectF& target, const QList<QPair<QS
     for (const auto& s : slices) {
         auto* slice = series->append(s.first, std::max(0.0, s.second));
         const double share = total > 0 ? std::max(0.0, s.second) / total * 100.0 : 0.0;
-        slice->setLabel(QStringLiteral("%1 %2%").arg(s.first, QString::number(share, 'f', 1)));
+        slice->setLabel(QStringLiteral("%1 %2%").arg(s.first, roundedFigure(share, 1)));
         slice->setLabelVisible(share > 0);
         slice->setLabelFont(chartFont(10));
         slice->setLabelBrush(kText);

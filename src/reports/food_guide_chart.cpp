@@ -1,5 +1,6 @@
 #include "reports/food_guide_chart.h"
 
+#include "reports/template.h"
 #include "store/query.h"
 
 #include <QPainter>
@@ -49,7 +50,7 @@ QString classOf(fg::Verdict verdict) {
 }
 
 QString gramsText(double grams) {
-    return QString::number(grams, 'f', 1);
+    return roundedFigure(grams, 1);
 }
 } // namespace
 

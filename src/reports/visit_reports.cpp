@@ -3,6 +3,7 @@
 #include "profile/rules.h"
 #include "profile/weight_log.h"
 #include "reports/report_runner.h"
+#include "reports/template.h"
 #include "store/schema.h"
 
 #include <QFile>
@@ -34,7 +35,7 @@ const Series kSeries[] = {
 };
 
 QString number(double value, int decimals) {
-    return QString::number(value, 'f', decimals);
+    return roundedFigure(value, decimals);
 }
 
 QString percentText(const std::optional<double>& value) {
