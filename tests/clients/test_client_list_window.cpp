@@ -212,6 +212,31 @@ private slots:
         QCOMPARE(grid->item(grid->currentRow(), 0)->text(), QStringLiteral("王芳"));
     }
 
+    // Her visits keep the day she gave birth; the list counts from it, as the visits do, and
+    // not from the due date of her profile.
+    void aMothersWeeksCountFromTheBirthHerVisitsKeep() {
+        auto& clients = main_->clients();
+        const auto mother = clients.create(QStringLiteral("李娜"));
+        const QDate due = QDate::currentDate().addDays(-7 * 2);
+        const QDate birth = QDate::currentDate().addDays(-7 * 5 - 3);
+        clients.open(mother.id);
+        {
+            store::Query q(main_->clients().connection());
+            q.setSql(QStringLiteral("UPDATE personinf SET csjd = '乳母', ycq = :due"));
+            q.bind(QStringLiteral("due"), due.toString(QStringLiteral("yyyy-MM-dd")));
+            q.execute();
+            q.setSql(QStringLiteral("INSERT INTO sffm (id, rq) VALUES (1, :birth)"));
+            q.bind(QStringLiteral("birth"), birth.toString(QStringLiteral("yyyy-MM-dd")));
+            q.execute();
+        }
+        clients.open(QString()); // listed from her own store, not the open connection
+        ClientListWindow w(main_.get(), clients, [](const QString&) {});
+        auto* grid = w.findChild<QTableWidget*>(QStringLiteral("GridClients"));
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("产后 5 周"));
+    }
+
     void exportAndImportThroughTheWindow() {
         main_->clients().create(QStringLiteral("王芳"));
         ClientListWindow w(main_.get(), main_->clients(), [](const QString&) {});
