@@ -362,6 +362,7 @@ QList<ClientEntry> ClientStores::list() {
             // that it can be exported or deleted; it is not written to the index.
             e.id = id;
             e.lastChanged = info.lastModified().date();
+            e.readable = false;
             result << e;
             continue;
         }

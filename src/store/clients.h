@@ -19,6 +19,7 @@ struct ClientEntry {
     int pregnancyWeek = 0; // personinf.yq_week (pregnant)
     QString dueDate;       // personinf.ycq, yyyy-MM-dd; a mother's: her visits' delivery date when given
     QDate lastChanged;     // the day her record was last written; null while she has none
+    bool readable = true;  // false for a store that did not open (another password, damaged)
 };
 
 // Sizes a real record never reaches. A name, a file or a cell over them is refused before
