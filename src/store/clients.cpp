@@ -276,6 +276,18 @@ void fillEntry(ClientEntry& entry, Database& db, const QString& file) {
         entry.pregnancyWeek = found[0][2].toInt();
         entry.dueDate = found[0][3].toString();
     }
+    // A mother's birth as her visits recorded it (sffm), when they did: the due date of her
+    // profile is only the expected day, and the list would count other weeks after the birth
+    // than her visits. A store from before visits has no such table.
+    if (entry.stage == schema::storedText(schema::Stage::Lactating) &&
+        rows(db, QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND "
+                                "lower(name) = 'sffm'"))[0][0]
+                .toInt() > 0) {
+        const QList<QVariantList> birth = rows(db, QStringLiteral("SELECT rq FROM main.sffm WHERE id = 1"));
+        if (!birth.isEmpty() &&
+            QDate::fromString(birth[0][0].toString(), QStringLiteral("yyyy-MM-dd")).isValid())
+            entry.dueDate = birth[0][0].toString();
+    }
     if (holdsRecord(db, QStringLiteral("main")))
         entry.lastChanged = QFileInfo(file).lastModified().date();
 }
@@ -350,6 +362,7 @@ QList<ClientEntry> ClientStores::list() {
             // that it can be exported or deleted; it is not written to the index.
             e.id = id;
             e.lastChanged = info.lastModified().date();
+            e.readable = false;
             result << e;
             continue;
         }

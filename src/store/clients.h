@@ -17,8 +17,9 @@ struct ClientEntry {
     QString name;          // personinf.name
     QString stage;         // personinf.csjd as stored ("育龄", "孕妇", "乳母")
     int pregnancyWeek = 0; // personinf.yq_week (pregnant)
-    QString dueDate;       // personinf.ycq, yyyy-MM-dd (the birth, for a mother)
+    QString dueDate;       // personinf.ycq, yyyy-MM-dd; a mother's: her visits' delivery date when given
     QDate lastChanged;     // the day her record was last written; null while she has none
+    bool readable = true;  // false for a store that did not open (another password, damaged)
 };
 
 // Sizes a real record never reaches. A name, a file or a cell over them is refused before

@@ -176,10 +176,19 @@ CheckResult checkVisit(const VisitForm& form, const VisitContext& context) {
 QString visitWeekText(const QString& storedStage, const QDate& lastPeriod, const QDate& delivery,
                       const QDate& date) {
     namespace wg = profile::weightgain;
-    if (storedStage == store::schema::storedText(store::schema::Stage::Pregnant) && lastPeriod.isValid())
+    auto pregnancyWeek = [&] {
         return QStringLiteral("孕 %1 周").arg(wg::calendarWeekText(wg::calendarDays(lastPeriod, date)));
-    if (storedStage == store::schema::storedText(store::schema::Stage::Lactating) && delivery.isValid())
-        return QStringLiteral("产后 %1 周").arg(wg::calendarWeekText(int(delivery.daysTo(date))));
+    };
+    if (storedStage == store::schema::storedText(store::schema::Stage::Pregnant) && lastPeriod.isValid())
+        return pregnancyWeek();
+    if (storedStage == store::schema::storedText(store::schema::Stage::Lactating) && delivery.isValid()) {
+        if (date >= delivery)
+            return QStringLiteral("产后 %1 周").arg(wg::calendarWeekText(int(delivery.daysTo(date))));
+        // A visit of her pregnancy, made before she was saved as a mother: a week of the
+        // pregnancy, never a negative week after the birth.
+        if (lastPeriod.isValid() && date >= lastPeriod)
+            return pregnancyWeek();
+    }
     return {};
 }
 

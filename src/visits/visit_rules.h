@@ -119,8 +119,9 @@ inline constexpr int kMaxDaysToNextVisit = 366;
 inline constexpr int kMaxDaysAfterDelivery = 3 * 366;
 
 // The week of a visit as the clinic writes it: "孕 20+3 周" for a pregnancy (calendar days
-// from the last period), "产后 6+2 周" for a lactating mother (from the delivery date), and
-// an empty text when neither date is known or she is not pregnant nor lactating.
+// from the last period), "产后 6+2 周" for a lactating mother (from the delivery date; a visit
+// of hers before it is a week of the pregnancy), and an empty text when neither date is known
+// or she is not pregnant nor lactating.
 QString visitWeekText(const QString& storedStage, const QDate& lastPeriod, const QDate& delivery,
                       const QDate& date);
 

@@ -125,6 +125,13 @@ ClientFacts clientFacts(store::Database& db) {
     facts.storedStage = q.field(QStringLiteral("csjd")).asString();
     facts.storedPeriod = q.field(QStringLiteral("yq_jd")).asString();
     facts.lastPeriod = dateOf(q.field(QStringLiteral("mcyjrq")));
+    // The profile stores its date picker for every stage, hidden outside pregnancy, where it
+    // holds the day of her first save. Only a record saved in pregnancy (which alone writes the
+    // period) holds a real last period; a mother first met after the birth has none, and her
+    // delivery is not to be judged against the day her profile was saved.
+    if (facts.storedStage != store::schema::storedText(store::schema::Stage::Pregnant) &&
+        facts.storedPeriod.isEmpty())
+        facts.lastPeriod = QDate();
     facts.prePregnancyKg = q.field(QStringLiteral("yltz")).asDouble();
     facts.heightCm = q.field(QStringLiteral("high")).asDouble();
     return facts;

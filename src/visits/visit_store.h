@@ -27,7 +27,7 @@ struct ClientFacts {
     QString name;
     QString storedStage;  // csjd
     QString storedPeriod; // yq_jd
-    QDate lastPeriod;     // invalid when none is stored
+    QDate lastPeriod;     // invalid when none is stored, or she was never saved as pregnant
     double prePregnancyKg = 0;
     double heightCm = 0;
 };

@@ -8,6 +8,7 @@
 #include "gui/theme.h"
 #include "gui/widgets/image_button.h"
 #include "gui/window_opener.h"
+#include "profile/profile_store.h"
 #include "store/backup.h"
 #include "store/clients.h"
 #include "store/database.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -210,6 +212,45 @@ private slots:
         QCOMPARE(weeks.value(QStringLiteral("张敏")), QString());
         QVERIFY(grid->currentRow() >= 0);
         QCOMPARE(grid->item(grid->currentRow(), 0)->text(), QStringLiteral("王芳"));
+    }
+
+    // 清除 in her profile empties her name: the list still says she is the one open, and tells
+    // an emptied name from a store it cannot read.
+    void aClientWithHerNameClearedIsStillTheOpenOne() {
+        auto& clients = main_->clients();
+        const auto cleared = clients.create(QStringLiteral("王芳"));
+        clients.create(QStringLiteral("李娜"));
+        clients.open(cleared.id);
+        profile::clearProfile(clients.connection());
+        ClientListWindow w(main_.get(), clients, [](const QString&) {});
+        QCOMPARE(testsupport::child<QLabel>(w, "LabelCurrent")->text(),
+                 QStringLiteral("当前客户：（未填写姓名）"));
+        QCOMPARE(visibleNames(w), (QStringList{"（未填写姓名）", "李娜"}));
+    }
+
+    // Her visits keep the day she gave birth; the list counts from it, as the visits do, and
+    // not from the due date of her profile.
+    void aMothersWeeksCountFromTheBirthHerVisitsKeep() {
+        auto& clients = main_->clients();
+        const auto mother = clients.create(QStringLiteral("李娜"));
+        const QDate due = QDate::currentDate().addDays(-7 * 2);
+        const QDate birth = QDate::currentDate().addDays(-7 * 5 - 3);
+        clients.open(mother.id);
+        {
+            store::Query q(main_->clients().connection());
+            q.setSql(QStringLiteral("UPDATE personinf SET csjd = '乳母', ycq = :due"));
+            q.bind(QStringLiteral("due"), due.toString(QStringLiteral("yyyy-MM-dd")));
+            q.execute();
+            q.setSql(QStringLiteral("INSERT INTO sffm (id, rq) VALUES (1, :birth)"));
+            q.bind(QStringLiteral("birth"), birth.toString(QStringLiteral("yyyy-MM-dd")));
+            q.execute();
+        }
+        clients.open(QString()); // listed from her own store, not the open connection
+        ClientListWindow w(main_.get(), clients, [](const QString&) {});
+        auto* grid = w.findChild<QTableWidget*>(QStringLiteral("GridClients"));
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("产后 5 周"));
     }
 
     void exportAndImportThroughTheWindow() {

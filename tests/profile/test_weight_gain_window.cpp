@@ -88,6 +88,7 @@ private slots:
     void buttonSavesThenOpens();
     void workedCaseShowsBothRules();
     void addCorrectDelete();
+    void deleteLeavesNoOtherEntryChosen();
     void refusedEntries_data();
     void refusedEntries();
     void verdictFollowsTheLatestEntry();
@@ -219,6 +220,30 @@ void TestWeightGainWindow::addCorrectDelete() {
     QCOMPARE(testsupport::child<QTableWidget>(w, "LogTable")->rowCount(), 1);
     QCOMPARE(s.count(QStringLiteral("select count(*) from tzjl where rq='2025-06-16'")), 0);
     QVERIFY(gui::MessageBox::shownTexts().contains(QStringLiteral("确定删除 2025-06-16 的体重记录吗？")));
+}
+
+// After 删除 the row that held the entry holds the next one: nothing may stay chosen, or a
+// following 修改 would write the deleted entry's date and weight over that next entry.
+void TestWeightGainWindow::deleteLeavesNoOtherEntryChosen() {
+    Session s;
+    WeightGainWindow w(nullptr, *s.db);
+    for (const auto& [back, weight] : {std::pair{21, "62.0"}, std::pair{14, "62.8"}, std::pair{7, "63.4"}}) {
+        typeEntry(w, kToday.addDays(-back), QString::fromLatin1(weight));
+        QTest::mouseClick(testsupport::child<QPushButton>(w, "AddButton"), Qt::LeftButton);
+    }
+    auto* table = testsupport::child<QTableWidget>(w, "LogTable");
+    QCOMPARE(table->rowCount(), 3);
+    table->selectRow(1);
+    gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::Yes);
+    QTest::mouseClick(testsupport::child<QPushButton>(w, "DeleteButton"), Qt::LeftButton);
+    QCOMPARE(table->rowCount(), 2);
+    QVERIFY(table->selectedItems().isEmpty());
+    gui::MessageBox::clearRecord();
+    QTest::mouseClick(testsupport::child<QPushButton>(w, "CorrectButton"), Qt::LeftButton);
+    QCOMPARE(gui::MessageBox::shownTexts(), QStringList{QStringLiteral("请先选中要修改的记录。")});
+    QCOMPARE(s.count(QStringLiteral("select count(*) from tzjl where rq='2025-06-16'")), 0);
+    QCOMPARE(s.count(QStringLiteral("select tz * 10 from tzjl where rq='2025-06-23'")), 634);
+    QCOMPARE(s.count(QStringLiteral("select tz * 10 from tzjl where rq='2025-06-09'")), 620);
 }
 
 void TestWeightGainWindow::refusedEntries_data() {

@@ -255,6 +255,15 @@ void TestVisitRules::weekText_data() {
         << "孕妇" << QDate(2027, 1, 31) << QDate() << QDate(2027, 3, 1) << "孕 4+1 周";
     QTest::newRow("lactating 6+2") << "乳母" << QDate() << QDate(2027, 1, 1) << QDate(2027, 1, 1).addDays(44)
                                    << "产后 6+2 周";
+    // Her visits in pregnancy stay weeks of the pregnancy once she is saved as a mother:
+    // 2026-05-01 to 2026-12-01 is 214 days.
+    QTest::newRow("lactating, a visit in her pregnancy")
+        << "乳母" << QDate(2026, 5, 1) << QDate(2027, 2, 5) << QDate(2026, 12, 1) << "孕 30+4 周";
+    QTest::newRow("lactating, a visit before the delivery, no last period")
+        << "乳母" << QDate() << QDate(2027, 2, 5) << QDate(2026, 12, 1) << "";
+    // 2027-12-15 to 2028-02-29 (a leap day) is 31 + 31 + 14 = 76 days.
+    QTest::newRow("pregnant on a leap day")
+        << "孕妇" << QDate(2027, 12, 15) << QDate() << QDate(2028, 2, 29) << "孕 10+6 周";
     QTest::newRow("lactating without delivery")
         << "乳母" << QDate(2026, 1, 1) << QDate() << QDate(2027, 1, 1) << "";
     QTest::newRow("childbearing age") << "育龄" << QDate(2026, 1, 1) << QDate() << QDate(2027, 1, 1) << "";

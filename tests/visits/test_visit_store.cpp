@@ -86,6 +86,8 @@ class TestVisitStore : public QObject {
 private slots:
     void init();
     void oneOpenVisitAndItsWeight();
+    void lastPeriodOnlyFromAPregnancy_data();
+    void lastPeriodOnlyFromAPregnancy();
     void aCorrectedDateTakesItsWeighing_data();
     void aCorrectedDateTakesItsWeighing();
     void closingKeepsTheSurveyAndEmptiesTheWorkingDays();
@@ -105,6 +107,31 @@ void TestVisitStore::init() {
     QVERIFY(fixture_->isValid());
     db_ = fixture_->open();
     pregnantProfile(*db_);
+}
+
+// The profile stores its hidden date picker for every stage; outside pregnancy it is her last
+// period only when her record was saved in pregnancy (the save that writes yq_jd).
+void TestVisitStore::lastPeriodOnlyFromAPregnancy_data() {
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<QVariant>("period");
+    QTest::addColumn<QDate>("lastPeriod");
+    QTest::newRow("pregnant") << "孕妇" << QVariant(QStringLiteral("中期")) << QDate(2026, 10, 1);
+    QTest::newRow("mother after a pregnancy")
+        << "乳母" << QVariant(QStringLiteral("晚期")) << QDate(2026, 10, 1);
+    QTest::newRow("mother first met after the birth") << "乳母" << QVariant() << QDate();
+    QTest::newRow("childbearing age, never pregnant") << "育龄" << QVariant() << QDate();
+}
+
+void TestVisitStore::lastPeriodOnlyFromAPregnancy() {
+    QFETCH(QString, stage);
+    QFETCH(QVariant, period);
+    QFETCH(QDate, lastPeriod);
+    store::Query q(*db_);
+    q.setSql(QStringLiteral("update personinf set csjd=:csjd, yq_jd=:yq_jd"));
+    q.bind(QStringLiteral("csjd"), stage);
+    q.bind(QStringLiteral("yq_jd"), period);
+    q.execute();
+    QCOMPARE(clientFacts(*db_).lastPeriod, lastPeriod);
 }
 
 void TestVisitStore::oneOpenVisitAndItsWeight() {

@@ -6,10 +6,12 @@
 
 #include "common/clock.h"
 #include "gui/message_box.h"
+#include "gui/profile/profile_window.h"
 #include "gui/visits/prescription_window.h"
 #include "gui/visits/visit_survey_window.h"
 #include "gui/visits/visit_trend_window.h"
 #include "gui/visits/visit_window.h"
+#include "gui/widgets/image_button.h"
 #include "gui/window_opener.h"
 #include "profile/weight_log.h"
 #include "reports/report_runner.h"
@@ -63,6 +65,7 @@ private slots:
     void refusedFieldIsNamedAndNothingStored_data();
     void refusedFieldIsNamedAndNothingStored();
     void closeThenSurveyReadOnlyAndCopyBack();
+    void firstVisitOfAMotherTakesHerDelivery();
     void trendShowsEveryVisit();
     void prescriptionPrintsHerPage_data();
     void prescriptionPrintsHerPage();
@@ -224,6 +227,37 @@ void TestVisitWindows::closeThenSurveyReadOnlyAndCopyBack() {
                                 QStringLiteral("14"), QStringLiteral("865.00")}));
     QCOMPARE(count(*db_, QStringLiteral("select count(*) from foodcheck where tc=1 and zl=250")), 1);
     QCOMPARE(count(*db_, QStringLiteral("select count(*) from ts")), 1);
+}
+
+// A mother first met after the birth: her profile is saved as 乳母 (the date picker, hidden for
+// her, holds the day of the save), and her first visit asks for the delivery date.
+void TestVisitWindows::firstVisitOfAMotherTakesHerDelivery() {
+    window_.reset();
+    run(*db_, QStringLiteral("update personinf set name='李娜', age=null, high=null, csjd=null, hdsp=null, "
+                             "yltz=null, yftz=null, rmtz=null, mcyjrq=null, ycq=null, yq_week=null, "
+                             "yq_jd=null"));
+    {
+        TForm3 profileWindow(nullptr, *db_);
+        auto* stage = child<QComboBox>(&profileWindow, "ComboBox1");
+        stage->setCurrentIndex(2);
+        emit stage->activated(2);
+        child<QLineEdit>(&profileWindow, "Edit2")->setText(QStringLiteral("30"));
+        child<QLineEdit>(&profileWindow, "Edit3")->setText(QStringLiteral("160"));
+        child<QLineEdit>(&profileWindow, "Edit4")->setText(QStringLiteral("55"));
+        child<QLineEdit>(&profileWindow, "Edit5")->setText(QStringLiteral("60"));
+        QTest::mouseClick(child<gui::ImageButton>(&profileWindow, "Image2"), Qt::LeftButton);
+        QCOMPARE(gui::MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
+    }
+    gui::MessageBox::clearRecord();
+    window_ = std::make_unique<VisitWindow>(nullptr, *db_);
+    typeVisit(QStringLiteral("60"));
+    child<QDateEdit>(window_.get(), "DeliveryEdit")->setDate(kToday.addDays(-16));
+    child<QPushButton>(window_.get(), "SaveButton")->click();
+    QVERIFY2(gui::MessageBox::shownTexts().isEmpty(), qPrintable(gui::MessageBox::shownTexts().join('\n')));
+    QCOMPARE(count(*db_, QStringLiteral("select count(*) from sfjl where rq='2027-03-10' and tz=60")), 1);
+    QCOMPARE(visits::storedDelivery(*db_), kToday.addDays(-16));
+    QCOMPARE(child<QTableWidget>(window_.get(), "VisitTable")->item(0, 1)->text(),
+             QStringLiteral("产后 2+2 周"));
 }
 
 void TestVisitWindows::trendShowsEveryVisit() {

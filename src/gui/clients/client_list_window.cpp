@@ -194,7 +194,10 @@ void ClientListWindow::reload() {
     GridClients->setRowCount(int(entries.size()));
     for (int r = 0; r < entries.size(); ++r) {
         const store::ClientEntry& e = entries[r];
-        auto* name = new QTableWidgetItem(e.name.isEmpty() ? QStringLiteral("（无法读取）") : e.name);
+        // A name emptied by 清除 in her profile is no store that failed to open.
+        auto* name = new QTableWidgetItem(!e.name.isEmpty() ? e.name
+                                          : e.readable      ? QStringLiteral("（未填写姓名）")
+                                                            : QStringLiteral("（无法读取）"));
         name->setData(Qt::UserRole, e.id);
         name->setData(Qt::UserRole + 1, common::pinyinInitials(e.name));
         GridClients->setItem(r, 0, name);
@@ -203,9 +206,12 @@ void ClientListWindow::reload() {
         GridClients->setItem(r, 3,
                              new QTableWidgetItem(e.lastChanged.toString(QStringLiteral("yyyy-MM-dd"))));
     }
-    const QString current = clients_.currentName();
-    LabelCurrent->setText(current.isEmpty() ? QStringLiteral("当前：默认记录")
-                                            : QStringLiteral("当前客户：%1").arg(current));
+    // Told by her store, not by her name: a client whose name was emptied is still the one open.
+    const QString current = clients_.currentName().trimmed();
+    LabelCurrent->setText(clients_.currentId().isEmpty()
+                              ? QStringLiteral("当前：默认记录")
+                              : QStringLiteral("当前客户：%1")
+                                    .arg(current.isEmpty() ? QStringLiteral("（未填写姓名）") : current));
     applyFilter();
     // The row kept from before, else the client open now.
     selectId(keep.isEmpty() ? clients_.currentId() : keep);

@@ -160,6 +160,9 @@ void WeightGainWindow::load() {
 
     const qint64 keep = selectedId();
     LogTable->blockSignals(true);
+    // Rows are refilled in place: a row left chosen would now hold another entry (the next one
+    // after a deletion), and 修改 or 删除 would act on it. Only the entry chosen before is chosen again.
+    LogTable->clearSelection();
     LogTable->setRowCount(int(log_.size()));
     int selectRow = -1;
     for (int i = 0; i < log_.size(); ++i) {
