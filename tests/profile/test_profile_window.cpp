@@ -206,6 +206,8 @@ private slots:
     void lastPeriodAfterTodayAsks();
     void energySplitStoredAsItsText();
     void requiredFields_data();
+    void nameKeepsTheClientRules_data();
+    void nameKeepsTheClientRules();
     void requiredFields();
     void unsavedChangesAskFirst_data();
     void unsavedChangesAskFirst();
@@ -799,6 +801,42 @@ void TestProfileWindow::requiredFields() {
     QCOMPARE(MessageBox::shownTexts(), QStringList{said});
     QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Warning);
     QCOMPARE(s.dump(), before);
+}
+
+// Her name is her name in the client list: what 新建 and 重命名 refuse, 保存 refuses too,
+// before anything is written; a name of blanks saves as the profile always did.
+void TestProfileWindow::nameKeepsTheClientRules_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("said"); // the warning; empty when saved
+    QTest::newRow("a name") << QStringLiteral("李娜") << QString();
+    QTest::newRow("fifty characters") << QString(50, QChar(0x5F20)) << QString();
+    QTest::newRow("blanks only, as before") << QStringLiteral("  ") << QString();
+    QTest::newRow("fifty-one characters")
+        << QString(51, QChar(0x5F20)) << QStringLiteral("姓名太长（最多 50 个字），请重新输入姓名。");
+    QTest::newRow("a direction override")
+        << QStringLiteral("李\u202E娜") << QStringLiteral("姓名中有不可见的控制字符，请重新输入姓名。");
+    QTest::newRow("a zero-width joiner")
+        << QStringLiteral("李\u200D娜") << QStringLiteral("姓名中有不可见的控制字符，请重新输入姓名。");
+}
+
+void TestProfileWindow::nameKeepsTheClientRules() {
+    QFETCH(QString, name);
+    QFETCH(QString, said);
+    Session s;
+    TForm3& w = s.open();
+    Entry e;
+    e.name = name;
+    fill(w, e);
+    const QString before = s.dump();
+    QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image2"), Qt::LeftButton);
+    if (said.isEmpty()) {
+        QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});
+        QCOMPARE(s.text("select name from personinf"), name.trimmed()); // stored trimmed
+    } else {
+        QCOMPARE(MessageBox::shownTexts(), QStringList{said});
+        QCOMPARE(QApplication::focusWidget(), testsupport::child<QLineEdit>(w, "Edit1"));
+        QCOMPARE(s.dump(), before);
+    }
 }
 
 void TestProfileWindow::unsavedChangesAskFirst_data() {

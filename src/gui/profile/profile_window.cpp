@@ -15,6 +15,7 @@
 #include "profile/profile_store.h"
 #include "reports/charts.h"
 #include "reports/report_runner.h"
+#include "store/clients.h"
 #include "store/database.h"
 
 #include <QComboBox>
@@ -459,6 +460,17 @@ bool TForm3::requiredFieldsFilled() {
     // Empty means no text at all: blanks count as content.
     if (Edit1->text().isEmpty())
         return stopAt(Edit1, MissingField::Name);
+    // Her name is her name in the client list: no invisible characters, no name longer than
+    // one may be, as for 新建 and 重命名 (blanks count, as above).
+    if (!Edit1->text().trimmed().isEmpty()) {
+        try {
+            store::ClientStores::checkedName(Edit1->text(), store::ClientError::Act::Rename);
+        } catch (const store::ClientError& e) {
+            Edit1->setFocus(Qt::OtherFocusReason);
+            gui::MessageBox::warning(this, gui::describeClientError(e), QStringLiteral("提示"));
+            return false;
+        }
+    }
     if (Edit2->text().isEmpty())
         return stopAt(Edit2, MissingField::Age);
     if (Edit3->text().isEmpty())
