@@ -248,6 +248,8 @@ private slots:
     void totalsFollowTheEntries();
     void entryColumnsShowWholeTexts();
     void mealsKeptPerDayAndOrdered();
+    void newDayInADeletedDaysNumber_data();
+    void newDayInADeletedDaysNumber();
     void oldEntriesShowNoMeal();
     void mealChangedInTheGrid_data();
     void mealChangedInTheGrid();
@@ -1660,6 +1662,37 @@ void TestDietWindows::mealsKeptPerDayAndOrdered() {
         stored << q.field(QStringLiteral("swname")).asString() + "/" +
                       q.field(QStringLiteral("cc")).asString();
     QCOMPARE(stored, (QStringList{kRice + "/5", kEgg + "/1", kApple + "/4"}));
+}
+
+// Deleting the last day frees its number for the next new day; that day is new and starts at
+// breakfast, whatever meal the deleted day had been left at.
+void TestDietWindows::newDayInADeletedDaysNumber_data() {
+    QTest::addColumn<bool>("withEntry"); // the deleted day had an entry of that meal
+    QTest::addColumn<int>("daysBefore");
+    QTest::newRow("meal chosen, nothing typed") << false << 2;
+    QTest::newRow("an entry of 晚餐") << true << 2;
+    QTest::newRow("the only day") << true << 1;
+}
+
+void TestDietWindows::newDayInADeletedDaysNumber() {
+    QFETCH(bool, withEntry);
+    QFETCH(int, daysBefore);
+    Diet d;
+    auto* meal = testsupport::child<QComboBox>(d.w, "ComboBoxMeal");
+    d.addDays(daysBefore);
+    chooseMeal(meal, QStringLiteral("晚餐"));
+    if (withEntry)
+        d.enter(kRice, QStringLiteral("100"));
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image13"));
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from ts")),
+             QStringList{QString::number(daysBefore - 1)});
+    d.addDays(1);
+    QCOMPARE(d.currentDay(), daysBefore); // the number again
+    QCOMPARE(meal->currentText(), QStringLiteral("早餐"));
+    d.enter(kEgg, QStringLiteral("50"));
+    QCOMPARE(rows(*d.db, QStringLiteral("select tc, swname, cc from foodcheck order by rowid")),
+             QStringList{QString::number(daysBefore) + "/" + kEgg + "/1"});
 }
 
 // The meal of an entry is corrected in the grid: the list opens on the cell, the arrows

@@ -500,6 +500,9 @@ void TForm8::Image13Click() {
 
 void TForm8::Button2Click() {
     const int day = ADOTable_t->isEmpty() ? 1 : diet::nextDayNumber(db_);
+    // The number may be that of a day deleted in this window: what was chosen for that day
+    // is not this one's.
+    mealOfDay_.remove(day);
     ADOTable_t->append();
     ADOTable_t->setField(QStringLiteral("tsid"), day);
     ADOTable_t->post();
