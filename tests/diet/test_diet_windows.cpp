@@ -213,6 +213,8 @@ private slots:
     void deletingEntries();
     void deletingInMealOrder_data();
     void deletingInMealOrder();
+    void chosenEntryStaysAfter_data();
+    void chosenEntryStaysAfter();
     void inPlaceWeightEdit_data();
     void inPlaceWeightEdit();
     void buttonsCheckBeforeOpening();
@@ -615,6 +617,53 @@ void TestDietWindows::deletingInMealOrder() {
     } else {
         click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
     }
+    QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")), left);
+}
+
+// What leaves the day's entries as they were leaves the entry chosen in the grid chosen: the
+// next 删除 takes that one.
+void TestDietWindows::chosenEntryStaysAfter_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("left"); // in the order of typing
+    // Typed: rice 晚餐, egg 早餐, apple 午餐; shown: egg, apple, rice.
+    for (const char* action : {"save as recipe"}) {
+        QTest::addRow("%s, first shown", action) << action << 0 << QStringList{kRice, kApple};
+        QTest::addRow("%s, second shown", action) << action << 1 << QStringList{kRice, kEgg};
+    }
+    QTest::newRow("save as recipe, last shown") << "save as recipe" << 2 << QStringList{kEgg, kApple};
+}
+
+void TestDietWindows::chosenEntryStaysAfter() {
+    QFETCH(QString, action);
+    QFETCH(int, row);
+    QFETCH(QStringList, left);
+    Diet d;
+    Modal modal;
+    d.addDays(1);
+    auto* meal = testsupport::child<QComboBox>(d.w, "ComboBoxMeal");
+    const QList<QPair<QString, QString>> typed{{kRice, "晚餐"}, {kEgg, "早餐"}, {kApple, "午餐"}};
+    for (const auto& [food, mealName] : typed) {
+        chooseMeal(meal, mealName);
+        d.enter(food, QStringLiteral("100"));
+    }
+    QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
+    clickRow(grid, row);
+    if (action == QLatin1String("save as recipe")) {
+        modal.act = [&](QDialog* window) {
+            testsupport::child<QLineEdit>(window, "Edit1")->setText(QStringLiteral("一日"));
+            click(testsupport::child<QPushButton>(window, "xpButton1"));
+        };
+        testsupport::child<QPushButton>(d.w, "xpBitBtn1")->click();
+        QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from sps")), QStringList{"3"});
+    } else {
+        MessageBox::setNextAnswer(action.endsWith(QLatin1String("No")) ? MessageBox::Answer::No
+                                                                       : MessageBox::Answer::Cancel);
+        click(testsupport::child<gui::ImageButton>(d.w, "Image13"));
+        QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from ts")), QStringList{"1"});
+    }
+    QCOMPARE(selectedRow(grid), row);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
     QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")), left);
 }
 

@@ -736,7 +736,12 @@ void TForm8::Button1Click() {
 }
 
 void TForm8::xpBitBtn1Click() {
+    // The save walks the day's entries; the entry chosen in the grid stays the chosen one,
+    // so that a 删除 after the save takes it and no other.
+    const int chosen = ADOTable_ts->currentRow();
     gui::openModal(Form4, this, db_, *ADOTable_ts);
+    if (ADOTable_ts->isActive() && chosen >= 0 && chosen < ADOTable_ts->recordCount())
+        ADOTable_ts->setCurrentRow(chosen);
 }
 
 void TForm8::xpBitBtn2Click() {
