@@ -627,7 +627,7 @@ void TestDietWindows::chosenEntryStaysAfter_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("left"); // in the order of typing
     // Typed: rice 晚餐, egg 早餐, apple 午餐; shown: egg, apple, rice.
-    for (const char* action : {"save as recipe"}) {
+    for (const char* action : {"save as recipe", "delete day, No", "delete day, Cancel"}) {
         QTest::addRow("%s, first shown", action) << action << 0 << QStringList{kRice, kApple};
         QTest::addRow("%s, second shown", action) << action << 1 << QStringList{kRice, kEgg};
     }

@@ -515,8 +515,9 @@ void TForm8::Button3Click() {
     const qint64 day = ADOTable_t->field(QStringLiteral("tsid")).asInt();
     const auto answer = gui::MessageBox::question(
         this, QStringLiteral("确定要删除 第") + QString::number(day) + QStringLiteral("天 食谱吗?"));
-    if (answer == gui::MessageBox::Answer::Yes)
-        diet::deleteCurrentDay(db_, *ADOTable_t);
+    if (answer != gui::MessageBox::Answer::Yes)
+        return; // the day and its entries as they were, the chosen entry still chosen
+    diet::deleteCurrentDay(db_, *ADOTable_t);
     ADOTable_ts->close();
     ADOTable_ts->open();
 }
