@@ -227,6 +227,8 @@ private slots:
     void recipeSaveAndImport();
     void recipeSaveRefusesABlankName_data();
     void recipeSaveRefusesABlankName();
+    void recipeSaveRefusesAnEmptyDay_data();
+    void recipeSaveRefusesAnEmptyDay();
     void recipeImportNeedsAChoice_data();
     void recipeImportNeedsAChoice();
     void recipeBrowser();
@@ -967,6 +969,38 @@ void TestDietWindows::recipeSaveRefusesABlankName() {
     QVERIFY(dialog.isVisible());
     QCOMPARE(QApplication::focusWidget(), testsupport::child<QLineEdit>(dialog, "Edit1"));
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from sps")), QStringList{"0"});
+}
+
+// A day without entries gives no recipe: she is told so rather than the window closing as
+// after a save, and nothing is written to either place.
+void TestDietWindows::recipeSaveRefusesAnEmptyDay_data() {
+    QTest::addColumn<int>("days"); // the last one, current, has no entries
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("an empty day, her own") << 2 << false;
+    QTest::newRow("an empty day, the library") << 2 << true;
+    QTest::newRow("no days at all") << 0 << false;
+}
+
+void TestDietWindows::recipeSaveRefusesAnEmptyDay() {
+    QFETCH(int, days);
+    QFETCH(bool, shared);
+    Diet d;
+    if (days > 0) {
+        d.addDays(1);
+        d.enter(kRice, QStringLiteral("100"));
+        d.addDays(days - 1);
+    }
+    TForm4 dialog(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_ts"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    testsupport::child<QLineEdit>(dialog, "Edit1")->setText(QStringLiteral("空的一天"));
+    if (shared)
+        testsupport::child<QRadioButton>(dialog, "RadioButton2")->setChecked(true);
+    click(testsupport::child<QPushButton>(dialog, "xpButton1"));
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("当前天次没有食物，不能存为食谱！")});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from sps")), QStringList{"0"});
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from sps_shared")), QStringList{"0"});
 }
 
 void TestDietWindows::recipeImportNeedsAChoice_data() {
