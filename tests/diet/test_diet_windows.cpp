@@ -213,6 +213,8 @@ private slots:
     void deletingEntries();
     void deletingInMealOrder_data();
     void deletingInMealOrder();
+    void chosenEntryStaysAfter_data();
+    void chosenEntryStaysAfter();
     void inPlaceWeightEdit_data();
     void inPlaceWeightEdit();
     void buttonsCheckBeforeOpening();
@@ -225,6 +227,8 @@ private slots:
     void recipeSaveAndImport();
     void recipeSaveRefusesABlankName_data();
     void recipeSaveRefusesABlankName();
+    void recipeSaveRefusesAnEmptyDay_data();
+    void recipeSaveRefusesAnEmptyDay();
     void recipeImportNeedsAChoice_data();
     void recipeImportNeedsAChoice();
     void recipeBrowser();
@@ -248,6 +252,8 @@ private slots:
     void totalsFollowTheEntries();
     void entryColumnsShowWholeTexts();
     void mealsKeptPerDayAndOrdered();
+    void newDayInADeletedDaysNumber_data();
+    void newDayInADeletedDaysNumber();
     void oldEntriesShowNoMeal();
     void mealChangedInTheGrid_data();
     void mealChangedInTheGrid();
@@ -616,6 +622,53 @@ void TestDietWindows::deletingInMealOrder() {
     QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")), left);
 }
 
+// What leaves the day's entries as they were leaves the entry chosen in the grid chosen: the
+// next 删除 takes that one.
+void TestDietWindows::chosenEntryStaysAfter_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("left"); // in the order of typing
+    // Typed: rice 晚餐, egg 早餐, apple 午餐; shown: egg, apple, rice.
+    for (const char* action : {"save as recipe", "delete day, No", "delete day, Cancel"}) {
+        QTest::addRow("%s, first shown", action) << action << 0 << QStringList{kRice, kApple};
+        QTest::addRow("%s, second shown", action) << action << 1 << QStringList{kRice, kEgg};
+    }
+    QTest::newRow("save as recipe, last shown") << "save as recipe" << 2 << QStringList{kEgg, kApple};
+}
+
+void TestDietWindows::chosenEntryStaysAfter() {
+    QFETCH(QString, action);
+    QFETCH(int, row);
+    QFETCH(QStringList, left);
+    Diet d;
+    Modal modal;
+    d.addDays(1);
+    auto* meal = testsupport::child<QComboBox>(d.w, "ComboBoxMeal");
+    const QList<QPair<QString, QString>> typed{{kRice, "晚餐"}, {kEgg, "早餐"}, {kApple, "午餐"}};
+    for (const auto& [food, mealName] : typed) {
+        chooseMeal(meal, mealName);
+        d.enter(food, QStringLiteral("100"));
+    }
+    QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
+    clickRow(grid, row);
+    if (action == QLatin1String("save as recipe")) {
+        modal.act = [&](QDialog* window) {
+            testsupport::child<QLineEdit>(window, "Edit1")->setText(QStringLiteral("一日"));
+            click(testsupport::child<QPushButton>(window, "xpButton1"));
+        };
+        testsupport::child<QPushButton>(d.w, "xpBitBtn1")->click();
+        QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from sps")), QStringList{"3"});
+    } else {
+        MessageBox::setNextAnswer(action.endsWith(QLatin1String("No")) ? MessageBox::Answer::No
+                                                                       : MessageBox::Answer::Cancel);
+        click(testsupport::child<gui::ImageButton>(d.w, "Image13"));
+        QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from ts")), QStringList{"1"});
+    }
+    QCOMPARE(selectedRow(grid), row);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image9"));
+    QCOMPARE(strings(*d.db, QStringLiteral("select swname from foodcheck order by rowid")), left);
+}
+
 void TestDietWindows::inPlaceWeightEdit_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("typed");
@@ -916,6 +969,38 @@ void TestDietWindows::recipeSaveRefusesABlankName() {
     QVERIFY(dialog.isVisible());
     QCOMPARE(QApplication::focusWidget(), testsupport::child<QLineEdit>(dialog, "Edit1"));
     QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from sps")), QStringList{"0"});
+}
+
+// A day without entries gives no recipe: she is told so rather than the window closing as
+// after a save, and nothing is written to either place.
+void TestDietWindows::recipeSaveRefusesAnEmptyDay_data() {
+    QTest::addColumn<int>("days"); // the last one, current, has no entries
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("an empty day, her own") << 2 << false;
+    QTest::newRow("an empty day, the library") << 2 << true;
+    QTest::newRow("no days at all") << 0 << false;
+}
+
+void TestDietWindows::recipeSaveRefusesAnEmptyDay() {
+    QFETCH(int, days);
+    QFETCH(bool, shared);
+    Diet d;
+    if (days > 0) {
+        d.addDays(1);
+        d.enter(kRice, QStringLiteral("100"));
+        d.addDays(days - 1);
+    }
+    TForm4 dialog(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_ts"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    testsupport::child<QLineEdit>(dialog, "Edit1")->setText(QStringLiteral("空的一天"));
+    if (shared)
+        testsupport::child<QRadioButton>(dialog, "RadioButton2")->setChecked(true);
+    click(testsupport::child<QPushButton>(dialog, "xpButton1"));
+    QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("当前天次没有食物，不能存为食谱！")});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from sps")), QStringList{"0"});
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from sps_shared")), QStringList{"0"});
 }
 
 void TestDietWindows::recipeImportNeedsAChoice_data() {
@@ -1660,6 +1745,37 @@ void TestDietWindows::mealsKeptPerDayAndOrdered() {
         stored << q.field(QStringLiteral("swname")).asString() + "/" +
                       q.field(QStringLiteral("cc")).asString();
     QCOMPARE(stored, (QStringList{kRice + "/5", kEgg + "/1", kApple + "/4"}));
+}
+
+// Deleting the last day frees its number for the next new day; that day is new and starts at
+// breakfast, whatever meal the deleted day had been left at.
+void TestDietWindows::newDayInADeletedDaysNumber_data() {
+    QTest::addColumn<bool>("withEntry"); // the deleted day had an entry of that meal
+    QTest::addColumn<int>("daysBefore");
+    QTest::newRow("meal chosen, nothing typed") << false << 2;
+    QTest::newRow("an entry of 晚餐") << true << 2;
+    QTest::newRow("the only day") << true << 1;
+}
+
+void TestDietWindows::newDayInADeletedDaysNumber() {
+    QFETCH(bool, withEntry);
+    QFETCH(int, daysBefore);
+    Diet d;
+    auto* meal = testsupport::child<QComboBox>(d.w, "ComboBoxMeal");
+    d.addDays(daysBefore);
+    chooseMeal(meal, QStringLiteral("晚餐"));
+    if (withEntry)
+        d.enter(kRice, QStringLiteral("100"));
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    click(testsupport::child<gui::ImageButton>(d.w, "Image13"));
+    QCOMPARE(strings(*d.db, QStringLiteral("select count(*) from ts")),
+             QStringList{QString::number(daysBefore - 1)});
+    d.addDays(1);
+    QCOMPARE(d.currentDay(), daysBefore); // the number again
+    QCOMPARE(meal->currentText(), QStringLiteral("早餐"));
+    d.enter(kEgg, QStringLiteral("50"));
+    QCOMPARE(rows(*d.db, QStringLiteral("select tc, swname, cc from foodcheck order by rowid")),
+             QStringList{QString::number(daysBefore) + "/" + kEgg + "/1"});
 }
 
 // The meal of an entry is corrected in the grid: the list opens on the cell, the arrows

@@ -500,6 +500,9 @@ void TForm8::Image13Click() {
 
 void TForm8::Button2Click() {
     const int day = ADOTable_t->isEmpty() ? 1 : diet::nextDayNumber(db_);
+    // The number may be that of a day deleted in this window: what was chosen for that day
+    // is not this one's.
+    mealOfDay_.remove(day);
     ADOTable_t->append();
     ADOTable_t->setField(QStringLiteral("tsid"), day);
     ADOTable_t->post();
@@ -512,8 +515,9 @@ void TForm8::Button3Click() {
     const qint64 day = ADOTable_t->field(QStringLiteral("tsid")).asInt();
     const auto answer = gui::MessageBox::question(
         this, QStringLiteral("确定要删除 第") + QString::number(day) + QStringLiteral("天 食谱吗?"));
-    if (answer == gui::MessageBox::Answer::Yes)
-        diet::deleteCurrentDay(db_, *ADOTable_t);
+    if (answer != gui::MessageBox::Answer::Yes)
+        return; // the day and its entries as they were, the chosen entry still chosen
+    diet::deleteCurrentDay(db_, *ADOTable_t);
     ADOTable_ts->close();
     ADOTable_ts->open();
 }
@@ -733,7 +737,12 @@ void TForm8::Button1Click() {
 }
 
 void TForm8::xpBitBtn1Click() {
+    // The save walks the day's entries; the entry chosen in the grid stays the chosen one,
+    // so that a 删除 after the save takes it and no other.
+    const int chosen = ADOTable_ts->currentRow();
     gui::openModal(Form4, this, db_, *ADOTable_ts);
+    if (ADOTable_ts->isActive() && chosen >= 0 && chosen < ADOTable_ts->recordCount())
+        ADOTable_ts->setCurrentRow(chosen);
 }
 
 void TForm8::xpBitBtn2Click() {

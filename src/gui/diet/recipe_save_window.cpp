@@ -7,6 +7,7 @@
 #include "gui/error_guard.h"
 #include "gui/message_box.h"
 #include "gui/window_opener.h"
+#include "store/row_set.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,6 +79,11 @@ void TForm4::xpButton1Click() {
     if (name.isEmpty()) {
         Edit1->setFocus();
         gui::MessageBox::information(this, QStringLiteral("食谱名称不能为空！"));
+        return;
+    }
+    // A save of no rows would close the window as a save does, and leave no recipe behind.
+    if (!entries_.isActive() || entries_.isEmpty()) {
+        gui::MessageBox::information(this, QStringLiteral("当前天次没有食物，不能存为食谱！"));
         return;
     }
     diet::saveDayAsRecipe(db_, entries_, name, {},
