@@ -73,33 +73,38 @@ int main(int argc, char** argv) {
     bool ok = true;
 
     TForm8 w(nullptr, db);
-    const QList<QList<std::pair<QString, const char*>>> days{{{"粳米（标一）", "150"},
-                                                              {"鸡蛋（代表值）", "50"},
-                                                              {"纯牛奶（代表值，全脂）", "250"},
-                                                              {"菠菜（鲜）[赤根菜]", "200"},
-                                                              {"猪肉（瘦）", "75"},
-                                                              {"苹果（代表值）", "200"}},
-                                                             {{"小麦粉（代表值）", "200"},
-                                                              {"带鱼[白带鱼、刀鱼]", "100"},
-                                                              {"小白菜[青菜]", "250"},
-                                                              {"豆腐（代表值）", "100"},
-                                                              {"香蕉（红皮，海南）", "120"}},
-                                                             {{"稻米（代表值）", "180"},
-                                                              {"鸡胸脯肉", "90"},
-                                                              {"黄瓜（鲜）[胡瓜]", "150"},
-                                                              {"纯牛奶（代表值，全脂）", "250"},
-                                                              {"红旦旦萝卜[樱桃萝卜，小水萝卜]", "80"},
-                                                              {"鸡蛋（代表值）", "60"},
-                                                              {"番茄（整个，罐头）", "120.5"}}};
+    // Each food with the meal it was eaten at (0 早餐 … 5 晚加餐), typed as a day is told,
+    // not in meal order: the grid puts them in order.
+    struct Food {
+        const char* name;
+        const char* weight;
+        int meal;
+    };
+    const QList<QList<Food>> days{{{"粳米（标一）", "150", 2},
+                                   {"鸡蛋（代表值）", "50", 0},
+                                   {"纯牛奶（代表值，全脂）", "250", 0},
+                                   {"菠菜（鲜）[赤根菜]", "200", 2},
+                                   {"猪肉（瘦）", "75", 4},
+                                   {"苹果（代表值）", "200", 3}},
+                                  {{"小麦粉（代表值）", "200", 0},
+                                   {"带鱼[白带鱼、刀鱼]", "100", 2},
+                                   {"小白菜[青菜]", "250", 4},
+                                   {"豆腐（代表值）", "100", 4},
+                                   {"香蕉（红皮，海南）", "120", 1}},
+                                  {{"稻米（代表值）", "180", 2},
+                                   {"鸡胸脯肉", "90", 2},
+                                   {"黄瓜（鲜）[胡瓜]", "150", 4},
+                                   {"纯牛奶（代表值，全脂）", "250", 5},
+                                   {"红旦旦萝卜[樱桃萝卜，小水萝卜]", "80", 4},
+                                   {"鸡蛋（代表值）", "60", 0},
+                                   {"番茄（整个，罐头）", "120.5", 3}}};
     const QStringList recipes{QStringLiteral("孕中期一日食谱"), QStringLiteral("清淡午餐"),
                               QStringLiteral("早餐 A")};
     for (int d = 0; d < days.size(); ++d) {
         QTest::mouseClick(testsupport::child<gui::ImageButton>(w, "Image12"), Qt::LeftButton);
-        // Spread over the day's meals, so the grid shows them in order.
-        for (int i = 0; i < days[d].size(); ++i) {
-            testsupport::child<QComboBox>(w, "ComboBoxMeal")
-                ->setCurrentIndex(static_cast<int>((days[d].size() - 1 - i) * 6 / days[d].size()));
-            add(w, days[d][i].first, days[d][i].second);
+        for (const Food& food : days[d]) {
+            testsupport::child<QComboBox>(w, "ComboBoxMeal")->setCurrentIndex(food.meal);
+            add(w, QString::fromUtf8(food.name), food.weight);
         }
         TForm4 save(&w, db, *testsupport::child<store::RowSet>(w, "ADOTable_ts"));
         testsupport::child<QLineEdit>(save, "Edit1")->setText(recipes[d]);

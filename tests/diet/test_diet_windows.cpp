@@ -1874,6 +1874,17 @@ void TestDietWindows::recipeKeepsMeals() {
     QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
     QCOMPARE(shown(grid), (QStringList{kRice + "/90", kApple + "/120"}));
     QCOMPARE(mealsShown(grid), (QStringList{"午餐", "晚加餐"}));
+
+    // 历史食谱 shows each food's meal before the copy, in the order of writing.
+    TForm16 browser(d.w.get(), *d.db, *testsupport::child<store::RowSet>(d.w, "ADOTable_t"),
+                    *testsupport::child<store::RowSet>(d.w, "ADOTable_ts"));
+    QTableView* items = testsupport::child<QTableView>(&browser, "DBGrid2");
+    QCOMPARE(items->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("餐次"));
+    QStringList meals;
+    for (int r = 0; r < items->model()->rowCount(); ++r)
+        meals << items->model()->index(r, 1).data().toString() + "/" +
+                     items->model()->index(r, 3).data().toString();
+    QCOMPARE(meals, (QStringList{kApple + "/晚加餐", kRice + "/午餐"}));
 }
 
 // Typed as purchased (市品), the weight is converted by the food's edible portion, shown

@@ -1,5 +1,6 @@
 #include "gui/diet/recipe_browser_window.h"
 
+#include "diet/meals.h"
 #include "diet/recipes.h"
 #include "gui/diet/diet_grids.h"
 #include "gui/diet/recipe_dialogs_common.h"
@@ -37,14 +38,19 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
     AdoQ_sp = new store::ResultTableModel(db,
                                           {{QStringLiteral("sptime"), QStringLiteral("配餐时间")},
                                            {QStringLiteral("swname"), QStringLiteral("食物名称")},
-                                           {QStringLiteral("zl"), QStringLiteral("重量（克/毫升）")}},
+                                           {QStringLiteral("zl"), QStringLiteral("重量（克/毫升）")},
+                                           {QStringLiteral("cc"), QStringLiteral("餐次")}},
                                           this);
     AdoQ_sp->setObjectName(QStringLiteral("AdoQ_sp"));
     // Every cell centred, the moment of writing to the second.
     ADOQuery1->setAlignment(0, Qt::AlignCenter);
-    for (int column = 0; column < 3; ++column)
+    for (int column = 0; column < 4; ++column)
         AdoQ_sp->setAlignment(column, Qt::AlignCenter);
     AdoQ_sp->setFormat(0, diet::recipeMomentForDisplay);
+    // The meal each food was eaten at, as the copy into a day keeps it.
+    AdoQ_sp->setFormat(3, [](const QString& stored) {
+        return diet::mealName(stored.isEmpty() ? QVariant() : QVariant(stored));
+    });
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -65,8 +71,10 @@ TForm16::TForm16(QWidget* opener, store::Database& db, store::RowSet& days, stor
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     header->setSectionResizeMode(2, QHeaderView::Fixed);
-    DBGrid2->setColumnWidth(0, 170);
-    DBGrid2->setColumnWidth(2, 130);
+    header->setSectionResizeMode(3, QHeaderView::Fixed);
+    DBGrid2->setColumnWidth(0, 150);
+    DBGrid2->setColumnWidth(2, 120);
+    DBGrid2->setColumnWidth(3, 70);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
