@@ -897,18 +897,21 @@ void TestProfileWindow::unsavedChangesAskFirst() {
 void TestProfileWindow::saveShowsFiguresAndNamesHer_data() {
     QTest::addColumn<int>("stage");
     QTest::addColumn<QDate>("lastPeriod");
+    QTest::addColumn<QString>("weight");
     QTest::addColumn<QString>("figures");
     // Index 55 kg / 1.6 m² = 21.48; a pregnancy from 2025-04-07 is in week 12 on 2025-06-30
-    // and due 2026-01-14.
-    QTest::newRow("育龄") << 0 << QDate(2025, 4, 7) << QStringLiteral("体质指数 21.5");
-    QTest::newRow("孕妇") << 1 << QDate(2025, 4, 7)
-                          << QStringLiteral("体质指数 21.5　预产期 2026-01-14　孕 12 周");
-    QTest::newRow("乳母") << 2 << QDate(2025, 4, 7) << QStringLiteral("体质指数 21.5");
+    // and due 2026-01-14. 50.67 kg is 19.79 (cut, as stored), just under the bound 19.8.
+    QTest::newRow("育龄") << 0 << QDate(2025, 4, 7) << "55" << QStringLiteral("体质指数 21.48");
+    QTest::newRow("孕妇") << 1 << QDate(2025, 4, 7) << "55"
+                          << QStringLiteral("体质指数 21.48　预产期 2026-01-14　孕 12 周");
+    QTest::newRow("乳母") << 2 << QDate(2025, 4, 7) << "55" << QStringLiteral("体质指数 21.48");
+    QTest::newRow("under a bound") << 0 << QDate(2025, 4, 7) << "50.67" << QStringLiteral("体质指数 19.79");
 }
 
 void TestProfileWindow::saveShowsFiguresAndNamesHer() {
     QFETCH(int, stage);
     QFETCH(QDate, lastPeriod);
+    QFETCH(QString, weight);
     QFETCH(QString, figures);
     Session s;
     s.storeProfile({{"name", "旧名"}});
@@ -920,6 +923,7 @@ void TestProfileWindow::saveShowsFiguresAndNamesHer() {
     e.name = QStringLiteral("李娜");
     e.stage = stage;
     e.lastPeriod = lastPeriod;
+    e.weight = weight;
     fill(w, e);
     QTest::mouseClick(testsupport::child<ImageButton>(w, "Image2"), Qt::LeftButton);
     QCOMPARE(MessageBox::shownTexts(), QStringList{QStringLiteral("数据保存成功！")});

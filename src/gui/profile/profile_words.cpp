@@ -91,7 +91,9 @@ QString missingFieldText(MissingField field, Stage stage) {
 }
 
 QString savedFiguresText(const ::profile::ProfileSave& save) {
-    QString text = QStringLiteral("体质指数 %1").arg(save.figures.bmi, 0, 'f', 1);
+    // As stored and printed, to two decimals: one decimal would show 19.79 (低) as 19.8, the
+    // bound of 正常.
+    QString text = QStringLiteral("体质指数 %1").arg(save.figures.bmi, 0, 'f', 2);
     if (save.numbers.stage == Stage::Pregnant)
         text += QStringLiteral("　预产期 %1　孕 %2 周")
                     .arg(save.figures.deliveryDate.toString(QStringLiteral("yyyy-MM-dd")))
