@@ -142,9 +142,19 @@ BackupOutcome backupOne(Database& db, const char* schema, const QString& storeFi
         throw backupError(QStringLiteral("cannot write %1").arg(newState.fileName()));
     common::makeFilePrivate(newState.fileName());
 
+    // The oldest others go; the copy just made stays whatever its time. A clock set back
+    // behind the older copies' times would otherwise sort it first and remove it at once,
+    // at every start, leaving no copy of the store as it is.
     const QStringList copies = copiesIn(dir, prefix);
-    for (int i = 0; i + keep < copies.size(); ++i)
-        dir.remove(copies[i]);
+    qsizetype excess = copies.size() - keep;
+    for (const QString& old : copies) {
+        if (excess <= 0)
+            break;
+        if (old == name)
+            continue;
+        dir.remove(old);
+        --excess;
+    }
     return {BackupOutcome::Kind::Made, dir.filePath(name)};
 }
 

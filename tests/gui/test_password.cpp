@@ -337,6 +337,17 @@ void TestPassword::exportAndImportUnderATransferPassword() {
     gui::ClientListWindow::setNextFile(file);
     click(&w, "ButtonImport");
     QCOMPARE(grid->rowCount(), 2);
+    // Taken in while the list is narrowed to another name: she is shown and chosen, so
+    // that 打开 opens her and not the client chosen before.
+    testsupport::child<QLineEdit>(w, "EditFilter")->setText(QStringLiteral("王芳"));
+    testsupport::child<QLineEdit>(w, "EditName")->setText(QStringLiteral("李娜"));
+    gui::ClientListWindow::setNextFile(file);
+    click(&w, "ButtonImport");
+    QCOMPARE(grid->rowCount(), 3);
+    const int row = grid->currentRow();
+    QVERIFY(row >= 0);
+    QVERIFY(!grid->isRowHidden(row));
+    QCOMPARE(grid->item(row, 0)->text(), QStringLiteral("李娜"));
 }
 
 int main(int argc, char** argv) {

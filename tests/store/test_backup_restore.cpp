@@ -89,6 +89,8 @@ private slots:
     void aCopyThatIsNotWholeIsRefused_data();
     void aCopyThatIsNotWholeIsRefused();
     void aDamagedStoresBackupSaysDamaged();
+    void theCopyJustMadeIsKept_data();
+    void theCopyJustMadeIsKept();
 
 private:
 };
@@ -303,6 +305,49 @@ void TestBackupRestore::aDamagedStoresBackupSaysDamaged() {
     }
     QVERIFY(store::isDamaged(*db, "main"));
     QCOMPARE(store::keptBackups(QDir(fixture.dir()).filePath(QStringLiteral("backup"))), QStringList{});
+}
+
+void TestBackupRestore::theCopyJustMadeIsKept_data() {
+    QTest::addColumn<int>("hoursBack"); // the new copy's time, before the newest of ten
+    QTest::newRow("a clock running on") << -1;
+    QTest::newRow("a clock set back between the copies") << 5;
+    QTest::newRow("a clock set back before every copy") << 24 * 365;
+}
+
+// Ten copies made and a change after them: the next copy is kept (with the nine newest
+// others), whatever time the computer's clock gives it, and stays the copy of the store as
+// it is, so that the next start without a change makes none.
+void TestBackupRestore::theCopyJustMadeIsKept() {
+    QFETCH(int, hoursBack);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    const QString folder = QDir(fixture.dir()).filePath(QStringLiteral("backup"));
+    const QDateTime first(QDate(2026, 12, 1), QTime(8, 0));
+    for (int i = 0; i < store::kBackupsKept; ++i) {
+        addDays(*db, i + 1, i + 1);
+        store::backupStore(*db, folder, first.addSecs(3600 * i));
+    }
+    const QStringList ten = store::keptBackups(folder);
+    QCOMPARE(ten.size(), store::kBackupsKept);
+    addDays(*db, 100, 100);
+    const QDateTime newest = first.addSecs(3600 * (store::kBackupsKept - 1));
+    const store::BackupOutcome made = store::backupStore(*db, folder, newest.addSecs(-3600 * hoursBack));
+    QCOMPARE(made.kind, store::BackupOutcome::Kind::Made);
+    QVERIFY2(QFileInfo::exists(made.file), qPrintable(made.file));
+    const QStringList kept = store::keptBackups(folder);
+    QCOMPARE(kept.size(), store::kBackupsKept);
+    QVERIFY(kept.contains(made.file));
+    // The oldest of the others went, no other.
+    QVERIFY(!kept.contains(ten.first()));
+    for (const QString& copy : ten.mid(1))
+        QVERIFY2(kept.contains(copy), qPrintable(copy));
+    {
+        store::Database copy(made.file, testsupport::defaultPassword());
+        QCOMPARE(count(copy, QStringLiteral("select count(*) from ts")), store::kBackupsKept + 1);
+    }
+    const store::BackupOutcome again = store::backupStore(*db, folder, newest.addSecs(-3600 * hoursBack + 60));
+    QCOMPARE(again.kind, store::BackupOutcome::Kind::Unchanged);
+    QCOMPARE(again.file, made.file);
 }
 
 QTEST_GUILESS_MAIN(TestBackupRestore)

@@ -340,6 +340,8 @@ void ClientListWindow::importClick() {
             QList<store::LeftOut> leftOut;
             const store::ClientEntry e = clients_.importFrom(file, name, transfer, &leftOut);
             EditName->clear();
+            // Shown and chosen whatever the list was narrowed to, as a new client is.
+            EditFilter->clear();
             reload();
             selectId(e.id);
             // Only her rows are taken; what else the file held is named, so that nothing is
