@@ -159,6 +159,9 @@ QString describeClientError(const store::ClientError& error) {
     case Kind::NotAClient:
         return QStringLiteral("“%1”不是本程序的客户数据文件（密码不同，或其中的数据表不对），未导入。")
             .arg(fact(0));
+    case Kind::OwnFile:
+        return QStringLiteral("“%1”是本程序自己的数据文件或备份，导出不能覆盖它。请另选一个文件夹或文件名。")
+            .arg(fact(0));
     case Kind::WrongPassword:
         return QStringLiteral("“%1”无法用这个传送密码打开：传送密码不正确，或者它不是本程序的客户数据文件。"
                               "请向导出文件的人核对传送密码后再导入。")

@@ -19,9 +19,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
-#include <cstdio>
 
 namespace store {
 
@@ -144,8 +144,8 @@ constexpr const char* kRecordTables[] = {"ts", "foodcheck", "sps", "tzjl", "sfjl
 // Whether the store's `schemaName` holds any diet day, entry, recipe or weighing.
 bool holdsRecord(Database& db, const QString& schemaName) {
     QStringList counts;
-    const QList<QVariantList> present =
-        rows(db, QStringLiteral("SELECT lower(name) FROM %1.sqlite_master WHERE type = 'table'").arg(schemaName));
+    const QList<QVariantList> present = rows(
+        db, QStringLiteral("SELECT lower(name) FROM %1.sqlite_master WHERE type = 'table'").arg(schemaName));
     QSet<QString> tables;
     for (const QVariantList& r : present)
         tables.insert(r[0].toString());
@@ -154,7 +154,8 @@ bool holdsRecord(Database& db, const QString& schemaName) {
             counts << QStringLiteral("(SELECT count(*) FROM %1.%2)").arg(schemaName, QLatin1String(t));
     if (counts.isEmpty())
         return false;
-    return rows(db, QStringLiteral("SELECT %1").arg(counts.join(QStringLiteral(" + "))))[0][0].toLongLong() > 0;
+    return rows(db, QStringLiteral("SELECT %1").arg(counts.join(QStringLiteral(" + "))))[0][0].toLongLong() >
+           0;
 }
 
 } // namespace
@@ -247,7 +248,8 @@ void ClientStores::writeIndex(const ClientEntry& e, qint64 size, qint64 modified
             QStringLiteral("INSERT OR REPLACE INTO %1 (id, name, stage, week, due, size, modified, recorded) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                 .arg(indexTable()),
-            {e.id, e.name, e.stage, e.pregnancyWeek, e.dueDate, size, modified, e.lastChanged.isValid() ? 1 : 0});
+            {e.id, e.name, e.stage, e.pregnancyWeek, e.dueDate, size, modified,
+             e.lastChanged.isValid() ? 1 : 0});
     } catch (const Error&) {
         // The index is only a shortcut: a shared store that cannot be written leaves it
         // stale, and the list reads the stores themselves next time.
@@ -265,8 +267,9 @@ void ClientStores::dropFromIndex(const QString& id) {
 namespace {
 // Her profile as the list shows it. The name is read no longer than a name may be, so a
 // store written by hand with an enormous one cannot stall the list.
-const QString kEntrySql = QStringLiteral("SELECT substr(name, 1, %1), csjd, yq_week, ycq FROM main.personinf LIMIT 1")
-                              .arg(kClientNameMaxLength + 1);
+const QString kEntrySql =
+    QStringLiteral("SELECT substr(name, 1, %1), csjd, yq_week, ycq FROM main.personinf LIMIT 1")
+        .arg(kClientNameMaxLength + 1);
 
 void fillEntry(ClientEntry& entry, Database& db, const QString& file) {
     const QList<QVariantList> found = rows(db, kEntrySql);
@@ -578,9 +581,27 @@ QString exportFileName(const QString& clientName) {
     return (name.isEmpty() ? QStringLiteral("客户") : name) + QStringLiteral(".dbz");
 }
 
+namespace {
+// Whether `file` is `folder` or lies somewhere below it (both made absolute and clean; a
+// link is followed where it exists).
+bool isWithin(const QString& file, const QString& folder) {
+    const auto clean = [](const QString& path) {
+        const QFileInfo info(path);
+        const QString canonical = info.canonicalFilePath();
+        return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    };
+    const QString f = clean(file), d = clean(folder);
+    return f == d || f.startsWith(d + QLatin1Char('/'));
+}
+} // namespace
+
 void ClientStores::exportTo(const QString& id, const QString& file, const QString& transferPassword) {
     if (!QFileInfo::exists(fileOf(id)))
         throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Export);
+    // A copy for another machine never replaces a store of this one, nor a kept copy.
+    if (isWithin(file, sharedPath_) || isWithin(file, clientsFolder()) ||
+        isWithin(file, QDir(dataDir_).filePath(QStringLiteral("backup"))))
+        throw ClientError(ClientError::Kind::OwnFile, ClientError::Act::Export, {QFileInfo(file).fileName()});
     const QString key = transferPassword.isEmpty() ? password_ : transferPassword;
     if (id == currentId()) {
         db_.copyUnderKey(file, "main", key);
@@ -610,8 +631,10 @@ const OwnSchema& ownSchema() {
         const std::unique_ptr<sqlite3, HandleCloser> handle(raw);
         auto query = [&](const QString& sql, const std::function<void(sqlite3_stmt*)>& each) {
             sqlite3_stmt* prepared = nullptr;
-            if (sqlite3_prepare_v2(handle.get(), sql.toUtf8().constData(), -1, &prepared, nullptr) != SQLITE_OK)
-                throw Error(Error::Kind::Usage, SQLITE_ERROR, QString::fromUtf8(sqlite3_errmsg(handle.get())));
+            if (sqlite3_prepare_v2(handle.get(), sql.toUtf8().constData(), -1, &prepared, nullptr) !=
+                SQLITE_OK)
+                throw Error(Error::Kind::Usage, SQLITE_ERROR,
+                            QString::fromUtf8(sqlite3_errmsg(handle.get())));
             const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(prepared, sqlite3_finalize);
             while (sqlite3_step(statement.get()) == SQLITE_ROW)
                 each(statement.get());
@@ -619,9 +642,8 @@ const OwnSchema& ownSchema() {
         auto text = [](sqlite3_stmt* statement, int column) {
             return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
         };
-        if (rc != SQLITE_OK ||
-            sqlite3_exec(handle.get(), resource(QStringLiteral("schema.sql")).constData(), nullptr, nullptr,
-                         nullptr) != SQLITE_OK)
+        if (rc != SQLITE_OK || sqlite3_exec(handle.get(), resource(QStringLiteral("schema.sql")).constData(),
+                                            nullptr, nullptr, nullptr) != SQLITE_OK)
             throw Error(Error::Kind::Usage, rc, QStringLiteral("the embedded schema does not build"));
         for (const QString& table : personalTables())
             query(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)),
@@ -669,8 +691,8 @@ ClientStores::FileContents ClientStores::inspect(const QString& file, const QStr
             if (type == QLatin1String("table")) {
                 // A whole data store is no one client; a virtual table reads through code
                 // of the file's choosing.
-                if (isShared(name) ||
-                    r[2].toString().trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+                if (isShared(name) || r[2].toString().trimmed().startsWith(QLatin1String("CREATE VIRTUAL"),
+                                                                           Qt::CaseInsensitive))
                     throw refusal;
                 if (personalTables().contains(name, Qt::CaseInsensitive))
                     tables.insert(name.toLower(), name);
@@ -712,8 +734,9 @@ ClientStores::FileContents ClientStores::inspect(const QString& file, const QStr
             QStringList over;
             for (const QString& c : columns)
                 over << QStringLiteral("length(%1) > ?1").arg(quoted(c));
-            if (!rows(source, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                                  .arg(quoted(*it), over.join(QStringLiteral(" OR "))),
+            if (!rows(source,
+                      QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                          .arg(quoted(*it), over.join(QStringLiteral(" OR "))),
                       {kTextCellMaxLength})
                      .isEmpty())
                 throw ClientError(ClientError::Kind::TextTooLarge, ClientError::Act::Import,
@@ -740,11 +763,12 @@ QString ClientStores::nameInFile(const QString& file, const QString& transferPas
     return inspect(file, transferPassword.isEmpty() ? password_ : transferPassword).name;
 }
 
-ClientEntry ClientStores::importFrom(const QString& file, const QString& givenName, const QString& transferPassword,
-                                     QList<LeftOut>* leftOut) {
+ClientEntry ClientStores::importFrom(const QString& file, const QString& givenName,
+                                     const QString& transferPassword, QList<LeftOut>* leftOut) {
     const QString key = transferPassword.isEmpty() ? password_ : transferPassword;
     const FileContents contents = inspect(file, key);
-    const QString name = trimmedName(givenName.isEmpty() ? contents.name : givenName, ClientError::Act::Import);
+    const QString name =
+        trimmedName(givenName.isEmpty() ? contents.name : givenName, ClientError::Act::Import);
     requireFreeName(name, ClientError::Act::Import);
     if (!common::makePrivateFolder(clientsFolder()))
         throw ClientError(ClientError::FileStep::MakeFolder, ClientError::Act::Import, {clientsFolder()});
@@ -764,7 +788,8 @@ ClientEntry ClientStores::importFrom(const QString& file, const QString& givenNa
             for (int i = 0; i < columns.size(); ++i)
                 marks << QStringLiteral("?");
             const QString list = quotedAll(columns).join(QStringLiteral(", "));
-            Statement read(source, QStringLiteral("SELECT %1 FROM %2").arg(list, quoted(table)).toUtf8(), 0, nullptr);
+            Statement read(source, QStringLiteral("SELECT %1 FROM %2").arg(list, quoted(table)).toUtf8(), 0,
+                           nullptr);
             Statement write(store,
                             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(table, list, marks.join(QStringLiteral(", ")))

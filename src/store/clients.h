@@ -63,6 +63,9 @@ public:
         // The file does not open with the transfer password given (or is no store of this
         // program at all: the two cannot be told apart); facts: the file's name.
         WrongPassword,
+        // An export onto one of the program's own files (the shared store, a client's store,
+        // a backup copy): it would replace a store in use. facts: the file's name.
+        OwnFile,
     };
     // The operation that was refused.
     enum class Act { Other, Create, Rename, Open, Export, Import, Delete, Restore };

@@ -21,6 +21,8 @@ class TestTransfer : public QObject {
     Q_OBJECT
 private slots:
     void exportedUnderTheTransferPassword();
+    void exportNeverReplacesOwnFiles_data();
+    void exportNeverReplacesOwnFiles();
     void importRefusals_data();
     void importRefusals();
     void suggestedFileName_data();
@@ -52,6 +54,51 @@ void TestTransfer::exportedUnderTheTransferPassword() {
     QVERIFY(store::keychange::opensWith(adopted, own));
     QVERIFY(!store::keychange::opensWith(adopted, QStringLiteral("传送 1")));
     QCOMPARE(back.name, QStringLiteral("王芳二"));
+}
+
+// 导出 onto a file of the program's own (picked by mistake in the file dialog, replacing it)
+// is refused and the file stays as it was; any other place is written.
+void TestTransfer::exportNeverReplacesOwnFiles_data() {
+    QTest::addColumn<QString>("target"); // within the data folder
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the shared store") << "yfdb.dbz" << true;
+    QTest::newRow("her own store") << "clients/<her>.dbz" << true;
+    QTest::newRow("another client's store") << "clients/<other>.dbz" << true;
+    QTest::newRow("a new name in the clients folder") << "clients/new.dbz" << true;
+    QTest::newRow("a backup copy") << "backup/yfdb-20261201-080000.dbz" << true;
+    QTest::newRow("by a winding path") << "clients/../yfdb.dbz" << true;
+    QTest::newRow("beside the store, another name") << "王芳.dbz" << false;
+}
+
+void TestTransfer::exportNeverReplacesOwnFiles() {
+    QFETCH(QString, target);
+    QFETCH(bool, refused);
+    FixtureStore fixture;
+    auto db = fixture.open();
+    store::ClientStores clients(*db, fixture.dir(), fixture.path(), testsupport::defaultPassword());
+    const store::ClientEntry her = clients.create(QStringLiteral("王芳"));
+    const store::ClientEntry other = clients.create(QStringLiteral("李娜"));
+    QDir(fixture.dir()).mkpath(QStringLiteral("backup"));
+    QFile backup(QDir(fixture.dir()).filePath(QStringLiteral("backup/yfdb-20261201-080000.dbz")));
+    QVERIFY(backup.open(QIODevice::WriteOnly));
+    backup.write("a kept copy");
+    backup.close();
+    target.replace(QStringLiteral("<her>"), her.id).replace(QStringLiteral("<other>"), other.id);
+    const QString file = QDir(fixture.dir()).filePath(target);
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(file);
+    try {
+        clients.exportTo(her.id, file, QStringLiteral("传送"));
+        QVERIFY2(!refused, "written over a file of the program's own");
+        QVERIFY(store::keychange::opensWith(file, QStringLiteral("传送")));
+    } catch (const ClientError& e) {
+        QVERIFY2(refused, e.what());
+        QCOMPARE(e.kind(), ClientError::Kind::OwnFile);
+        QCOMPARE(bytes(file), before);
+    }
 }
 
 void TestTransfer::importRefusals_data() {
