@@ -79,6 +79,8 @@ private slots:
     void quotesAndSemicolonsAreStoredAsTyped();
     void changesAFood();
     void renamingToAnotherFoodsNameIsRefused();
+    void renamingKeepsTheShortCodeInStep_data();
+    void renamingKeepsTheShortCodeInStep();
     void leavingARowRunsTheSaveChecks_data();
     void leavingARowRunsTheSaveChecks();
     void leavingAGoodRowStoresIt();
@@ -339,6 +341,52 @@ void TestFoodMaintenanceWindow::renamingToAnotherFoodsNameIsRefused() {
     QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '大米'")), 1);
     QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("foodid")), QStringLiteral("01011"));
     QCOMPARE(t.state(), State::Edit);
+}
+
+void TestFoodMaintenanceWindow::renamingKeepsTheShortCodeInStep_data() {
+    QTest::addColumn<QString>("food");
+    QTest::addColumn<QString>("storedCode"); // empty: the fixture's, the name's initials
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("typedCode"); // empty: the code edit is left alone
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("search"); // what the name search finds it by afterwards
+    QTest::newRow("the name's initials follow the name")
+        << "大米" << "" << "香米" << "" << "XM" << "xm";
+    QTest::newRow("the initials of its own name, not of the qualifiers")
+        << "糯米" << "" << "糯米（紫）" << "" << "NM" << "nm";
+    QTest::newRow("a code she types with the new name is hers")
+        << "大米" << "" << "香米" << "XIANGMI" << "XIANGMI" << "xiangmi";
+    QTest::newRow("a code of her own stays with a new name")
+        << "白砂糖" << "TANG" << "绵白糖" << "" << "TANG" << "tang";
+}
+
+// The 简码 is what the name searches go by: a renamed food whose code was its old name's
+// initials takes the new name's, so that it is found by what its name now reads. A code she
+// typed herself, then or before, is hers and stays.
+void TestFoodMaintenanceWindow::renamingKeepsTheShortCodeInStep() {
+    QFETCH(QString, food);
+    QFETCH(QString, storedCode);
+    QFETCH(QString, newName);
+    QFETCH(QString, typedCode);
+    QFETCH(QString, code);
+    QFETCH(QString, search);
+    Window t;
+    if (!storedCode.isEmpty()) {
+        t.fixture.db->exec(QStringLiteral("update Foodnurti set dm = '%1' where foodname = '%2'")
+                               .arg(storedCode, food));
+        foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6")); // read the list anew
+    }
+    t.choose(food);
+    t.retype(2, newName);
+    if (!typedCode.isEmpty())
+        t.retype(3, typedCode);
+    t.save();
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
+    QCOMPARE(t.fixture.field(newName, QStringLiteral("dm")), code);
+    QCOMPARE(t.edit(3)->text(), code);
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit2"), search);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
+    QVERIFY2(t.listed().contains(newName), qPrintable(t.listed().join(u'|')));
 }
 
 void TestFoodMaintenanceWindow::leavingARowRunsTheSaveChecks_data() {
