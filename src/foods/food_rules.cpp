@@ -43,4 +43,9 @@ bool isValidFoodNumber(const QString& text) {
     return kind && *kind <= kHighestKindNumber;
 }
 
+QString storedFoodName(const QString& typed) {
+    const QString name = common::trimmed(typed);
+    return name.isEmpty() ? typed : name;
+}
+
 } // namespace foods

@@ -23,4 +23,10 @@ inline constexpr int kHighestKindNumber = 28;
 // taken as the edit shows it, not trimmed: a blank is part of the number.
 bool isValidFoodNumber(const QString& text);
 
+// The name a food is stored under: the typed name without its surrounding blanks, which the
+// diet record drops from what she types before it looks a food up, so that a stray blank
+// never makes a food that no entry can name. A name of blanks only is kept as typed: blanks
+// count as content for the name check.
+QString storedFoodName(const QString& typed);
+
 } // namespace foods

@@ -6,6 +6,7 @@
 #include "window_driver.h"
 
 #include "common/config.h"
+#include "diet/diet_record.h"
 #include "gui/foods/food_maintenance_window.h"
 #include "gui/foods/food_widgets.h"
 #include "gui/message_box.h"
@@ -79,6 +80,10 @@ private slots:
     void quotesAndSemicolonsAreStoredAsTyped();
     void changesAFood();
     void renamingToAnotherFoodsNameIsRefused();
+    void blanksAroundANameAreNotStored_data();
+    void blanksAroundANameAreNotStored();
+    void renamingKeepsTheShortCodeInStep_data();
+    void renamingKeepsTheShortCodeInStep();
     void leavingARowRunsTheSaveChecks_data();
     void leavingARowRunsTheSaveChecks();
     void leavingAGoodRowStoresIt();
@@ -339,6 +344,121 @@ void TestFoodMaintenanceWindow::renamingToAnotherFoodsNameIsRefused() {
     QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '大米'")), 1);
     QCOMPARE(t.fixture.field(QStringLiteral("糯米"), QStringLiteral("foodid")), QStringLiteral("01011"));
     QCOMPARE(t.state(), State::Edit);
+}
+
+void TestFoodMaintenanceWindow::blanksAroundANameAreNotStored_data() {
+    QTest::addColumn<QString>("food"); // empty: a new food
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::newRow("new food, a blank after") << ""
+                                             << "黑米 "
+                                             << "";
+    QTest::newRow("new food, blanks before") << ""
+                                             << "  黑米"
+                                             << "";
+    QTest::newRow("renamed, a blank after") << "糯米"
+                                            << "香糯米 "
+                                            << "";
+    QTest::newRow("own name and a blank") << "糯米"
+                                          << "糯米 "
+                                          << "";
+    QTest::newRow("another food's name and a blank") << ""
+                                                     << "大米 "
+                                                     << "已有名为“大米”的食物，食物名称不能重复！";
+}
+
+// The diet record looks a food up by what she types without its surrounding blanks: a food
+// stored with a blank around its name could be listed and chosen, and then refused as
+// unknown. Its name is stored without them, and clashes as the name it is stored as.
+void TestFoodMaintenanceWindow::blanksAroundANameAreNotStored() {
+    QFETCH(QString, food);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Window t;
+    const int foods = t.fixture.foodCount();
+    if (food.isEmpty())
+        foodtest::type(t.edit(1), QStringLiteral("01099"));
+    else
+        t.choose(food);
+    t.retype(2, typed);
+    t.save();
+    const QString name = typed.trimmed();
+    if (!message.isEmpty()) {
+        QCOMPARE(MessageBox::shownTexts(), QStringList{message});
+        QCOMPARE(t.fixture.foodCount(), foods);
+        QCOMPARE(t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '大米'")),
+                 1);
+        QCOMPARE(t.edit(2)->text(), typed);
+        return;
+    }
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
+    QCOMPARE(t.fixture.foodCount(), food.isEmpty() ? foods + 1 : foods);
+    QCOMPARE(
+        t.fixture.count(QStringLiteral("select count(*) from Foodnurti where foodname = '%1'").arg(name)), 1);
+    QCOMPARE(t.edit(2)->text(), name);
+    QCOMPARE(diet::checkEntryName(*t.fixture.db, typed), diet::EntryProblem::None);
+}
+
+void TestFoodMaintenanceWindow::renamingKeepsTheShortCodeInStep_data() {
+    QTest::addColumn<QString>("food");
+    QTest::addColumn<QString>("storedCode"); // empty: the fixture's, the name's initials
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("typedCode"); // empty: the code edit is left alone
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("search"); // what the name search finds it by afterwards
+    QTest::newRow("the name's initials follow the name") << "大米"
+                                                         << ""
+                                                         << "香米"
+                                                         << ""
+                                                         << "XM"
+                                                         << "xm";
+    QTest::newRow("the initials of its own name, not of the qualifiers") << "糯米"
+                                                                         << ""
+                                                                         << "糯米（紫）"
+                                                                         << ""
+                                                                         << "NM"
+                                                                         << "nm";
+    QTest::newRow("a code she types with the new name is hers") << "大米"
+                                                                << ""
+                                                                << "香米"
+                                                                << "XIANGMI"
+                                                                << "XIANGMI"
+                                                                << "xiangmi";
+    QTest::newRow("a code of her own stays with a new name") << "白砂糖"
+                                                             << "TANG"
+                                                             << "绵白糖"
+                                                             << ""
+                                                             << "TANG"
+                                                             << "tang";
+}
+
+// The 简码 is what the name searches go by: a renamed food whose code was its old name's
+// initials takes the new name's, so that it is found by what its name now reads. A code she
+// typed herself, then or before, is hers and stays.
+void TestFoodMaintenanceWindow::renamingKeepsTheShortCodeInStep() {
+    QFETCH(QString, food);
+    QFETCH(QString, storedCode);
+    QFETCH(QString, newName);
+    QFETCH(QString, typedCode);
+    QFETCH(QString, code);
+    QFETCH(QString, search);
+    Window t;
+    if (!storedCode.isEmpty()) {
+        t.fixture.db->exec(
+            QStringLiteral("update Foodnurti set dm = '%1' where foodname = '%2'").arg(storedCode, food));
+        foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6")); // read the list anew
+    }
+    t.choose(food);
+    t.retype(2, newName);
+    if (!typedCode.isEmpty())
+        t.retype(3, typedCode);
+    t.save();
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shownTexts().join(u'|')));
+    QCOMPARE(t.fixture.field(newName, QStringLiteral("dm")), code);
+    QCOMPARE(t.edit(3)->text(), code);
+    foodtest::type(testsupport::child<QLineEdit>(t.w, "Edit2"), search);
+    foodtest::click(testsupport::child<gui::ImageButton>(t.w, "Image6"));
+    QVERIFY2(t.listed().contains(newName), qPrintable(t.listed().join(u'|')));
 }
 
 void TestFoodMaintenanceWindow::leavingARowRunsTheSaveChecks_data() {

@@ -47,6 +47,8 @@ private slots:
     void kindFilter();
     void nameTaken_data();
     void nameTaken();
+    void storedName_data();
+    void storedName();
     void numericValue_data();
     void numericValue();
     void deleteQuestionText();
@@ -282,6 +284,32 @@ void TestFoodRules::nameTaken() {
     QCOMPARE(foods::foodNameTaken(*f.db, name, ownName), taken);
 }
 
+void TestFoodRules::storedName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("as typed") << "黑米"
+                              << "黑米";
+    QTest::newRow("a blank after") << "黑米 "
+                                   << "黑米";
+    QTest::newRow("blanks before") << "  黑米"
+                                   << "黑米";
+    QTest::newRow("an ideographic space after") << QStringLiteral("黑米\u3000") << "黑米";
+    QTest::newRow("a tab after") << "黑米\t"
+                                 << "黑米";
+    QTest::newRow("blanks inside stay") << " 黑米 （蒸） "
+                                        << "黑米 （蒸）";
+    QTest::newRow("one blank") << " "
+                               << " ";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestFoodRules::storedName() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(foods::storedFoodName(typed), stored);
+}
+
 void TestFoodRules::numericValue_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -310,7 +338,8 @@ void TestFoodRules::numericValue() {
 }
 
 void TestFoodRules::deleteQuestionText() {
-    QCOMPARE(gui::foods::deleteFoodQuestion(QStringLiteral("大米")), QStringLiteral("确定要删除食物  大米  吗?"));
+    QCOMPARE(gui::foods::deleteFoodQuestion(QStringLiteral("大米")),
+             QStringLiteral("确定要删除食物  大米  吗?"));
     QCOMPARE(gui::foods::deleteFoodQuestion(QString()), QStringLiteral("确定要删除食物    吗?"));
 }
 

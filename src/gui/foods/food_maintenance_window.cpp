@@ -402,8 +402,10 @@ bool TForm7::rowAcceptable() {
     }
     // The diet record, the card and the analysis find a food by its name: two foods of one
     // name would mix up their values.
-    if (foods::foodNameTaken(db_, name, storedValue("foodname"))) {
-        gui::MessageBox::warning(this, QStringLiteral("已有名为“%1”的食物，食物名称不能重复！").arg(name));
+    const QString storedName = foods::storedFoodName(name);
+    if (foods::foodNameTaken(db_, storedName, storedValue("foodname"))) {
+        gui::MessageBox::warning(this,
+                                 QStringLiteral("已有名为“%1”的食物，食物名称不能重复！").arg(storedName));
         DBEdit[1]->setFocus();
         return false;
     }
@@ -425,6 +427,20 @@ void TForm7::storeRow() {
     const std::optional<QString> kind = newFood ? foods::kindOfFoodNumber(number, kinds_) : std::nullopt;
     if (kind)
         ADOQuery_swcf->setField(QString::fromLatin1(store::schema::kFoodKindField), *kind);
+    const QString typedName = ADOQuery_swcf->field(QStringLiteral("foodname")).asString();
+    if (foods::storedFoodName(typedName) != typedName)
+        ADOQuery_swcf->setField(QStringLiteral("foodname"), foods::storedFoodName(typedName));
+    // The name searches go by the 简码: a renamed food whose code was its old name's initials
+    // takes the new name's. A code she typed, now or before, is hers and stays.
+    if (!newFood && !ADOQuery_swcf->isEmpty()) {
+        const int row = ADOQuery_swcf->currentRow();
+        const QString oldName = ADOQuery_swcf->fieldAt(row, QStringLiteral("foodname")).asString();
+        const QString oldCode = ADOQuery_swcf->fieldAt(row, QStringLiteral("dm")).asString();
+        const QString name = ADOQuery_swcf->field(QStringLiteral("foodname")).asString();
+        if (name != oldName && ADOQuery_swcf->field(QStringLiteral("dm")).asString() == oldCode &&
+            oldCode == common::foodShortCode(oldName))
+            ADOQuery_swcf->setField(QStringLiteral("dm"), common::foodShortCode(name));
+    }
     // A food left without a 简码 gets the one the delivered foods have, from its own name.
     if (ADOQuery_swcf->field(QStringLiteral("dm")).asString().trimmed().isEmpty())
         ADOQuery_swcf->setField(
