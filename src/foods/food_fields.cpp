@@ -59,6 +59,17 @@ QString cardLabel(const FoodField& field) {
     return text + QStringLiteral("：");
 }
 
+ValueProblem valueProblem(const FoodField& field, const QVariant& value) {
+    if (!value.isValid())
+        return ValueProblem::None;
+    const double v = value.toDouble();
+    if (v < 0)
+        return ValueProblem::Negative;
+    if (QLatin1String(field.field) == QLatin1String("foodish") && v > 100)
+        return ValueProblem::PortionOver100;
+    return ValueProblem::None;
+}
+
 QVariant numericValue(const QString& text, bool* ok) {
     const QString t = common::trimmed(text);
     if (t.isEmpty()) {

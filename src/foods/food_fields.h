@@ -48,4 +48,10 @@ inline constexpr int kCardColumnLength = 11;
 // sets `ok` false.
 QVariant numericValue(const QString& text, bool* ok);
 
+// What is wrong with a number typed for `field`: a composition value is never below 0,
+// and the edible portion (食部, % of the purchased weight) never above 100. An empty edit
+// (not known) and a text that is no number are no range problem.
+enum class ValueProblem { None, Negative, PortionOver100 };
+ValueProblem valueProblem(const FoodField& field, const QVariant& value);
+
 } // namespace foods

@@ -477,6 +477,10 @@ void TestFoodMaintenanceWindow::leavingARowRunsTheSaveChecks_data() {
                                          << "已有名为“大米”的食物，食物名称不能重复！";
     QTest::newRow("not a number") << 6 << "-"
                                   << "“蛋白质”不是有效的数值！";
+    QTest::newRow("a negative value") << 6 << "-5"
+                                      << "“蛋白质”不能小于 0！";
+    QTest::newRow("more than all edible") << 4 << "120"
+                                          << "“食部”不能大于 100%！";
 }
 
 // Clicking another row while a changed row fails a check of 保存 keeps her on the row,
@@ -596,10 +600,10 @@ void TestFoodMaintenanceWindow::notANumberIsNotStored() {
     QCOMPARE(t.edit(2)->text(), QStringLiteral("黑米"));
 
     MessageBox::clearRecord();
-    t.retype(6, QStringLiteral("-1.5"));
+    t.retype(6, QStringLiteral("+1.5")); // a whole number, sign and all (a value below 0 is refused)
     t.save();
     QVERIFY(MessageBox::shown().isEmpty());
-    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("protein")), QStringLiteral("-1.5"));
+    QCOMPARE(t.fixture.field(QStringLiteral("黑米"), QStringLiteral("protein")), QStringLiteral("1.5"));
 }
 
 void TestFoodMaintenanceWindow::cancelDropsChangesAndStartsANewRow() {

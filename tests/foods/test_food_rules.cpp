@@ -51,6 +51,8 @@ private slots:
     void storedName();
     void numericValue_data();
     void numericValue();
+    void valueRange_data();
+    void valueRange();
     void deleteQuestionText();
     void earlierEdition_data();
     void earlierEdition();
@@ -335,6 +337,31 @@ void TestFoodRules::numericValue() {
     QCOMPARE(v.isValid(), value.isValid());
     if (value.isValid())
         QCOMPARE(v.toDouble(), value.toDouble());
+}
+
+void TestFoodRules::valueRange_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("problem");
+    using P = foods::ValueProblem;
+    QTest::newRow("unknown") << "protein" << QVariant() << int(P::None);
+    QTest::newRow("zero") << "protein" << QVariant(0.0) << int(P::None);
+    QTest::newRow("a value") << "energy" << QVariant(346.0) << int(P::None);
+    QTest::newRow("negative") << "protein" << QVariant(-5.0) << int(P::Negative);
+    QTest::newRow("just below zero") << "vitc" << QVariant(-0.01) << int(P::Negative);
+    QTest::newRow("all edible") << "foodish" << QVariant(100.0) << int(P::None);
+    QTest::newRow("more than all") << "foodish" << QVariant(100.5) << int(P::PortionOver100);
+    QTest::newRow("negative portion") << "foodish" << QVariant(-1.0) << int(P::Negative);
+    QTest::newRow("over 100 is no portion elsewhere") << "energy" << QVariant(884.0) << int(P::None);
+}
+
+void TestFoodRules::valueRange() {
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(int, problem);
+    const foods::FoodField* f = foods::foodField(field);
+    QVERIFY(f);
+    QCOMPARE(int(foods::valueProblem(*f, value)), problem);
 }
 
 void TestFoodRules::deleteQuestionText() {

@@ -331,9 +331,16 @@ bool TForm7::numbersValid() {
         if (!f.numeric)
             continue;
         bool ok = false;
-        foods::numericValue(DBEdit[static_cast<size_t>(i)]->text(), &ok);
-        if (!ok) {
-            gui::MessageBox::warning(this, QStringLiteral("“%1”不是有效的数值！").arg(plainLabel(f.label)));
+        const QVariant value = foods::numericValue(DBEdit[static_cast<size_t>(i)]->text(), &ok);
+        QString refusal;
+        if (!ok)
+            refusal = QStringLiteral("“%1”不是有效的数值！").arg(plainLabel(f.label));
+        else if (const auto problem = foods::valueProblem(f, value); problem == foods::ValueProblem::Negative)
+            refusal = QStringLiteral("“%1”不能小于 0！").arg(plainLabel(f.label));
+        else if (problem == foods::ValueProblem::PortionOver100)
+            refusal = QStringLiteral("“%1”不能大于 100%！").arg(plainLabel(f.label));
+        if (!refusal.isEmpty()) {
+            gui::MessageBox::warning(this, refusal);
             DBEdit[static_cast<size_t>(i)]->setFocus();
             return false;
         }
