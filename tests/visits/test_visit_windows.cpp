@@ -67,6 +67,8 @@ private slots:
     void closeThenSurveyReadOnlyAndCopyBack();
     void firstVisitOfAMotherTakesHerDelivery();
     void trendShowsEveryVisit();
+    void trendFiguresMatchThePaper_data();
+    void trendFiguresMatchThePaper();
     void prescriptionPrintsHerPage_data();
     void prescriptionPrintsHerPage();
 
@@ -285,6 +287,64 @@ void TestVisitWindows::trendShowsEveryVisit() {
     QVERIFY(run.text.contains(QStringLiteral("孕 22+6 周")));
     QVERIFY(run.missingPictures.isEmpty());
     QVERIFY(QFile::exists(run.pdfPath));
+}
+
+void TestVisitWindows::trendFiguresMatchThePaper_data() {
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<double>("stored"); // a kept percentage and share, as the analysis stores them
+    QTest::addColumn<QString>("weightText");
+    QTest::addColumn<QString>("figure");
+    // The doubles nearest 55.555, 87.35 and 1.15 lie just below them: read as the decimals
+    // they stand for, they round up, as the printed page does.
+    QTest::newRow("just below the half") << "55.555" << 87.35 << "55.56"
+                                         << "87.4";
+    QTest::newRow("small figure") << "61.5" << 1.15 << "61.50"
+                                  << "1.2";
+    QTest::newRow("plain") << "58" << 92.04 << "58.00"
+                           << "92.0";
+}
+
+// The trend window shows the same figures as the page printed from it.
+void TestVisitWindows::trendFiguresMatchThePaper() {
+    QFETCH(QString, weight);
+    QFETCH(double, stored);
+    QFETCH(QString, weightText);
+    QFETCH(QString, figure);
+    typeVisit(weight);
+    child<QPushButton>(window_.get(), "SaveButton")->click();
+    run(*db_, QStringLiteral("delete from foodcheck; delete from ts; insert into ts (tsid) values (1); "
+                             "insert into foodcheck (tc, swname, zl) values (1, '稻米（代表值）', 250)"));
+    child<QTableWidget>(window_.get(), "VisitTable")->selectRow(0);
+    gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::Yes);
+    child<QPushButton>(window_.get(), "CloseVisitButton")->click();
+    QCOMPARE(count(*db_, QStringLiteral("select count(*) from sfyysfx")), 14);
+    const QString value = QString::number(stored, 'g', 15);
+    run(*db_, QStringLiteral("update sfyysfx set ckl=800, dris=%1 where id in (3, 11); "
+                             "update sfsdrn set value1=%1")
+                  .arg(value));
+    QCOMPARE(child<QTableWidget>(window_.get(), "VisitTable")->item(0, 2)->text(), weightText);
+
+    QStringList seen;
+    gui::setModalHook([&](QDialog* dialog) {
+        auto* trend = qobject_cast<VisitTrendWindow*>(dialog);
+        if (!trend)
+            return 0;
+        auto* rows = child<QTableWidget>(trend, "TrendTable");
+        auto* others = child<QTableWidget>(trend, "NutrientTable");
+        // 体重, 钙 %, 供能比, and 脂肪 % of the other nutrients.
+        seen << rows->item(0, 2)->text() << rows->item(0, 8)->text() << rows->item(0, 10)->text()
+             << others->item(0, 1)->text();
+        reports::ReportRunner::setRecording(true, QDir::current().filePath(QStringLiteral("pdf")));
+        child<QPushButton>(trend, "PrintButton")->click();
+        return 0;
+    });
+    child<QPushButton>(window_.get(), "TrendButton")->click();
+    const QString shares = QStringLiteral("%1 / %1 / %1").arg(figure);
+    QCOMPARE(seen, QStringList({weightText, figure, shares, figure}));
+    QCOMPARE(reports::ReportRunner::recorded().size(), 1);
+    const QString paper = reports::ReportRunner::recorded().first().text;
+    for (const QString& part : {weightText, figure, shares})
+        QVERIFY2(paper.contains(part), qPrintable(part));
 }
 
 void TestVisitWindows::prescriptionPrintsHerPage_data() {

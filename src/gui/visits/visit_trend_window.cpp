@@ -4,6 +4,7 @@
 #include "gui/error_guard.h"
 #include "gui/widgets/list_table.h"
 #include "gui/widgets/weight_gain_chart_widget.h"
+#include "reports/template.h"
 #include "reports/visit_reports.h"
 #include "store/schema.h"
 
@@ -33,10 +34,16 @@ protected:
     }
 };
 
+// Figures are rounded as the printed trend rounds them (the decimal they stand for, half
+// away from zero), so the window and the page never differ in the last digit.
+QString figure(double value, int decimals) {
+    return reports::roundedFigure(value, decimals);
+}
+
 QString percent(const visits::TrendPoint& t, int id) {
     if (!t.hasSurvey || !t.percent[size_t(id - 1)])
         return QStringLiteral("—");
-    return QString::number(*t.percent[size_t(id - 1)], 'f', 1);
+    return figure(*t.percent[size_t(id - 1)], 1);
 }
 
 } // namespace
@@ -105,7 +112,7 @@ VisitTrendWindow::VisitTrendWindow(QWidget* opener, store::Database& db) : QDial
         const QStringList cells{
             t.visit.date.toString(QStringLiteral("yyyy-MM-dd")),
             t.week,
-            QString::number(t.visit.weightKg, 'f', 2),
+            figure(t.visit.weightKg, 2),
             t.judged ? wg::kilograms(t.gainG, 1) : QStringLiteral("—"),
             t.judged ? QStringLiteral("%1–%2").arg(wg::kilograms(t.verdict.band.lowerG, 1),
                                                    wg::kilograms(t.verdict.band.upperG, 1))
@@ -116,8 +123,7 @@ VisitTrendWindow::VisitTrendWindow(QWidget* opener, store::Database& db) : QDial
             percent(t, visits::kCalciumId),
             percent(t, visits::kIronId),
             t.hasSurvey ? QStringLiteral("%1 / %2 / %3")
-                              .arg(QString::number(t.shares[0], 'f', 1), QString::number(t.shares[1], 'f', 1),
-                                   QString::number(t.shares[2], 'f', 1))
+                              .arg(figure(t.shares[0], 1), figure(t.shares[1], 1), figure(t.shares[2], 1))
                         : QStringLiteral("—"),
             t.hasSurvey && t.layersJudged > 0 ? QStringLiteral("%1 / %2").arg(t.layersMet).arg(t.layersJudged)
                                               : QStringLiteral("—")};

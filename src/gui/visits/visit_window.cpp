@@ -8,6 +8,7 @@
 #include "gui/visits/visit_trend_window.h"
 #include "gui/widgets/list_table.h"
 #include "gui/window_opener.h"
+#include "reports/template.h"
 #include "store/database.h"
 #include "store/schema.h"
 
@@ -217,7 +218,7 @@ void VisitWindow::load(qint64 select) {
         const QStringList cells{
             v.date.toString(kDateFormat),
             visits::visitWeekText(facts_.storedStage, facts_.lastPeriod, delivery_, v.date),
-            QString::number(v.weightKg, 'f', 2),
+            reports::roundedFigure(v.weightKg, 2), // as the printed trend shows it
             visits::bloodPressureText(v),
             v.diagnosis,
             v.closed ? QStringLiteral("已结束") : QStringLiteral("进行中")};
