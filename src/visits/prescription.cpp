@@ -132,13 +132,17 @@ QList<MealShareLine> mealShares(bool hyperglycaemia) {
 }
 
 QString mealShareSource() {
+    // The file names its columns by their keys, wherever they stand in the sentence ("general：…",
+    // "general 列"); the page she takes home names them in words.
+    static const QRegularExpression general(QStringLiteral("\\s*\\bgeneral\\b\\s*"));
+    static const QRegularExpression hyperglycaemia(
+        QStringLiteral("\\s*\\bhyperglycaemia_in_pregnancy\\b\\s*"));
     for (const QString& line : mealSplitText().split(QLatin1Char('\n')))
         if (line.startsWith(QStringLiteral("# ")))
-            // The file names its columns by their keys; the page she takes home names them in words.
             return line.mid(2)
                 .trimmed()
-                .replace(QStringLiteral("general："), QStringLiteral("一般："))
-                .replace(QStringLiteral("hyperglycaemia_in_pregnancy："), QStringLiteral("妊娠期高血糖："));
+                .replace(hyperglycaemia, QStringLiteral("妊娠期高血糖"))
+                .replace(general, QStringLiteral("一般"));
     return {};
 }
 

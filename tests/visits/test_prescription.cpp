@@ -85,7 +85,13 @@ void TestPrescription::mealShares() {
     QCOMPARE(gdm[1].meal, QStringLiteral("早加餐"));
     QCOMPARE(gdm[1].share, QStringLiteral("5–10 %"));
     QCOMPARE(gdm[2].share, QStringLiteral("30 %"));
-    QVERIFY(!visits::mealShareSource().isEmpty());
+    // The source goes onto the page she takes home: it names both guides, and the columns in
+    // words, never by the file's keys.
+    const QString source = visits::mealShareSource();
+    QVERIFY2(source.contains(QStringLiteral("中国居民膳食指南（2022）")), qPrintable(source));
+    QVERIFY2(source.contains(QStringLiteral("妊娠期高血糖诊治指南（2022）")), qPrintable(source));
+    for (const char* key : {"general", "hyperglycaemia", "pregnancy"})
+        QVERIFY2(!source.contains(QLatin1String(key)), qPrintable(source));
 }
 
 void TestPrescription::mealSplitRefusesBadShares_data() {

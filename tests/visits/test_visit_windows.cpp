@@ -395,6 +395,7 @@ void TestVisitWindows::prescriptionPrintsHerPage() {
         QVERIFY2(run.text.contains(part), qPrintable(part));
     QVERIFY(run.text.contains(meal));
     QVERIFY(!run.text.contains(notMeal));
+    QVERIFY2(!run.text.contains(QStringLiteral("general")), qPrintable(run.text));
     QVERIFY(QFile::exists(run.pdfPath));
 }
 
