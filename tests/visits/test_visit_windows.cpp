@@ -66,6 +66,8 @@ private slots:
     void refusedFieldIsNamedAndNothingStored();
     void closeThenSurveyReadOnlyAndCopyBack();
     void firstVisitOfAMotherTakesHerDelivery();
+    void editNotSavedIsAskedAbout_data();
+    void editNotSavedIsAskedAbout();
     void trendShowsEveryVisit();
     void trendFiguresMatchThePaper_data();
     void trendFiguresMatchThePaper();
@@ -260,6 +262,100 @@ void TestVisitWindows::firstVisitOfAMotherTakesHerDelivery() {
     QCOMPARE(visits::storedDelivery(*db_), kToday.addDays(-16));
     QCOMPARE(child<QTableWidget>(window_.get(), "VisitTable")->item(0, 1)->text(),
              QStringLiteral("产后 2+2 周"));
+}
+
+void TestVisitWindows::editNotSavedIsAskedAbout_data() {
+    QTest::addColumn<QString>("step");   // what she does after changing the open visit's weight
+    QTest::addColumn<int>("answer");     // to 修改尚未保存，是否保存？
+    QTest::addColumn<QString>("stored"); // the open visit's weight afterwards
+    QTest::addColumn<QString>("shown");  // the weight field afterwards
+    QTest::addColumn<bool>("closed");    // whether the open visit is closed afterwards
+    const int save = int(gui::MessageBox::Answer::Yes);
+    const int discard = int(gui::MessageBox::Answer::No);
+    const int cancel = int(gui::MessageBox::Answer::Cancel);
+    QTest::newRow("other visit, save") << "select" << save << "62.4"
+                                       << "58" << false;
+    QTest::newRow("other visit, discard") << "select" << discard << "61.5"
+                                          << "58" << false;
+    QTest::newRow("other visit, cancel") << "select" << cancel << "61.5"
+                                         << "62.4" << false;
+    QTest::newRow("new, save") << "new" << save << "62.4"
+                               << "" << false;
+    QTest::newRow("new, discard") << "new" << discard << "61.5"
+                                  << "" << false;
+    QTest::newRow("new, cancel") << "new" << cancel << "61.5"
+                                 << "62.4" << false;
+    QTest::newRow("end the visit, save") << "end" << save << "62.4"
+                                         << "62.4" << true;
+    QTest::newRow("end the visit, discard") << "end" << discard << "61.5"
+                                            << "61.5" << true;
+    QTest::newRow("end the visit, cancel") << "end" << cancel << "61.5"
+                                           << "62.4" << false;
+    QTest::newRow("prescription, cancel") << "prescription" << cancel << "61.5"
+                                          << "62.4" << false;
+    QTest::newRow("window closed, save") << "escape" << save << "62.4"
+                                         << "62.4" << false;
+    QTest::newRow("window closed, cancel") << "escape" << cancel << "61.5"
+                                           << "62.4" << false;
+}
+
+// A change typed into a visit is never lost, nor left out of what is kept or printed, without
+// her being asked: switching to another visit, 新建, 结束随访, 营养处方 and closing the window.
+void TestVisitWindows::editNotSavedIsAskedAbout() {
+    QFETCH(QString, step);
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(bool, closed);
+    window_->show();
+    typeVisit(QStringLiteral("58"));
+    child<QDateEdit>(window_.get(), "DateEdit")->setDate(kToday.addDays(-28));
+    child<QPushButton>(window_.get(), "SaveButton")->click();
+    auto* table = child<QTableWidget>(window_.get(), "VisitTable");
+    table->selectRow(0);
+    gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::Yes);
+    child<QPushButton>(window_.get(), "CloseVisitButton")->click();
+    typeVisit(QStringLiteral("61.5"));
+    child<QPushButton>(window_.get(), "SaveButton")->click();
+    table->selectRow(1);
+    auto* weight = child<QLineEdit>(window_.get(), "WeightEdit");
+    QCOMPARE(weight->text(), QStringLiteral("61.5"));
+    weight->setText(QStringLiteral("62.4"));
+    gui::MessageBox::clearRecord();
+
+    int prescriptions = 0;
+    gui::setModalHook([&](QDialog* dialog) {
+        if (qobject_cast<PrescriptionWindow*>(dialog))
+            ++prescriptions;
+        return 0;
+    });
+    gui::MessageBox::setNextAnswer(gui::MessageBox::Answer(answer));
+    if (step == QLatin1String("select")) {
+        table->selectRow(0);
+    } else if (step == QLatin1String("new")) {
+        child<QPushButton>(window_.get(), "NewButton")->click();
+    } else if (step == QLatin1String("end")) {
+        gui::MessageBox::setNextAnswer(gui::MessageBox::Answer::Yes); // 结束随访？
+        child<QPushButton>(window_.get(), "CloseVisitButton")->click();
+    } else if (step == QLatin1String("prescription")) {
+        child<QPushButton>(window_.get(), "PrescriptionButton")->click();
+    } else {
+        QTest::keyClick(window_.get(), Qt::Key_Escape);
+    }
+    const QList<gui::MessageBox::Shown> asked = gui::MessageBox::shown();
+    QVERIFY(!asked.isEmpty());
+    QVERIFY2(asked.first().text.contains(QStringLiteral("尚未保存")), qPrintable(asked.first().text));
+    QCOMPARE(
+        count(*db_, QStringLiteral("select count(*) from sfjl where rq='2027-03-10' and tz=%1").arg(stored)),
+        1);
+    QCOMPARE(count(*db_, QStringLiteral("select gb from sfjl where rq='2027-03-10'")), closed ? 1 : 0);
+    QCOMPARE(weight->text(), shown);
+    if (step == QLatin1String("escape"))
+        QCOMPARE(window_->isVisible(), answer == int(gui::MessageBox::Answer::Cancel));
+    if (step == QLatin1String("prescription"))
+        QCOMPARE(prescriptions, 0);
+    if (answer == int(gui::MessageBox::Answer::Cancel) && step != QLatin1String("escape"))
+        QCOMPARE(table->currentRow(), 1);
 }
 
 void TestVisitWindows::trendShowsEveryVisit() {

@@ -268,6 +268,7 @@ void VisitWindow::clearForm() {
     NextVisitEdit->setEnabled(false);
     NextVisitEdit->setDate(common::today().addDays(28));
     DateEditChange();
+    markShown(0);
 }
 
 void VisitWindow::showVisit(const visits::Visit& v) {
@@ -293,11 +294,82 @@ void VisitWindow::showVisit(const visits::Visit& v) {
     if (v.nextVisit.isValid())
         NextVisitEdit->setDate(v.nextVisit);
     DateEditChange();
+    markShown(v.id);
+}
+
+QStringList VisitWindow::formState() const {
+    QStringList state{DateEdit->date().toString(Qt::ISODate)};
+    for (QLineEdit* e : {WeightEdit, SystolicEdit, DiastolicEdit, HaemoglobinEdit, GlucoseEdit, Ogtt0Edit,
+                         Ogtt1Edit, Ogtt2Edit, NoteEdit, DiagnosisEdit, EnergyTargetEdit})
+        state << e->text();
+    for (QCheckBox* c : std::as_const(SymptomChecks))
+        state << QString::number(c->isChecked());
+    for (QCheckBox* c : {HyperglycaemiaCheck, AnaemiaCheck, MultipleCheck})
+        state << QString::number(c->isChecked());
+    state << (NextVisitCheck->isChecked() ? NextVisitEdit->date().toString(Qt::ISODate) : QString());
+    state << (asksDelivery() ? DeliveryEdit->date().toString(Qt::ISODate) : QString());
+    return state;
+}
+
+void VisitWindow::markShown(qint64 id) {
+    shownId_ = id;
+    shownState_ = formState();
+}
+
+void VisitWindow::selectRowOf(qint64 id) {
+    VisitTable->blockSignals(true);
+    VisitTable->clearSelection();
+    for (int row = 0; row < VisitTable->rowCount(); ++row)
+        if (id != 0 && VisitTable->item(row, 0)->data(Qt::UserRole).toLongLong() == id)
+            VisitTable->selectRow(row);
+    VisitTable->blockSignals(false);
+}
+
+bool VisitWindow::settleEdits() {
+    std::optional<visits::Visit> shown;
+    for (const visits::Visit& v : std::as_const(visits_))
+        if (v.id == shownId_)
+            shown = v;
+    // A closed visit cannot be corrected: there is nothing of it to keep.
+    if ((shown && shown->closed) || formState() == shownState_)
+        return true;
+    switch (gui::MessageBox::saveQuestion(this, shown ? QStringLiteral("这次随访的修改尚未保存。是否保存？")
+                                                      : QStringLiteral("新的随访尚未保存。是否保存？"))) {
+    case gui::MessageBox::Answer::Yes:
+        // 保存 acts on the selected visit; a save that stops at a field keeps the form as typed.
+        selectRowOf(shownId_);
+        SaveButtonClick();
+        return formState() == shownState_;
+    case gui::MessageBox::Answer::No:
+        if (shown)
+            showVisit(*shown);
+        else
+            clearForm();
+        return true;
+    case gui::MessageBox::Answer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void VisitWindow::VisitTableSelectionChange() {
-    if (const auto v = selectedVisit())
-        showVisit(*v);
+    const auto v = selectedVisit();
+    if (!v || v->id == shownId_)
+        return;
+    if (!settleEdits()) {
+        selectRowOf(shownId_);
+        return;
+    }
+    // A save reloads the list and selects the visit saved.
+    selectRowOf(v->id);
+    showVisit(*v);
+}
+
+void VisitWindow::reject() {
+    bool settled = false;
+    gui::guarded(this, [&] { settled = settleEdits(); });
+    if (settled)
+        QDialog::reject();
 }
 
 void VisitWindow::DateEditChange() {
@@ -307,6 +379,8 @@ void VisitWindow::DateEditChange() {
 }
 
 void VisitWindow::NewButtonClick() {
+    if (!settleEdits())
+        return;
     clearForm();
     DateEdit->setFocus();
 }
@@ -411,6 +485,7 @@ void VisitWindow::SaveButtonClick() {
             return;
         }
         load(visit.id);
+        markShown(visit.id);
         return;
     }
     if (!visits::addVisit(db_, visit, checked.delivery)) {
@@ -421,6 +496,7 @@ void VisitWindow::SaveButtonClick() {
     }
     const std::optional<visits::Visit> added = visits::openVisit(db_);
     load(added ? added->id : 0);
+    markShown(added ? added->id : 0);
 }
 
 void VisitWindow::DeleteButtonClick() {
@@ -439,6 +515,9 @@ void VisitWindow::DeleteButtonClick() {
 }
 
 void VisitWindow::CloseVisitButtonClick() {
+    // The visit is closed as stored: a change typed into it is saved first, or discarded.
+    if (!settleEdits())
+        return;
     const auto v = selectedVisit();
     if (!v || v->closed) {
         gui::MessageBox::warning(this, QStringLiteral("请先选中进行中的随访。"), QStringLiteral("提示"));
@@ -476,6 +555,9 @@ void VisitWindow::TrendButtonClick() {
 }
 
 void VisitWindow::PrescriptionButtonClick() {
+    // The page is printed from the visit as stored.
+    if (!settleEdits())
+        return;
     const auto v = selectedVisit();
     if (!v) {
         gui::MessageBox::warning(this, QStringLiteral("请先选中要开营养处方的随访。"),

@@ -69,6 +69,8 @@ public:
     void PrescriptionButtonClick();
     void VisitTableSelectionChange();
     void DateEditChange();
+    // Closing (关闭, the cross, Esc) with a change not saved asks 保存/放弃/取消 first.
+    void reject() override;
 
 private:
     void load(qint64 select);
@@ -77,11 +79,21 @@ private:
     std::optional<visits::Visit> selectedVisit() const;
     QWidget* fieldWidget(visits::Field field) const;
     bool asksDelivery() const;
+    // What the form holds, to tell a change typed since it was shown or saved.
+    QStringList formState() const;
+    void markShown(qint64 id);
+    // Before the form is replaced, or the visit closed or printed: a change not saved is
+    // saved, discarded (the form shows the visit as stored again) or kept by 取消 (false).
+    bool settleEdits();
+    // Selects the row of a visit (none for 0) without showing it again.
+    void selectRowOf(qint64 id);
 
     store::Database& db_;
     visits::ClientFacts facts_;
     QDate delivery_;
     QList<visits::Visit> visits_;
+    qint64 shownId_ = 0; // the visit the form shows, 0 for a new one
+    QStringList shownState_;
 };
 
 extern VisitWindow* FormVisits;
