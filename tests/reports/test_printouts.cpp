@@ -125,6 +125,10 @@ private slots:
                                        << "李娜-体质测试-2027-01-01.pdf";
         QTest::newRow("characters other systems refuse") << "李*娜?<x>|\"-分析:"
                                                          << "李娜x-分析-2027-01-01.pdf";
+        QTest::newRow("dots parted by blanks") << ". .李娜-体质测试"
+                                               << "李娜-体质测试-2027-01-01.pdf";
+        QTest::newRow("a dot behind a removed character") << " /.李娜-体质测试"
+                                                          << "李娜-体质测试-2027-01-01.pdf";
         QTest::newRow("nothing left") << "../"
                                       << "报表-2027-01-01.pdf";
     }
