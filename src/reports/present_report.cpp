@@ -18,7 +18,12 @@ namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    bool written = file.open(QIODevice::WriteOnly);
+    // Private also where it replaces a file others could read (see ReportDocument::writePdf).
+    if (written)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    written = written && file.write(bytes) == bytes.size() && file.commit();
+    if (!written)
         throw ReportError(
             QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }

@@ -49,9 +49,9 @@ QString exportFileName(const QString& name, const QString& extension) {
     QString base = name;
     base.remove(unfit);
     base = base.simplified();
-    while (base.startsWith(QLatin1Char('.')))
+    // Dots and blanks together: ". .x" must not come out as the hidden ".x".
+    while (!base.isEmpty() && (base.front() == QLatin1Char('.') || base.front().isSpace()))
         base.remove(0, 1);
-    base = base.trimmed();
     if (base.isEmpty())
         base = QStringLiteral("报表");
     return base + QLatin1Char('-') + common::today().toString(QStringLiteral("yyyy-MM-dd")) +

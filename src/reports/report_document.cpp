@@ -1,5 +1,6 @@
 #include "reports/report_document.h"
 
+#include "common/private_files.h"
 #include "reports/charts.h"
 #include "reports/picture_handler.h"
 #include "reports/report_runner.h"
@@ -509,6 +510,11 @@ void ReportDocument::print(QPrinter& printer) const {
     const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
     const QList<int> sequence = printSequence(pageCount(), range ? printer.fromPage() : 0,
                                               range ? printer.toPage() : 0, copies, printer.collateCopies());
+    // "Print to file" makes a PDF: private like an export. The printer keeps the mode of
+    // a file it overwrites, so one others could read is closed before a page goes in.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    if (toFile && QFileInfo::exists(printer.outputFileName()))
+        common::makeFilePrivate(printer.outputFileName());
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("无法开始打印：打印机不可用"));
@@ -518,9 +524,11 @@ void ReportDocument::print(QPrinter& printer) const {
         paint(painter, printer, sequence[i], sequence[i]);
     }
     painter.end();
-    // "Print to file" makes a PDF too; its text layer gets the same mending as an export.
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    // A new one is private whatever the umask; its text layer gets an export's mending.
+    if (toFile) {
+        common::makeFilePrivate(printer.outputFileName());
         mendPdfFile(printer.outputFileName());
+    }
 }
 
 namespace {
@@ -743,7 +751,13 @@ void ReportDocument::writePdf(const QString& path) const {
     // The pages go to a temporary file beside the target, which replaces the target only
     // when it is complete: a failed export leaves no half a file, and an earlier one intact.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed(file.errorString());
+    // Her report is hers alone, also where it replaces a file others could read (the
+    // temporary file takes the old one's mode). A disk that keeps no modes (a USB
+    // stick) refuses this, and the export goes on.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(pdf) != pdf.size() || !file.commit())
         throw failed(file.errorString());
 }
 

@@ -3,20 +3,30 @@
 #include "fixture_store.h"
 #include "report_samples.h"
 
+#include "analysis/summary_report.h"
 #include "common/clock.h"
 #include "gui/application.h"
 #include "gui/message_box.h"
+#include "profile/profile_store.h"
 #include "reports/preview_dialog.h"
 #include "reports/report_document.h"
 #include "reports/report_runner.h"
+#include "reports/summary_means.h"
 #include "store/query.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using reports::KeepItem;
 using reports::ReportRunner;
@@ -115,6 +125,10 @@ private slots:
                                        << "李娜-体质测试-2027-01-01.pdf";
         QTest::newRow("characters other systems refuse") << "李*娜?<x>|\"-分析:"
                                                          << "李娜x-分析-2027-01-01.pdf";
+        QTest::newRow("dots parted by blanks") << ". .李娜-体质测试"
+                                               << "李娜-体质测试-2027-01-01.pdf";
+        QTest::newRow("a dot behind a removed character") << " /.李娜-体质测试"
+                                                          << "李娜-体质测试-2027-01-01.pdf";
         QTest::newRow("nothing left") << "../"
                                       << "报表-2027-01-01.pdf";
     }
@@ -237,6 +251,88 @@ private slots:
         QCOMPARE(shown.front().kind, gui::MessageBox::Kind::Question);
         QVERIFY2(shown.front().text.contains(QDir::toNativeSeparators(target)),
                  qPrintable(shown.front().text));
+    }
+
+    // ---- who can read what she exports ----
+
+    void exportsAreHersAlone_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<int>("mask");
+        const QStringList ways{QStringLiteral("导出PDF"), QStringLiteral("导出CSV"),
+                               QStringLiteral("print to file")};
+        for (const QString& way : ways) {
+            // A desktop session's usual umask, and the program's own (which makes a new
+            // file private by itself, but not one it replaces).
+            QTest::addRow("%s, a new file", qPrintable(way)) << way << false << 022;
+            QTest::addRow("%s, replacing a file others could read", qPrintable(way)) << way << true << 022;
+            QTest::addRow("%s, replacing it, umask 077", qPrintable(way)) << way << true << 077;
+        }
+    }
+
+    // Whatever the umask the program was started with, and whatever mode a file it
+    // replaces had, her report leaves the program readable by her alone.
+    void exportsAreHersAlone() {
+        QFETCH(QString, way);
+        QFETCH(bool, exists);
+        QFETCH(int, mask);
+        const mode_t before = ::umask(mode_t(mask));
+        const auto restore = qScopeGuard([before] { ::umask(before); });
+        const QString target = QDir(fixture_->dir())
+                                   .filePath(way == QLatin1String("导出CSV") ? QStringLiteral("李娜.csv")
+                                                                             : QStringLiteral("李娜.pdf"));
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ReadOther;
+        if (exists) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("an earlier export");
+            f.close();
+            QVERIFY(QFile::setPermissions(target, open));
+        }
+        samples::fillProfile(*db_, Stage::Pregnant, QStringLiteral("李娜"));
+        samples::fillDiet(*db_, 2, samples::fixtureFoods());
+        if (way == QLatin1String("print to file")) {
+            const reports::ReportDocument document(QStringLiteral("<p>李娜 体重 54.6 kg</p>"),
+                                                   fixture_->dir(), QStringLiteral("x"));
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(target);
+            document.print(printer);
+        } else {
+            ReportRunner::setRecording(false);
+            ReportRunner::setSaveFileNameProvider([&](const QString&) { return target; });
+            ReportRunner::setReplaceQuestion([](QWidget*, const QString&) { return true; });
+            bool triggered = false;
+            ReportRunner::setPreviewHook([&](QDialog* preview) {
+                const auto closeAtEnd = qScopeGuard([preview] { preview->reject(); });
+                auto* action = preview->findChild<QAction*>(way);
+                QVERIFY(action);
+                action->trigger();
+                triggered = true;
+                delete preview->findChild<QMessageBox*>(QStringLiteral("exportDone"));
+            });
+            const auto noHook = qScopeGuard([] { ReportRunner::setPreviewHook({}); });
+            store::Query rows(*db_), uncounted(*db_), profile(*db_);
+            analysis::openSummary(rows);
+            analysis::openSummaryUncounted(uncounted);
+            profile::openStoredProfile(profile);
+            ReportRunner runner;
+            runner.setProjectFile(QStringLiteral("sumrep.rav"));
+            runner.addConnection(QStringLiteral("RvDataSetConnection1"), rows);
+            runner.addConnection(QStringLiteral("RvDataSetConnection2"), uncounted);
+            runner.addConnection(QStringLiteral("RvDataSetConnection3"), profile);
+            runner.addConnection(QStringLiteral("RvDataSetConnection4"), reports::summaryMeansRows(*db_));
+            runner.addCsvExport(QStringLiteral("导出CSV"), QStringLiteral("RvDataSetConnection1"),
+                                analysis::summaryCsvHeaders());
+            runner.execute();
+            QVERIFY(triggered);
+        }
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY2(written.readAll() != "an earlier export", "the file was not written");
+        QCOMPARE(written.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     // ---- page breaks ----
