@@ -163,7 +163,22 @@ bool Config::asksPasswordAtStart() const {
     return value(Key::AskPasswordAtStart) == QLatin1String("1");
 }
 
+namespace {
+// The line's value as the reader takes it back: blanks around a value are dropped and one
+// pair of surrounding quotes is taken off, so a value with either is written in quotes.
+QByteArray storedValue(const QString& value) {
+    const bool quoteIt =
+        value != value.trimmed() ||
+        (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')));
+    return quoteIt ? '"' + value.toUtf8() + '"' : value.toUtf8();
+}
+} // namespace
+
 bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& changes) {
+    // A value is one line: a line break would cut it there and leave the rest as junk.
+    for (const auto& change : changes)
+        if (change.second.contains(QLatin1Char('\n')) || change.second.contains(QLatin1Char('\r')))
+            return false;
     QList<QByteArray> lines;
     {
         QFile old(iniPath);
@@ -197,7 +212,7 @@ bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& cha
             if (placed[c] || changes[c].second.isEmpty()) {
                 dropped = true;
             } else {
-                lines[i] = name + '=' + changes[c].second.toUtf8();
+                lines[i] = name + '=' + storedValue(changes[c].second);
                 placed[c] = true;
             }
         }
@@ -214,7 +229,7 @@ bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& cha
     for (qsizetype c = 0; c < changes.size(); ++c)
         if (!placed[c] && !changes[c].second.isEmpty())
             lines.insert(sectionEnd++, QByteArray(kSettings[indexOf(changes[c].first)].storedName) + '=' +
-                                           changes[c].second.toUtf8());
+                                           storedValue(changes[c].second));
 
     makePrivateFolder(QFileInfo(iniPath).absolutePath());
     const QString part = partFileOf(iniPath);
