@@ -194,7 +194,9 @@ bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& cha
     QByteArray section;
     qsizetype sectionEnd = -1; // after the last line of [Nurelle]
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray trimmed = lines[i].trimmed();
+        // The byte order mark some editors put in front of the file, which the reader skips.
+        const QByteArray line = i == 0 && lines[i].startsWith("\xEF\xBB\xBF") ? lines[i].mid(3) : lines[i];
+        const QByteArray trimmed = line.trimmed();
         if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
             section = trimmed.mid(1, trimmed.size() - 2).trimmed();
             if (section == kSection)
@@ -203,8 +205,8 @@ bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& cha
         }
         if (section != kSection)
             continue;
-        const qsizetype eq = lines[i].indexOf('=');
-        const QByteArray name = eq < 0 ? QByteArray() : lines[i].left(eq).trimmed();
+        const qsizetype eq = line.indexOf('=');
+        const QByteArray name = eq < 0 ? QByteArray() : line.left(eq).trimmed();
         bool dropped = false;
         for (qsizetype c = 0; c < changes.size(); ++c) {
             if (name != kSettings[indexOf(changes[c].first)].storedName)

@@ -35,6 +35,7 @@ private slots:
     void configWrittenValueReadsBack_data();
     void configWrittenValueReadsBack();
     void configLineBreakRefused();
+    void configAfterByteOrderMark();
 };
 
 void TestCommon::cutTwoDecimals_data() {
@@ -295,6 +296,29 @@ void TestCommon::configLineBreakRefused() {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
     }
+}
+
+// Editors that save UTF-8 with a byte order mark put it in front of the first line; the
+// section behind it is still the settings' own, for reading and for writing.
+void TestCommon::configAfterByteOrderMark() {
+    QTemporaryDir dir;
+    const QString path =
+        writeSettings(dir, "\xEF\xBB\xBF[Nurelle]\r\nStorePassword=secret\r\nTelephone=1\r\n");
+    const Config config(path);
+    QCOMPARE(config.value(Config::Key::StorePassword), QStringLiteral("secret"));
+    QCOMPARE(config.value(Config::Key::Telephone), QStringLiteral("1"));
+    QVERIFY2(config.warnings().isEmpty(), qPrintable(gui::settingsWarningText(config)));
+
+    QVERIFY(Config::write(path, {{Config::Key::StorePassword, QStringLiteral("next")}}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QCOMPARE(written.count("[Nurelle]"), 1);
+    QCOMPARE(written.count("StorePassword="), 1);
+    const Config reread(path);
+    QCOMPARE(reread.value(Config::Key::StorePassword), QStringLiteral("next"));
+    QCOMPARE(reread.value(Config::Key::Telephone), QStringLiteral("1"));
+    QVERIFY(reread.warnings().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCommon)
