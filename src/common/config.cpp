@@ -163,7 +163,22 @@ bool Config::asksPasswordAtStart() const {
     return value(Key::AskPasswordAtStart) == QLatin1String("1");
 }
 
+namespace {
+// The line's value as the reader takes it back: blanks around a value are dropped and one
+// pair of surrounding quotes is taken off, so a value with either is written in quotes.
+QByteArray storedValue(const QString& value) {
+    const bool quoteIt =
+        value != value.trimmed() ||
+        (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')));
+    return quoteIt ? '"' + value.toUtf8() + '"' : value.toUtf8();
+}
+} // namespace
+
 bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& changes) {
+    // A value is one line: a line break would cut it there and leave the rest as junk.
+    for (const auto& change : changes)
+        if (change.second.contains(QLatin1Char('\n')) || change.second.contains(QLatin1Char('\r')))
+            return false;
     QList<QByteArray> lines;
     {
         QFile old(iniPath);
@@ -179,7 +194,9 @@ bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& cha
     QByteArray section;
     qsizetype sectionEnd = -1; // after the last line of [Nurelle]
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray trimmed = lines[i].trimmed();
+        // The byte order mark some editors put in front of the file, which the reader skips.
+        const QByteArray line = i == 0 && lines[i].startsWith("\xEF\xBB\xBF") ? lines[i].mid(3) : lines[i];
+        const QByteArray trimmed = line.trimmed();
         if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
             section = trimmed.mid(1, trimmed.size() - 2).trimmed();
             if (section == kSection)
@@ -188,8 +205,8 @@ bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& cha
         }
         if (section != kSection)
             continue;
-        const qsizetype eq = lines[i].indexOf('=');
-        const QByteArray name = eq < 0 ? QByteArray() : lines[i].left(eq).trimmed();
+        const qsizetype eq = line.indexOf('=');
+        const QByteArray name = eq < 0 ? QByteArray() : line.left(eq).trimmed();
         bool dropped = false;
         for (qsizetype c = 0; c < changes.size(); ++c) {
             if (name != kSettings[indexOf(changes[c].first)].storedName)
@@ -197,7 +214,7 @@ bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& cha
             if (placed[c] || changes[c].second.isEmpty()) {
                 dropped = true;
             } else {
-                lines[i] = name + '=' + changes[c].second.toUtf8();
+                lines[i] = name + '=' + storedValue(changes[c].second);
                 placed[c] = true;
             }
         }
@@ -214,7 +231,7 @@ bool Config::write(const QString& iniPath, const QList<QPair<Key, QString>>& cha
     for (qsizetype c = 0; c < changes.size(); ++c)
         if (!placed[c] && !changes[c].second.isEmpty())
             lines.insert(sectionEnd++, QByteArray(kSettings[indexOf(changes[c].first)].storedName) + '=' +
-                                           changes[c].second.toUtf8());
+                                           storedValue(changes[c].second));
 
     makePrivateFolder(QFileInfo(iniPath).absolutePath());
     const QString part = partFileOf(iniPath);

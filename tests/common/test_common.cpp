@@ -32,6 +32,10 @@ private slots:
     void configValueTakenAsWritten_data();
     void configValueTakenAsWritten();
     void configNamesIgnoredLinesOnce();
+    void configWrittenValueReadsBack_data();
+    void configWrittenValueReadsBack();
+    void configLineBreakRefused();
+    void configAfterByteOrderMark();
 };
 
 void TestCommon::cutTwoDecimals_data() {
@@ -246,6 +250,75 @@ void TestCommon::configNamesIgnoredLinesOnce() {
     for (const QString& w : warnings)
         QVERIFY(text.contains(w));
     QVERIFY(!text.contains(QStringLiteral("secret1")));
+}
+
+// Whatever 设置密码 accepted must come back from the file as it was typed: a password read
+// back otherwise leaves every store unreadable at the next start.
+void TestCommon::configWrittenValueReadsBack_data() {
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain") << QStringLiteral("abc123");
+    QTest::newRow("leading blank") << QStringLiteral(" abc");
+    QTest::newRow("trailing blanks") << QStringLiteral("abc  ");
+    QTest::newRow("ideographic blank") << QStringLiteral("密码\u3000");
+    QTest::newRow("only blanks") << QStringLiteral("   ");
+    QTest::newRow("in quotes") << QStringLiteral("\"abc\"");
+    QTest::newRow("two quotes") << QStringLiteral("\"\"");
+    QTest::newRow("one quote") << QStringLiteral("\"");
+    QTest::newRow("quote inside") << QStringLiteral("a\"b");
+    QTest::newRow("quote and blank") << QStringLiteral("\"abc\" ");
+    QTest::newRow("semicolon first") << QStringLiteral(";abc");
+}
+
+void TestCommon::configWrittenValueReadsBack() {
+    QFETCH(QString, password);
+    QTemporaryDir dir;
+    const QString path = writeSettings(dir, "[Nurelle]\nStorePassword=old\nTelephone=1\n");
+    QVERIFY(Config::write(path, {{Config::Key::StorePassword, password}}));
+    const Config config(path);
+    QCOMPARE(config.value(Config::Key::StorePassword), password);
+    QCOMPARE(config.value(Config::Key::Telephone), QStringLiteral("1"));
+    QVERIFY2(config.warnings().isEmpty(), qPrintable(gui::settingsWarningText(config)));
+    // A file that has no such line yet gets one that reads back the same.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(Config::write(path, {{Config::Key::StorePassword, password}}));
+    QCOMPARE(Config(path).value(Config::Key::StorePassword), password);
+}
+
+// A value that cannot stand on one line is refused, and the file keeps what it had.
+void TestCommon::configLineBreakRefused() {
+    QTemporaryDir dir;
+    const QByteArray before("[Nurelle]\nStorePassword=old\nTelephone=1\n");
+    const QString path = writeSettings(dir, before);
+    for (const QString& password : {QStringLiteral("ab\ncd"), QStringLiteral("ab\r")}) {
+        QVERIFY(!Config::write(
+            path, {{Config::Key::Telephone, QStringLiteral("2")}, {Config::Key::StorePassword, password}}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+}
+
+// Editors that save UTF-8 with a byte order mark put it in front of the first line; the
+// section behind it is still the settings' own, for reading and for writing.
+void TestCommon::configAfterByteOrderMark() {
+    QTemporaryDir dir;
+    const QString path =
+        writeSettings(dir, "\xEF\xBB\xBF[Nurelle]\r\nStorePassword=secret\r\nTelephone=1\r\n");
+    const Config config(path);
+    QCOMPARE(config.value(Config::Key::StorePassword), QStringLiteral("secret"));
+    QCOMPARE(config.value(Config::Key::Telephone), QStringLiteral("1"));
+    QVERIFY2(config.warnings().isEmpty(), qPrintable(gui::settingsWarningText(config)));
+
+    QVERIFY(Config::write(path, {{Config::Key::StorePassword, QStringLiteral("next")}}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QCOMPARE(written.count("[Nurelle]"), 1);
+    QCOMPARE(written.count("StorePassword="), 1);
+    const Config reread(path);
+    QCOMPARE(reread.value(Config::Key::StorePassword), QStringLiteral("next"));
+    QCOMPARE(reread.value(Config::Key::Telephone), QStringLiteral("1"));
+    QVERIFY(reread.warnings().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

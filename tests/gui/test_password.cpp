@@ -143,12 +143,17 @@ void TestPassword::aFailedChangeSaysSoAndStaysOpen() {
 
 void TestPassword::systemInfoChangesEveryStore_data() {
     QTest::addColumn<bool>("askAtStart");
-    QTest::newRow("kept") << false;
-    QTest::newRow("asked at start") << true;
+    QTest::addColumn<QString>("next");
+    QTest::newRow("kept") << false << QStringLiteral("新密码-7");
+    QTest::newRow("asked at start") << true << QStringLiteral("新密码-7");
+    // The settings file drops blanks around a value it reads: these must still come back.
+    QTest::newRow("kept, blanks around") << false << QStringLiteral(" 新密码 ");
+    QTest::newRow("kept, in quotes") << false << QStringLiteral("\"新密码\"");
 }
 
 void TestPassword::systemInfoChangesEveryStore() {
     QFETCH(bool, askAtStart);
+    QFETCH(QString, next);
     FixtureStore fixture; // a portable folder, with the delivered password
     {
         auto db = fixture.open();
@@ -157,7 +162,6 @@ void TestPassword::systemInfoChangesEveryStore() {
     }
     TForm1 main(common::Config::load());
     main.openStoreAndBackUp();
-    const QString next = QStringLiteral("新密码-7");
     bool labelBefore = false;
     bool labelAfter = true;
     int progressMax = -1;
