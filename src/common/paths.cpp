@@ -224,4 +224,21 @@ bool isLeftoverPart(const QString& fileName) {
     return !m.hasMatch() || !processRunning(m.captured(1).toLongLong());
 }
 
+bool isWithinPath(const QString& file, const QString& path) {
+    const auto clean = [](const QString& p) {
+        const QFileInfo info(p);
+        const QString canonical = info.canonicalFilePath();
+        return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    };
+    const QString f = clean(file), d = clean(path);
+    return f == d || f.startsWith(d + QLatin1Char('/'));
+}
+
+bool isOwnDataFile(const QString& file, const QString& dataFolder) {
+    const QDir data(dataFolder);
+    return isWithinPath(file, data.filePath(QString::fromLatin1(kStoreFileName))) ||
+           isWithinPath(file, data.filePath(QStringLiteral("clients"))) ||
+           isWithinPath(file, data.filePath(QStringLiteral("backup")));
+}
+
 } // namespace common

@@ -34,6 +34,15 @@ QString storePath();          // dataDir() + "/yfdb.dbz"
 QString settingsPath();       // configDir() + "/nurelle.ini"
 QString deliveredStorePath(); // resourcesDir() + "/yfdb.dbz"
 
+// Whether `file` is `path` or lies below it, both made absolute and clean (a link followed
+// where it exists).
+bool isWithinPath(const QString& file, const QString& path);
+
+// Whether `file` is one of the program's own files in the data folder `dataFolder`: the
+// shared store, anything in its clients/ (the clients' stores) or backup/ (kept copies). A
+// file chosen to save an export to must never be one: it would replace a store in use.
+bool isOwnDataFile(const QString& file, const QString& dataFolder);
+
 // A read-only file named without a path (a report project): the one in the current
 // directory if there is one there, else the one in resourcesDir().
 QString resourceFile(const QString& name);

@@ -1,6 +1,7 @@
 #include "reports/preview_dialog.h"
 
 #include "common/clock.h"
+#include "common/paths.h"
 #include "reports/report_document.h"
 #include "reports/report_runner.h"
 #include "reports/runner_state.h"
@@ -38,7 +39,22 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& s
                              ? saveFileNameProvider()(suggested)
                              : QFileDialog::getSaveFileName(parent, caption, suggested, filter, nullptr,
                                                             QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
+        return path;
+    // Replacing the store, a client's store or a kept copy with a report would lose her
+    // record: such a file is never a place to save to.
+    if (common::isOwnDataFile(path, common::dataDir())) {
+        auto* box = new QMessageBox(
+            QMessageBox::Warning, QStringLiteral("提示"),
+            QStringLiteral("“%1”是本程序自己的数据文件或备份，报表不能保存到那里。请另选一个文件夹或文件名。")
+                .arg(QDir::toNativeSeparators(path)),
+            QMessageBox::Ok, parent);
+        box->setObjectName(QStringLiteral("exportRefused"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return {};
+    }
+    if (!QFileInfo::exists(path))
         return path;
     return askToReplace(parent, path) ? path : QString();
 }

@@ -581,26 +581,12 @@ QString exportFileName(const QString& clientName) {
     return (name.isEmpty() ? QStringLiteral("客户") : name) + QStringLiteral(".dbz");
 }
 
-namespace {
-// Whether `file` is `folder` or lies somewhere below it (both made absolute and clean; a
-// link is followed where it exists).
-bool isWithin(const QString& file, const QString& folder) {
-    const auto clean = [](const QString& path) {
-        const QFileInfo info(path);
-        const QString canonical = info.canonicalFilePath();
-        return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
-    };
-    const QString f = clean(file), d = clean(folder);
-    return f == d || f.startsWith(d + QLatin1Char('/'));
-}
-} // namespace
-
 void ClientStores::exportTo(const QString& id, const QString& file, const QString& transferPassword) {
     if (!QFileInfo::exists(fileOf(id)))
         throw ClientError(ClientError::Kind::Unknown, ClientError::Act::Export);
     // A copy for another machine never replaces a store of this one, nor a kept copy.
-    if (isWithin(file, sharedPath_) || isWithin(file, clientsFolder()) ||
-        isWithin(file, QDir(dataDir_).filePath(QStringLiteral("backup"))))
+    if (common::isOwnDataFile(file, dataDir_) || common::isWithinPath(file, sharedPath_) ||
+        common::isWithinPath(file, clientsFolder()))
         throw ClientError(ClientError::Kind::OwnFile, ClientError::Act::Export, {QFileInfo(file).fileName()});
     const QString key = transferPassword.isEmpty() ? password_ : transferPassword;
     if (id == currentId()) {

@@ -5,6 +5,7 @@
 
 #include "analysis/summary_report.h"
 #include "common/clock.h"
+#include "common/paths.h"
 #include "gui/application.h"
 #include "gui/message_box.h"
 #include "profile/profile_store.h"
@@ -15,6 +16,7 @@
 #include "store/query.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -230,6 +233,51 @@ private slots:
         if (asked)
             QCOMPARE(questions.front(), target);
         QCOMPARE(path, chosen ? target : QString());
+    }
+
+    // The store, a client's store and a kept copy are never saved over: a notice says why,
+    // nothing is asked and the file stays as it was.
+    void ownDataFilesAreNeverChosen_data() {
+        QTest::addColumn<QString>("target"); // within the data folder
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the shared store") << "yfdb.dbz" << true;
+        QTest::newRow("a client's store") << "clients/c1.dbz" << true;
+        QTest::newRow("a kept copy") << "backup/yfdb-20261201-080000.dbz" << true;
+        QTest::newRow("a report beside them") << "李娜-膳食营养分析-2027-01-01.pdf" << false;
+    }
+
+    void ownDataFilesAreNeverChosen() {
+        QFETCH(QString, target);
+        QFETCH(bool, refused);
+        QTemporaryDir folder;
+        common::setAppDirOverride(folder.path()); // the portable layout: the data folder is here
+        const auto back = qScopeGuard([] { common::setAppDirOverride({}); });
+        const QString file = QDir(folder.path()).filePath(target);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("hers");
+        f.close();
+        ReportRunner::setSaveFileNameProvider([&](const QString&) { return file; });
+        QStringList questions;
+        ReportRunner::setReplaceQuestion([&](QWidget*, const QString& path) {
+            questions << path;
+            return true;
+        });
+        const QString chosen = reports::chooseSaveFile(nullptr, QStringLiteral("导出PDF"), file, QString());
+        QMessageBox* notice = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("exportRefused") && w->isVisible())
+                notice = qobject_cast<QMessageBox*>(w);
+        QCOMPARE(chosen, refused ? QString() : file);
+        QCOMPARE(questions.size(), refused ? 0 : 1);
+        QCOMPARE(bool(notice), refused);
+        if (notice) {
+            QVERIFY2(notice->text().contains(QDir::toNativeSeparators(file)), qPrintable(notice->text()));
+            delete notice;
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("hers"));
     }
 
     // The application asks in its own box, naming the file.
