@@ -40,8 +40,8 @@ class FoodIndex {
 public:
     struct Food {
         QString name;
-        QString code; // dm, upper case
-        QString kind; // foodkind, e.g. "17"
+        QString code;      // dm, upper case
+        QString kind = {}; // foodkind, e.g. "17"; none where it does not matter
     };
 
     FoodIndex();
@@ -76,8 +76,8 @@ public:
 
 private:
     struct Key {
-        QString text;           // case-folded own name, alias or everyday name
-        QVector<quint64> sets;  // what each of its characters may be typed as
+        QString text;          // case-folded own name, alias or everyday name
+        QVector<quint64> sets; // what each of its characters may be typed as
     };
     struct Entry {
         QString foldedName;
