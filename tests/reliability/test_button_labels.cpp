@@ -5,21 +5,13 @@
 #include "fixture_store.h"
 #include "window_catalogue.h"
 
-#include "common/clock.h"
-#include "gui/message_box.h"
 #include "gui/widgets/glyph_button.h"
 #include "gui/widgets/image_button.h"
-#include "gui/window_opener.h"
-#include "reports/report_runner.h"
 
-#include <QDialog>
-#include <QDir>
 #include <QFontMetricsF>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-
-using testsupport::FixtureStore;
 
 class TestButtonLabels : public QObject {
     Q_OBJECT
@@ -30,25 +22,15 @@ private slots:
     void wholeLabels();
 
 private:
-    std::unique_ptr<FixtureStore> fixture_;
+    std::unique_ptr<reliability::QuietWindowSession> session_;
 };
 
 void TestButtonLabels::init() {
-    fixture_ = std::make_unique<FixtureStore>();
-    QDir::setCurrent(fixture_->dir());
-    reliability::prepareWindowFolder(fixture_->dir());
-    common::setTodayOverride(QDate(2026, 12, 16));
-    gui::MessageBox::setRecording(true);
-    reports::ReportRunner::setRecording(true);
-    gui::setModalHook([](QDialog*) { return int(QDialog::Rejected); });
+    session_ = std::make_unique<reliability::QuietWindowSession>();
 }
 
 void TestButtonLabels::cleanup() {
-    gui::setModalHook({});
-    gui::MessageBox::clearRecord();
-    reports::ReportRunner::clearRecord();
-    common::setTodayOverride({});
-    fixture_.reset();
+    session_.reset();
 }
 
 void TestButtonLabels::wholeLabels_data() {
@@ -60,7 +42,7 @@ void TestButtonLabels::wholeLabels_data() {
 
 void TestButtonLabels::wholeLabels() {
     QFETCH(int, index);
-    auto db = fixture_->open();
+    auto db = session_->fixture().open();
     QWidget opener;
     QPointer<QWidget> window = reliability::windowCatalogue().at(index).make(*db, &opener);
     window->show();

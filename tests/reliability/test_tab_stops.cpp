@@ -10,21 +10,12 @@
 #include "named_child.h"
 #include "window_catalogue.h"
 
-#include "common/clock.h"
-#include "gui/message_box.h"
-#include "gui/window_opener.h"
-#include "reports/report_runner.h"
-
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
-#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-
-using testsupport::FixtureStore;
 
 namespace {
 
@@ -188,26 +179,15 @@ private slots:
     void hiddenStopsAreFound();
 
 private:
-    std::unique_ptr<FixtureStore> fixture_;
+    std::unique_ptr<reliability::QuietWindowSession> session_;
 };
 
 void TestTabStops::init() {
-    fixture_ = std::make_unique<FixtureStore>();
-    QDir::setCurrent(fixture_->dir());
-    reliability::prepareWindowFolder(fixture_->dir());
-    common::setTodayOverride(QDate(2026, 12, 16));
-    // Whatever a focus change asks is answered No, and nothing is printed or opened.
-    gui::MessageBox::setRecording(true);
-    reports::ReportRunner::setRecording(true);
-    gui::setModalHook([](QDialog*) { return int(QDialog::Rejected); });
+    session_ = std::make_unique<reliability::QuietWindowSession>();
 }
 
 void TestTabStops::cleanup() {
-    gui::setModalHook({});
-    gui::MessageBox::clearRecord();
-    reports::ReportRunner::clearRecord();
-    common::setTodayOverride({});
-    fixture_.reset();
+    session_.reset();
 }
 
 void TestTabStops::everyStopIsSeen_data() {
@@ -222,7 +202,7 @@ void TestTabStops::everyStopIsSeen_data() {
 void TestTabStops::everyStopIsSeen() {
     QFETCH(int, index);
     QFETCH(int, size);
-    auto db = fixture_->open();
+    auto db = session_->fixture().open();
     QWidget opener;
     QPointer<QWidget> window = reliability::windowCatalogue().at(index).make(*db, &opener);
     window->show();
@@ -257,7 +237,7 @@ void TestTabStops::profileStagesAreSeen_data() {
 
 void TestTabStops::profileStagesAreSeen() {
     QFETCH(QString, stage);
-    auto db = fixture_->open();
+    auto db = session_->fixture().open();
     QWidget opener;
     const QList<reliability::WindowEntry> list = reliability::windowCatalogue();
     const auto entry = std::find_if(list.begin(), list.end(), [](const reliability::WindowEntry& e) {

@@ -30,6 +30,7 @@
 #include "gui/visits/visit_trend_window.h"
 #include "gui/visits/visit_window.h"
 #include "gui/window_opener.h"
+#include "reports/report_runner.h"
 #include "store/backup.h"
 #include "store/clients.h"
 #include "store/key_change.h"
@@ -38,6 +39,7 @@
 #include "visits/visit_store.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -269,6 +271,22 @@ void prepareWindowFolder(const QString& folder) {
     // folder instead of the file dialog.
     gui::ClientListWindow::setFileAsker(
         [](bool) { return QDir(QDir::currentPath()).filePath(QStringLiteral("handed-over.dbz")); });
+}
+
+QuietWindowSession::QuietWindowSession() : fixture_(std::make_unique<testsupport::FixtureStore>()) {
+    QDir::setCurrent(fixture_->dir());
+    prepareWindowFolder(fixture_->dir());
+    common::setTodayOverride(QDate(2026, 12, 16));
+    gui::MessageBox::setRecording(true);
+    reports::ReportRunner::setRecording(true);
+    gui::setModalHook([](QDialog*) { return int(QDialog::Rejected); });
+}
+
+QuietWindowSession::~QuietWindowSession() {
+    gui::setModalHook({});
+    gui::MessageBox::clearRecord();
+    reports::ReportRunner::clearRecord();
+    common::setTodayOverride({});
 }
 
 } // namespace reliability

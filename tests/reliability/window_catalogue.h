@@ -9,8 +9,14 @@
 
 #include <functional>
 
+#include <memory>
+
 namespace store {
 class Database;
+}
+
+namespace testsupport {
+class FixtureStore;
 }
 
 namespace reliability {
@@ -28,5 +34,20 @@ QList<WindowEntry> windowCatalogue();
 // report projects beside the store, and the client list's file questions answered with a
 // file of the folder.
 void prepareWindowFolder(const QString& folder);
+
+// A fixture store in a folder readied as above and made the current directory, for a test
+// that looks at the windows without driving them: today fixed, every question answered
+// No, every window a button opens closed at once, nothing printed. Undone when it goes.
+class QuietWindowSession {
+public:
+    QuietWindowSession();
+    ~QuietWindowSession();
+    QuietWindowSession(const QuietWindowSession&) = delete;
+    QuietWindowSession& operator=(const QuietWindowSession&) = delete;
+    testsupport::FixtureStore& fixture() { return *fixture_; }
+
+private:
+    std::unique_ptr<testsupport::FixtureStore> fixture_;
+};
 
 } // namespace reliability

@@ -1,5 +1,5 @@
-#include "store/error.h"
 #include "window_fuzzer.h"
+#include "store/error.h"
 
 #include "gui/message_box.h"
 #include "gui/widgets/image_button.h"
@@ -26,9 +26,9 @@ namespace reliability {
 namespace {
 
 // The tables a window may write; a refused input must leave every one as it was.
-const char* const kTables[] = {"personinf",   "lstzpj",    "lsyysfx", "sdrn",       "ts",   "foodcheck",
-                               "sps",         "sps_shared", "Foodnurti", "tzjl",  "sfjl", "sffm",
-                               "sfts",        "sffoodcheck", "sfyysfx", "sfsdrn", "sfceng"};
+const char* const kTables[] = {"personinf", "lstzpj",      "lsyysfx",   "sdrn",   "ts",    "foodcheck",
+                               "sps",       "sps_shared",  "Foodnurti", "tzjl",   "sfjl",  "sffm",
+                               "sfts",      "sffoodcheck", "sfyysfx",   "sfsdrn", "sfceng"};
 
 const QStringList& textPalette() {
     static const QStringList palette = [] {
