@@ -179,6 +179,14 @@ struct Diet {
         testsupport::child<QLineEdit>(w, "LabeledEdit1")->setText(weight);
         click(testsupport::child<gui::ImageButton>(w, "Image8"));
     }
+    // Each food, 100 g, at its meal, in the order given.
+    void enterAtMeals(const QList<QPair<QString, QString>>& foods) {
+        auto* meal = testsupport::child<QComboBox>(w, "ComboBoxMeal");
+        for (const auto& [food, mealName] : foods) {
+            chooseMeal(meal, mealName);
+            enter(food, QStringLiteral("100"));
+        }
+    }
     // The day the day grid shows as current.
     int currentDay() const {
         QTableView* days = testsupport::child<QTableView>(w, "DBGrid2");
@@ -604,12 +612,7 @@ void TestDietWindows::deletingInMealOrder() {
     QFETCH(QStringList, left);
     Diet d;
     d.addDays(1);
-    auto* meal = testsupport::child<QComboBox>(d.w, "ComboBoxMeal");
-    const QList<QPair<QString, QString>> typed{{kRice, "晚餐"}, {kEgg, "早餐"}, {kApple, "午餐"}};
-    for (const auto& [food, mealName] : typed) {
-        chooseMeal(meal, mealName);
-        d.enter(food, QStringLiteral("100"));
-    }
+    d.enterAtMeals({{kRice, "晚餐"}, {kEgg, "早餐"}, {kApple, "午餐"}});
     QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
     QCOMPARE(shown(grid), (QStringList{kEgg + "/100", kApple + "/100", kRice + "/100"}));
     clickRow(grid, row);
@@ -643,12 +646,7 @@ void TestDietWindows::chosenEntryStaysAfter() {
     Diet d;
     Modal modal;
     d.addDays(1);
-    auto* meal = testsupport::child<QComboBox>(d.w, "ComboBoxMeal");
-    const QList<QPair<QString, QString>> typed{{kRice, "晚餐"}, {kEgg, "早餐"}, {kApple, "午餐"}};
-    for (const auto& [food, mealName] : typed) {
-        chooseMeal(meal, mealName);
-        d.enter(food, QStringLiteral("100"));
-    }
+    d.enterAtMeals({{kRice, "晚餐"}, {kEgg, "早餐"}, {kApple, "午餐"}});
     QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
     clickRow(grid, row);
     if (action == QLatin1String("save as recipe")) {
@@ -1808,12 +1806,8 @@ void TestDietWindows::mealChangedInTheGrid() {
     d.w->show();
     QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
     d.addDays(1);
-    auto* meal = testsupport::child<QComboBox>(d.w, "ComboBoxMeal");
     const QList<QPair<QString, QString>> day{{kRice, "早餐"}, {kEgg, "午餐"}, {kApple, "晚餐"}};
-    for (const auto& [food, mealName] : day) {
-        chooseMeal(meal, mealName);
-        d.enter(food, QStringLiteral("100"));
-    }
+    d.enterAtMeals(day);
     MessageBox::clearRecord();
 
     QTableView* grid = testsupport::child<QTableView>(d.w, "DBGrid1");
