@@ -37,6 +37,24 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     return b;
 }
 
+// The password as typed, or empty after telling what is wrong: nothing typed (`missing`
+// says so), or a repeat that differs (when `repeat` is asked for).
+QString checkedPassword(QWidget* window, QLineEdit* edit, QLineEdit* repeat, const QString& missing) {
+    const QString typed = edit->text();
+    if (typed.isEmpty()) {
+        gui::MessageBox::warning(window, missing);
+        edit->setFocus();
+        return {};
+    }
+    if (repeat && typed != repeat->text()) {
+        gui::MessageBox::warning(window, QStringLiteral("两次输入的密码不一致，请重新输入。"));
+        repeat->clear();
+        repeat->setFocus();
+        return {};
+    }
+    return typed;
+}
+
 } // namespace
 
 SetPasswordWindow::SetPasswordWindow(QWidget* parent, Change change, bool askAtStart)
@@ -85,18 +103,10 @@ SetPasswordWindow::SetPasswordWindow(QWidget* parent, Change change, bool askAtS
 }
 
 void SetPasswordWindow::okClick() {
-    const QString password = EditPassword->text();
-    if (password.isEmpty()) {
-        gui::MessageBox::warning(this, QStringLiteral("请输入新密码。"));
-        EditPassword->setFocus();
+    const QString password =
+        checkedPassword(this, EditPassword, EditRepeat, QStringLiteral("请输入新密码。"));
+    if (password.isEmpty())
         return;
-    }
-    if (password != EditRepeat->text()) {
-        gui::MessageBox::warning(this, QStringLiteral("两次输入的密码不一致，请重新输入。"));
-        EditRepeat->clear();
-        EditRepeat->setFocus();
-        return;
-    }
     for (QWidget* w :
          std::initializer_list<QWidget*>{EditPassword, EditRepeat, CheckAskAtStart, ButtonOk, ButtonCancel})
         w->setEnabled(false);
@@ -195,18 +205,10 @@ TransferPasswordWindow::TransferPasswordWindow(QWidget* parent, bool twice, QStr
 }
 
 void TransferPasswordWindow::okClick() {
-    const QString typed = EditPassword->text();
-    if (typed.isEmpty()) {
-        gui::MessageBox::warning(this, QStringLiteral("请输入传送密码。"));
-        EditPassword->setFocus();
+    const QString typed = checkedPassword(this, EditPassword, twice_ ? EditRepeat : nullptr,
+                                          QStringLiteral("请输入传送密码。"));
+    if (typed.isEmpty())
         return;
-    }
-    if (twice_ && typed != EditRepeat->text()) {
-        gui::MessageBox::warning(this, QStringLiteral("两次输入的密码不一致，请重新输入。"));
-        EditRepeat->clear();
-        EditRepeat->setFocus();
-        return;
-    }
     if (typed_)
         *typed_ = typed;
     accept();
